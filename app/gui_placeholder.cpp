@@ -1,0 +1,2 @@
+// Keeps mk_gui non-empty while the windows are being written.
+namespace mk { void GuiLibraryAnchor() {} }

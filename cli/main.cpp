@@ -1,0 +1,103 @@
+// mkctl: the command-line tool for scripting, workshops and checking.
+#include "Command.h"
+
+#include "util/Lang.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+namespace mkctl {
+
+namespace {
+std::vector<Command>& Registry() {
+    static std::vector<Command> r;
+    return r;
+}
+} // namespace
+
+bool RegisterCommand(Command c) {
+    Registry().push_back(std::move(c));
+    return true;
+}
+
+const std::vector<Command>& Commands() {
+    auto& r = Registry();
+    std::sort(r.begin(), r.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+    return r;
+}
+
+bool ParseNumber(const std::string& text, long long& value) {
+    if (text.empty()) return false;
+    size_t pos = 0;
+    try {
+        bool neg = text[0] == '-';
+        std::string body = neg ? text.substr(1) : text;
+        if (body.size() > 2 && (body.rfind("0x", 0) == 0 || body.rfind("0X", 0) == 0)) {
+            value = std::stoll(body.substr(2), &pos, 16);
+            pos += 2;
+        } else {
+            value = std::stoll(body, &pos, 10);
+        }
+        if (pos != body.size()) return false;
+        if (neg) value = -value;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Russian() { return !mk::EnglishVersion; }
+
+std::string Msg(const char* ru, const char* en) { return mk::EnglishVersion ? en : ru; }
+
+int Fail(const std::string& message, int code) {
+    std::cerr << "mkctl: " << message << "\n";
+    return code;
+}
+
+} // namespace mkctl
+
+static void PrintUsage() {
+    std::cout << "Usage: mkctl [--lang ru|en] COMMAND [ARGS...]\n"
+                 "       mkctl COMMAND --help\n\nCommands:\n";
+    for (const auto& c : mkctl::Commands())
+        std::printf("  %-10s %s\n", c.name.c_str(), c.synopsis.c_str());
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    mk::EnglishVersion = true;  // messages are English unless --lang ru is given
+    // --lang may stand anywhere; it is global.
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--lang" && i + 1 < args.size()) {
+            if (args[i + 1] != "ru" && args[i + 1] != "en")
+                return mkctl::Fail("--lang takes ru or en");
+            mk::EnglishVersion = args[i + 1] == "en";
+            args.erase(args.begin() + i, args.begin() + i + 2);
+            --i;
+        } else if (args[i].rfind("--lang=", 0) == 0) {
+            mk::EnglishVersion = args[i].substr(7) != "ru";
+            args.erase(args.begin() + i);
+            --i;
+        }
+    }
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintUsage();
+        return args.empty() ? mkctl::kError : mkctl::kOk;
+    }
+    for (const auto& c : mkctl::Commands()) {
+        if (c.name != args[0]) continue;
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+            std::cout << "Usage: mkctl " << c.name << " " << c.help << "\n";
+            return mkctl::kOk;
+        }
+        try {
+            return c.run(rest);
+        } catch (const std::exception& e) {
+            return mkctl::Fail(e.what());
+        }
+    }
+    return mkctl::Fail("unknown command '" + args[0] + "' (see mkctl --help)");
+}

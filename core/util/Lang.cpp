@@ -1,0 +1,5 @@
+#include "util/Lang.h"
+
+namespace mk {
+bool EnglishVersion = false;
+}
