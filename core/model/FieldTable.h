@@ -2,6 +2,10 @@
 // The field table: one row per named field of the block records 1..14. It is the single
 // source of truth for offsets, widths and defaults; every other module reaches record bytes
 // through it (or through the typed accessors below).
+//
+// Defaults that depend on the catalogs are 0 in the table and filled by model construction:
+// the hot menu lists (`HotMenus`, menu items found by name) and the two colour schemes
+// (`ColorSchemes`, copied from the records of ResetColorSchemes).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -49,8 +53,11 @@ const FieldDef* FindField(std::string_view name);
 // Size of the model record of block k (0 for block 12 and out-of-range k).
 int RecordSize(int block);
 
-// Typed access to one element of a field inside a record of its block (the record must be at
-// least RecordSize bytes). Integers are returned sign- or zero-extended by their encoding.
+// Typed access to one element of a field inside a record of its block. Integers are returned
+// sign- or zero-extended by their encoding; SetInt keeps the low bits of the value (range
+// checks are the caller's). Get/SetFloat on an integer field convert (rounding to nearest);
+// Get/SetInt on a float field likewise. An element index outside the field or a record too
+// short for the element throws MkError.
 int64_t GetInt(std::span<const uint8_t> rec, const FieldDef& f, int index = 0);
 void SetInt(std::span<uint8_t> rec, const FieldDef& f, int64_t value, int index = 0);
 double GetFloat(std::span<const uint8_t> rec, const FieldDef& f, int index = 0);
@@ -58,9 +65,17 @@ void SetFloat(std::span<uint8_t> rec, const FieldDef& f, double value, int index
 std::string GetText(std::span<const uint8_t> rec, const FieldDef& f);        // UTF-8
 void SetText(std::span<uint8_t> rec, const FieldDef& f, std::string_view utf8); // truncated to fit, zero-terminated
 
-// Range of one element of an integer encoding.
+// Bit n of a Bits (or Bytes) field: bit n % 8 of byte n / 8.
+bool GetBit(std::span<const uint8_t> rec, const FieldDef& f, int bit);
+void SetBit(std::span<uint8_t> rec, const FieldDef& f, int bit, bool on);
+
+// Range of one element of an integer encoding (Text/Bytes/Bits: a byte; F32: 0, 0).
 int64_t EncMin(Enc e);
 int64_t EncMax(Enc e);
+
+// The numeric defaults of a field, element by element (missing elements are 0; empty for
+// Text). Throws MkError for a malformed default.
+std::vector<double> DefaultNumbers(const FieldDef& f);
 
 // Writes every field's default into the records (index = block number, 1..14).
 void ApplyDefaults(std::vector<std::vector<uint8_t>>& records);
