@@ -1,0 +1,48 @@
+#pragma once
+// The link's serial port over QSerialPort. A device is opened by its path (a port name such
+// as "COM3" on Windows, "/dev/ttyUSB0" or a pseudo-terminal "/dev/pts/N" elsewhere).
+//
+// On open: no flow control, the input queue cleared; the link then applies 115200 8N2 and
+// raises DTR. A pseudo-terminal has no modem lines: the DTR failure it reports is harmless.
+// Waiting for data runs a local event loop woken by readyRead or a timer, so the window keeps
+// being served while the line is silent and a byte is seen the moment it arrives. When the
+// other side hangs up the port is closed, so waits do not return at once for ever.
+#include "link/LinkPorts.h"
+
+#include <QSerialPort>
+#include <QString>
+
+namespace mk::platform {
+
+class SerialPortQt : public mk::SerialPort {
+public:
+    SerialPortQt();
+    ~SerialPortQt() override;
+
+    bool CanOpen(const std::string& path) override;
+    bool Open(const std::string& path) override;
+    void Close() override;
+    bool IsOpen() const override;
+    uint32_t SetBaudRate(uint32_t baud) override;
+    void SetByteSize(uint8_t bits) override;
+    void SetParity(uint8_t parity) override;
+    void SetStopBits(uint8_t stopBits) override;
+    void SetDtr(bool on) override;
+    void Purge(bool input, bool output) override;
+    size_t Write(const uint8_t* data, size_t size) override;
+    size_t BytesAvailable() override;
+    bool WaitForData(int timeoutMs) override;
+    bool ReadByte(uint8_t& byte, int timeoutMs) override;
+
+    // The last error text of the port (empty after a clean operation), for messages.
+    QString LastError() const { return lastError_; }
+    QSerialPort& Native() { return port_; }
+
+private:
+    void CheckHangUp();
+
+    QSerialPort port_;
+    QString lastError_;
+};
+
+} // namespace mk::platform
