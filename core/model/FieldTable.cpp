@@ -154,15 +154,17 @@ void SetText(std::span<uint8_t> rec, const FieldDef& f, std::string_view utf8) {
 }
 
 bool GetBit(std::span<const uint8_t> rec, const FieldDef& f, int bit) {
-    if (bit < 0) throw MkError("field " + Where(f) + ": bit " + std::to_string(bit));
-    return (GetInt(rec, f, bit / 8) >> (bit % 8)) & 1;
+    int bits = 8 * EncWidth(f.enc);
+    if (bit < 0 || f.enc == Enc::F32) throw MkError("field " + Where(f) + ": bit " + std::to_string(bit));
+    return (static_cast<uint64_t>(GetInt(rec, f, bit / bits)) >> (bit % bits)) & 1u;
 }
 
 void SetBit(std::span<uint8_t> rec, const FieldDef& f, int bit, bool on) {
-    if (bit < 0) throw MkError("field " + Where(f) + ": bit " + std::to_string(bit));
-    int64_t b = GetInt(rec, f, bit / 8);
-    b = on ? (b | (1 << (bit % 8))) : (b & ~(1 << (bit % 8)));
-    SetInt(rec, f, b, bit / 8);
+    int bits = 8 * EncWidth(f.enc);
+    if (bit < 0 || f.enc == Enc::F32) throw MkError("field " + Where(f) + ": bit " + std::to_string(bit));
+    auto v = static_cast<uint64_t>(GetInt(rec, f, bit / bits));
+    uint64_t m = uint64_t{1} << (bit % bits);
+    SetInt(rec, f, static_cast<int64_t>(on ? (v | m) : (v & ~m)), bit / bits);
 }
 
 std::vector<double> DefaultNumbers(const FieldDef& f) {

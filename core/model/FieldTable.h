@@ -65,7 +65,8 @@ void SetFloat(std::span<uint8_t> rec, const FieldDef& f, double value, int index
 std::string GetText(std::span<const uint8_t> rec, const FieldDef& f);        // UTF-8
 void SetText(std::span<uint8_t> rec, const FieldDef& f, std::string_view utf8); // truncated to fit, zero-terminated
 
-// Bit n of a Bits (or Bytes) field: bit n % 8 of byte n / 8.
+// Bit n of an integer or bit-set field: bit n % w of element n / w (w = 8 × element width);
+// for Bits and Bytes bit n % 8 of byte n / 8. Not for Enc::F32.
 bool GetBit(std::span<const uint8_t> rec, const FieldDef& f, int bit);
 void SetBit(std::span<uint8_t> rec, const FieldDef& f, int bit, bool on);
 

@@ -12,7 +12,7 @@
 namespace mk {
 namespace {
 
-std::vector<int> ModelBlocks() { return {1, 7, 13}; }
+std::vector<int> ModelBlocks() { return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14}; }
 
 size_t RowBytes(const FieldDef& f) {
     size_t w = static_cast<size_t>(EncWidth(f.enc));
@@ -114,7 +114,8 @@ struct Spot {
 
 const std::vector<Spot>& Spots() {
     using enum Enc;
-    constexpr auto S = FieldKind::Setting, J = FieldKind::Journal;
+    constexpr auto S = FieldKind::Setting, J = FieldKind::Journal, D = FieldKind::Device,
+                   C = FieldKind::Carried;
     static const std::vector<Spot> spots = {
         {"AllSumTime", 1, 0, U32, 1, J, {0}},
         {"TankSumPetrol", 1, 68, U32, 1, J, {0}},
@@ -124,13 +125,75 @@ const std::vector<Spot>& Spots() {
         {"ResetPeriodOnly", 1, 134, I8, 1, S, {-1}},
         {"TankSumGas", 1, 156, U32, 1, J, {0}},
         {"AllTimeStart", 1, 160, I32, 1, S, {0}},
-        {"PriceExpense", 7, 0, I16, 1, S, {250}},
+        {"ParkUse0", 2, 0, U8, 1, S, {0}},
+        {"ParkBeepType", 2, 14, U8, 1, S, {0}},
+        {"ParkType", 2, 18, U8, 1, S, {0}},
+        {"ParkProbesQntReal1", 2, 22, U8, 1, S, {0}},
+        {"Oil6L", 3, 0, I16, 1, S, {1000}},
+        {"Lit43L", 3, 6, I16, 1, S, {43}},
+        {"OilCalibrResArr", 3, 8, I16, 7, S, {0, 100, 200, 300, 400, 500, 600}},
+        {"OilCalibrLitArr", 3, 22, I16, 7, S, {0, 6, 12, 18, 24, 30, 36}},
+        {"OilCalibrQuant", 3, 36, U8, 1, S, {7}},
+        {"LinkGaps", 3, 46, U16, 1, D, {0}},
+        {"GazContFull", 3, 56, I16, 1, S, {50}},
+        {"TarirFlagFinish", 4, 1, U8, 1, S, {1}},
+        {"TarirLeng", 4, 2, U8, 1, S, {15}},
+        {"TarirIncline", 4, 7, U8, 1, D, {0}},
+        {"TarirLit", 4, 8, U8, 68, S, {16, 19, 22}},
+        {"TarirRes", 4, 144, I16, 68, S, {0, 50, 100}},
+        {"KPPOilCntK", 5, 1, U8, 1, S, {45}},
+        {"UseUniMeas", 5, 7, U8, 1, S, {1}},
+        {"OSAGODate", 5, 12, U32, 1, S, {4392}},
+        {"BlocksMask", 5, 20, Bits, 32, S, {0}},
+        {"UniMeasADC1", 5, 54, I16, 1, S, {1023}},
+        {"UniMeasStr", 5, 60, Text, 7, S, {0xD2}},
+        {"CandleCntKName", 5, 100, Text, 16, S, {0xC7}},
+        {"TOFlags", 5, 116, U16, 1, S, {511}},
+        {"AccCalibr", 5, 124, U8, 1, D, {0}},
+        {"UaccHighLimit", 6, 10, I16, 1, S, {155}},
+        {"ForsPosFlag", 6, 20, U8, 1, S, {1}},
+        {"InjTimeLimit", 6, 22, U8, 1, S, {9}},
+        {"Vel100Down", 6, 30, I16, 1, S, {100}},
+        {"LiqTemperReady", 6, 41, U8, 1, S, {70}},
+        {"VAGSFilterLimit", 6, 47, U8, 1, S, {25}},
+        {"CVTFDeteriorLim", 6, 56, I16, 1, S, {30}},
+        {"InvTemperLimit", 6, 59, I8, 1, S, {120}},
+        {"RetarderOilTemperLimit", 6, 60, I16, 1, S, {165}},
+        {"CutterWorkMode", 6, 70, U8, 1, S, {0}},
         {"PricePath", 7, 4, I16, 1, S, {30}},
         {"TripMinStop", 7, 10, I16, 1, S, {0}},
         {"TripJournal", 7, 16, Bytes, 420, J, {0, 0}},
         {"TankJournal", 7, 436, Bytes, 420, J, {110, 2, 5, 1}},
+        {"_b8_0", 8, 0, Bytes, 80, C, {0}},
+        {"AlarmParams", 9, 0, U8, 32, S, {0}},
+        {"AlarmVelSecNoSayMax", 9, 35, I8, 1, S, {0}},
+        {"DispVar9", 10, 10, U8, 1, S, {0}},
+        {"DispParams4", 10, 12, U8, 24, S, {4, 14, 8, 9, 13}},
+        {"DispParams7", 10, 36, U8, 28, S, {1, 2, 8, 9, 14, 5, 12, 13}},
+        {"DispParamsG", 10, 64, U8, 16, S, {13, 10, 12, 14}},
+        {"DispParamsA", 10, 80, U8, 16, S, {13, 10, 14, 12}},
+        {"DispParams9", 10, 96, U8, 27, S, {14, 5, 12, 1, 2, 6, 10, 8, 9, 11}},
+        {"DispSpeed", 10, 123, U8, 1, S, {0}},
+        {"HotMenus", 10, 124, U16, 40, S, {0}},
+        {"ColorSchemes", 10, 248, Bytes, 112, S, {0}},
+        {"ActiveColorScheme", 10, 360, U8, 1, S, {1}},
+        {"IntenseNightTime", 10, 378, I16, 1, S, {0}},
+        {"ShowDisp_S", 10, 390, U16, 1, S, {511}},
+        {"ShowDisp_1", 10, 392, U32, 2, S, {4294967295LL, 0}},
+        {"DispParams6", 10, 400, U8, 12, S, {12, 17, 13, 10, 8, 9, 13}},
+        {"ShowDisp_6", 10, 412, U16, 1, S, {1}},
+        {"Control1Name", 10, 423, U8, 1, S, {0}},
+        {"Protocol", 11, 4, U16, 1, S, {0}},
+        {"EcuAddress", 11, 9, U8, 1, D, {0}},
+        {"ProtTypeAdd3", 11, 15, U8, 1, S, {0}},
+        {"StartThrottle", 11, 18, I16, 1, D, {0}},
+        {"Pids", 11, 20, U16BE, 16, D, {0}},
+        {"ProtTypeAdd4", 11, 52, U8, 1, S, {0}},
         {"PidSet", 13, 4, Bytes, 12, J, {0}},
         {"ErrorJournal", 13, 16, Bytes, 644, J, {0}},
+        {"InfoPanel", 14, 4, U8, 4, S, {0}},
+        {"AccMaxTemper", 14, 8, U8, 1, D, {0}},
+        {"NMEAConvMask", 14, 10, U16, 1, S, {0}},
     };
     return spots;
 }
@@ -170,6 +233,41 @@ TEST(FieldTable, DefaultJournalSamples) {
     EXPECT_EQ(JournalRecord(b7, 56), std::vector<int64_t>(7, 0));
     EXPECT_EQ(JournalRecord(b7, 436), (std::vector<int64_t>{622, 5, 1, 123456, 100456, 5678, 56}));
     EXPECT_EQ(JournalRecord(b7, 456), std::vector<int64_t>(7, 0));
+}
+
+TEST(FieldTable, DefaultBytesOfANewModel) {
+    auto recs = Defaults();
+    auto bytes = [&](int block, int at, int n) {
+        return std::vector<uint8_t>(recs[block].begin() + at, recs[block].begin() + at + n);
+    };
+    EXPECT_EQ(bytes(6, 0, 6), (std::vector<uint8_t>{40, 80, 10, 0, 115, 0}));
+    EXPECT_EQ(bytes(6, 36, 4), (std::vector<uint8_t>{0x00, 0x00, 0x80, 0x3F}));  // VelocityCorr 1.0
+    EXPECT_EQ(bytes(14, 0, 4), (std::vector<uint8_t>{0x64, 0x00, 0xC8, 0x00}));
+    EXPECT_EQ(bytes(1, 104, 2), (std::vector<uint8_t>{0x00, 0xFF}));
+    EXPECT_EQ(GetText(recs[5], *FindField("UniMeasStr")), "Трим");
+    EXPECT_EQ(GetText(recs[5], *FindField("ForsTOCntKName")), "ТО форсунок");
+    EXPECT_EQ(GetText(recs[5], *FindField("GRMStrapCntKName")), "Замена рем.ГРМ");
+    EXPECT_EQ(GetText(recs[5], *FindField("CandleCntKName")), "Замена свечей");
+    EXPECT_EQ(GetFloat(recs[6], *FindField("GazExpenseCorr")), 1.0);
+    const FieldDef& lit = *FindField("TarirLit");
+    const FieldDef& res = *FindField("TarirRes");
+    for (int i = 0; i < 68; ++i) {
+        EXPECT_EQ(GetInt(recs[4], lit, i), i < 15 ? 3 * i + 16 : 0) << i;
+        EXPECT_EQ(GetInt(recs[4], res, i), i < 15 ? 50 * i : 0) << i;
+    }
+    const FieldDef& d9 = *FindField("DispParams9");
+    EXPECT_EQ(GetInt(recs[10], d9, 26), 25);
+    const FieldDef& d4 = *FindField("DispParams4");
+    EXPECT_EQ(GetInt(recs[10], d4, 23), 21);
+}
+
+TEST(FieldTable, ShowDispOneHoldsScreensAcrossTwoWords) {
+    std::vector<uint8_t> rec(RecordSize(10), 0);
+    const FieldDef& f = *FindField("ShowDisp_1");
+    SetBit(rec, f, 40, true);
+    EXPECT_EQ(GetInt(rec, f, 0), 0);
+    EXPECT_EQ(GetInt(rec, f, 1), 256);
+    EXPECT_TRUE(GetBit(rec, f, 40));
 }
 
 TEST(FieldTable, RecordSizes) {
