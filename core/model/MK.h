@@ -2,6 +2,7 @@
 // TMK: the settings model. The settings image is the master copy (what is saved and sent);
 // block records are typed working copies exchanged with the image only by LoadBlock and
 // StoreBlock.
+#include "catalog/MeasPars.h"
 #include "model/FieldTable.h"
 
 #include <array>
@@ -66,6 +67,20 @@ public:
     std::string GetText(std::string_view field) const;
     void SetText(std::string_view field, std::string_view utf8);
     std::vector<uint8_t>& Record(int block) { return Records.at(block); }
+
+    // Construction beyond the image: colour-scheme defaults, the display-parameter list and the
+    // catalog-dependent defaults (ModelConstruction.cpp).
+    static constexpr int kColorSchemeSize = 56;  // 16 colour words, 24 palette indexes
+    std::array<std::array<uint8_t, kColorSchemeSize>, 2> ColorSchemeDefaults{};
+    TMeasParList Params;
+
+    void BuildParameterList();                   // for the current catalog's capabilities
+    TMeasParBase* FindParameter(int id) const;   // from the list as last built
+    void ResetColorSchemes();                    // by the current catalog's Hybrid capability
+    void ResetColorSchemesFor(bool hybrid);
+    // Steps of construction that need the catalogs: colour schemes into block 10, the
+    // catalog for model code 1, protocol 0, variant 0, the menu catalog, default hot menus.
+    void ApplyCatalogDefaults();
     const std::vector<uint8_t>& Record(int block) const { return Records.at(block); }
 };
 

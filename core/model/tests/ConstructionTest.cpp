@@ -1,0 +1,65 @@
+#include "catalog/MenuItems.h"
+#include "catalog/Prots.h"
+#include "model/MK.h"
+
+#include <gtest/gtest.h>
+
+using namespace mk;
+
+namespace {
+uint16_t Word(const std::array<uint8_t, 56>& rec, int i) {
+    return static_cast<uint16_t>(rec[2 * i] | (rec[2 * i + 1] << 8));
+}
+} // namespace
+
+TEST(Construction, ColourSchemesReachBlock10AndResetIsStable) {
+    TMK mk;
+    auto first = mk.ColorSchemeDefaults;
+    mk.ResetColorSchemes();
+    EXPECT_EQ(first, mk.ColorSchemeDefaults);
+    // Scheme 0 entry 15 is white, scheme 1 (not hybrid) entry 15 is (13, 13, 22).
+    EXPECT_EQ(Word(first[0], 15), 0xFFFF);
+    EXPECT_EQ(Word(first[1], 15), MakeColor(13, 13, 22));
+    EXPECT_EQ(first[0][32], 15);
+    EXPECT_EQ(first[1][54], 9);
+    EXPECT_EQ(first[1][55], 0);
+    const FieldDef* f = FindField("ColorSchemes");
+    ASSERT_NE(f, nullptr);
+    const auto& rec = mk.Record(10);
+    EXPECT_TRUE(std::equal(first[0].begin(), first[0].end(), rec.begin() + f->offset));
+    EXPECT_TRUE(std::equal(first[1].begin(), first[1].end(), rec.begin() + f->offset + 56));
+}
+
+TEST(Construction, HybridSchemesDifferInTheSecondRecord) {
+    TMK mk;
+    auto plain = mk.ColorSchemeDefaults;
+    mk.ResetColorSchemesFor(true);
+    EXPECT_EQ(Word(mk.ColorSchemeDefaults[1], 8), MakeColor(5, 1, 0));
+    EXPECT_EQ(Word(mk.ColorSchemeDefaults[0], 8), Word(plain[0], 8));  // one palette for scheme 0
+    EXPECT_EQ(mk.ColorSchemeDefaults[0][32], 10);
+    EXPECT_NE(plain[1], mk.ColorSchemeDefaults[1]);
+}
+
+TEST(Construction, DefaultHotMenusNameItemsOfModelCode1) {
+    TMK mk;
+    BuildCatalog(1, 0, 0);
+    BuildMenuCatalog();
+    const TMKMenuItem* full = FindMenuItem("FullTankMenu");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(mk.Get("HotMenus", 0), full->Number);
+    EXPECT_EQ(mk.Get("HotMenus", 6), 0);  // entry 6 of list 0 is not listed
+    EXPECT_EQ(mk.Get("HotMenus", 10), FindMenuItem("TripJournMenu")->Number);
+    const bool park = !Has(Cap::NoParktronic);
+    const TMKMenuItem* parkOff = FindMenuItem("ParkOffMenu");
+    EXPECT_EQ(mk.Get("HotMenus", 30), park && parkOff ? parkOff->Number : 0);
+    const TMKMenuItem* tax = FindMenuItem("TaxStartFinishMenu");
+    EXPECT_EQ(mk.Get("HotMenus", 20), Has(Cap::Taximeter) && tax ? tax->Number : 0);
+}
+
+TEST(Construction, ParameterListBuiltWithNoCapabilities) {
+    TMK mk;
+    EXPECT_FALSE(mk.Params.empty());
+    EXPECT_EQ(mk.FindParameter(40), nullptr);
+    // Without LowBeamControl there is no low-beam flag object 34.
+    EXPECT_EQ(mk.FindParameter(34), nullptr);
+}
