@@ -148,6 +148,32 @@ const ModelRow* FindModel(uint16_t code, uint8_t variant) {
 
 } // namespace
 
+ProtocolListType prots::BuildProtocolList(const CapSet& caps, const std::bitset<256>& available) {
+    ProtocolListType list;
+    const bool extended = mk::Has(caps, Cap::J1939Extended);
+    for (const ProtRow& row : ProtRows()) {
+        bool want = (row.number == 171 || row.number == 172) ? available.test(11) : available.test(row.number);
+        if (row.form == RowForm::J1939Plain) want = want && !extended;
+        if (row.form == RowForm::J1939Extended) want = want && extended;
+        if (want) list.push_back(MakeDescriptor(row, caps, available.test(220)));
+    }
+    return list;
+}
+
+std::vector<std::string> ProtFlagNames(const TProtBase& p) {
+    std::vector<std::string> out;
+    if (!p.CoolantTemp) out.emplace_back("noCoolantTemp");
+    if (!p.FaultsAlarm) out.emplace_back("noFaultsAlarm");
+    const std::pair<bool, const char*> set[] = {
+        {p.ATOilTemp, "ATOilTemp"},       {p.EngineOilTemp, "EngineOilTemp"}, {p.FanTemp, "FanTemp"},
+        {p.SideLightsType, "SideLightsType"}, {p.BatteryMeth, "BatteryMeth"}, {p.HybridSystem, "HybridSystem"},
+        {p.AddCooling, "AddCooling"},     {p.TrimMeth, "TrimMeth"},           {p.AirTempMeth, "AirTempMeth"},
+    };
+    for (const auto& [on, name] : set)
+        if (on) out.emplace_back(name);
+    return out;
+}
+
 std::string ListIndexError(int index) {
     return "List index out of bounds (" + std::to_string(index) + ")";
 }
@@ -166,13 +192,7 @@ void BuildCatalog(uint16_t deviceCode, uint8_t protocolIndex, uint8_t variant) {
         for (uint8_t n : ParseNumbers(m->protocols)) c.available.set(n);
     }
 
-    const bool with11 = c.available.test(11);
-    for (const ProtRow& row : ProtRows()) {
-        bool want = (row.number == 171 || row.number == 172) ? with11 : c.available.test(row.number);
-        if (row.form == RowForm::J1939Plain) want = want && !mk::Has(c.caps, Cap::J1939Extended);
-        if (row.form == RowForm::J1939Extended) want = want && mk::Has(c.caps, Cap::J1939Extended);
-        if (want) c.list.push_back(MakeDescriptor(row, c.caps, c.available.test(220)));
-    }
+    c.list = BuildProtocolList(c.caps, c.available);
 
     if (protocolIndex >= c.list.size()) throw MkError(ListIndexError(protocolIndex));
     c.current = c.list[protocolIndex].get();

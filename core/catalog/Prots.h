@@ -81,6 +81,10 @@ bool OpelGroup();       // 121
 bool MikasGroup();      // 29
 bool CarburettorGroup();  // 254
 
+// The flags of a descriptor that differ from their defaults, in field order: "noCoolantTemp",
+// "noFaultsAlarm" for default-true flags set false, then the names of the flags that are set.
+std::vector<std::string> ProtFlagNames(const TProtBase& p);
+
 // The list error text, e.g. "List index out of bounds (3)".
 std::string ListIndexError(int index);
 

@@ -3,9 +3,11 @@
 // firmware interprets protocol numbers, list order and option slots, so these rows are kept
 // exactly as the MK's documentation gives them; Prots.cpp turns them into the catalog.
 #include "catalog/Capabilities.h"
+#include "catalog/Prots.h"
 #include "util/Lang.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -81,6 +83,10 @@ struct OptionSet {
 std::span<const ModelRow> ModelRows();
 std::span<const ProtRow> ProtRows();      // master table, rows 1..114 (row 29 twice)
 std::span<const OptionSet> OptionSets();  // O1..O30
+
+// The descriptors of every master row whose protocol number is available (171 and 172
+// follow 11), in master-table order, for a device with these capabilities.
+ProtocolListType BuildProtocolList(const CapSet& caps, const std::bitset<256>& available);
 
 // Blank-separated decimal bytes; std::logic_error on anything else.
 std::vector<uint8_t> ParseNumbers(std::string_view text);
