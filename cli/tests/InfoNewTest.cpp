@@ -1,0 +1,122 @@
+// mkctl new and info through the real binary.
+#include "model/MK.h"
+#include "model/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class InfoNewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("mkctl-infonew-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string P(const std::string& name) const { return (dir / name).string(); }
+
+    Outcome Mkctl(const std::string& args) const {
+        const fs::path out = dir / "stdout", err = dir / "stderr";
+        const std::string cmd = std::string("\"") + MKCTL_PATH + "\" " + args + " >\"" + out.string() + "\" 2>\"" +
+                                err.string() + "\"";
+        const int status = std::system(cmd.c_str());
+        Outcome r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = Slurp(out);
+        r.err = Slurp(err);
+        return r;
+    }
+
+    fs::path dir;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+TEST_F(InfoNewTest, NewWritesTheFactoryImageThatInfoDescribes) {
+    Outcome r = Mkctl("new -o \"" + P("a.trvs") + "\"");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(fs::file_size(P("a.trvs")), 8130u);
+
+    r = Mkctl("info \"" + P("a.trvs") + "\"");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "DeviceCode: 0x0001\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Image size: 8128 bytes\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Memory size: 8192 bytes")) << r.out;
+    EXPECT_TRUE(Has(r.out, "FirmwareVariant: 0 ")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Protocol: 0\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "BlockCount: 14\n")) << r.out;
+    // Block 1 follows the directory: memory address 32 + 68, length 168 + 4.
+    EXPECT_TRUE(Has(r.out, "Block 1: address 0x0064, length 172\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Block 14: address ")) << r.out;
+
+    r = Mkctl("new --device 0x0102 --variant 3 --memory 32 -o \"" + P("b.trvs") + "\"");
+    ASSERT_EQ(r.code, 0) << r.err;
+    mk::TMK m;
+    mk::LoadSettingsFile(m, P("b.trvs"));
+    EXPECT_EQ(m.DeviceCode, 0x0102);
+    EXPECT_EQ(m.Image.size(), 32704u);
+    EXPECT_EQ(m.FirmwareVariant(), 3u);
+    r = Mkctl("--lang ru info \"" + P("b.trvs") + "\"");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "DeviceCode: 0x0102\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Размер образа: 32704 байт\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "FirmwareVariant: 3 ")) << r.out;
+}
+
+TEST_F(InfoNewTest, RefusalsGoToStderrWithAnErrorExit) {
+    {
+        std::ofstream short_file(P("short.trvs"), std::ios::binary);
+        short_file << "ab";
+    }
+    std::ofstream(P("keep.trvs"), std::ios::binary) << "old";
+    struct Case { std::string args; std::string message; };
+    const Case cases[] = {
+        {"info \"" + P("short.trvs") + "\"", "\"" + P("short.trvs") + "\": the file is 2 bytes long"},
+        {"info \"" + P("missing.trvs") + "\"", "\"" + P("missing.trvs") + "\""},
+        {"info", "no settings file given"},
+        {"new --memory 16 -o \"" + P("c.trvs") + "\"", "--memory takes 8 or 32"},
+        {"new --device 0x10000 -o \"" + P("c.trvs") + "\"", "--device out of range"},
+        {"new --variant x1 -o \"" + P("c.trvs") + "\"", "--variant out of range"},
+        {"new", "-o FILE.trvs is required"},
+        {"new -o \"" + P("keep.trvs") + "\"", "already exists"},
+        {"--lang ru new -o \"" + P("keep.trvs") + "\"", "файл уже существует"},
+        {"--lang ru info \"" + P("short.trvs") + "\"", "длина файла 2 байт"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome r = Mkctl(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(Has(r.err, c.message)) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_FALSE(fs::exists(P("c.trvs")));
+    EXPECT_EQ(Slurp(P("keep.trvs")), "old");
+    const Outcome r = Mkctl("new --force -o \"" + P("keep.trvs") + "\"");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(fs::file_size(P("keep.trvs")), 8130u);
+}
