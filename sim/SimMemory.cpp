@@ -1,5 +1,6 @@
 #include "SimMemory.h"
 
+#include "model/FactoryImage.h"
 #include "model/FieldTable.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
@@ -109,26 +110,6 @@ void AddOscilloscope(std::vector<uint8_t>& image) {
     }
 }
 
-// The factory layout: a directory of 14 blocks in the first half, below the first
-// oscilloscope record, each block as long as its record (block 12: 64 bytes) plus 4.
-std::vector<uint8_t> FactoryImage(int memorySize, uint32_t variant) {
-    std::vector<uint8_t> image(size_t(memorySize - 2 * kPage), 0);
-    Put(image, 0, 14, 4);
-    int address = mk::kDirectorySize + kPage;
-    for (int k = 1; k <= 14; ++k) {
-        int length = (k == 12 ? 64 : mk::RecordSize(k)) + 4;
-        Put(image, size_t(4 * k), uint64_t(address), 2);
-        Put(image, size_t(4 * k + 2), uint64_t(length), 2);
-        address += length;
-    }
-    Put(image, 60, variant, 4);
-    mk::TMK m;
-    m.Image = image;
-    for (int k = 1; k <= 14; ++k)
-        if (k != 12) m.StoreBlock(k);
-    return m.Image;
-}
-
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -178,7 +159,10 @@ bool BuildMemory(const MemorySpec& spec, Memory& out, std::string& error) {
             if (spec.variant >= 0) Put(image, 60, uint64_t(spec.variant), 4);
         } else {
             const int size = spec.memorySize ? spec.memorySize : 8192;
-            image = FactoryImage(size, uint32_t(spec.variant >= 0 ? spec.variant : 1));
+            mk::FactoryOptions fo;
+            fo.memorySize = size;
+            fo.firmwareVariant = uint32_t(spec.variant >= 0 ? spec.variant : 1);
+            image = mk::BuildFactoryImage(fo);
             mk::TMK m;
             m.Image = std::move(image);
             AddSampleData(m);

@@ -1,0 +1,32 @@
+#pragma once
+// What the read and write sequences show and ask: the progress window (label, gauge 0..100,
+// Cancel button and its cancelled flag), the three message boxes and the processing of
+// pending window events. The GUI implements it with its progress window and message boxes,
+// mkctl on the terminal, tests with a recorder.
+#include <string>
+
+namespace mk {
+
+class SequenceUi {
+public:
+    virtual ~SequenceUi() = default;
+
+    // Creates and shows the progress window; clears the cancelled flag.
+    virtual void OpenProgress() = 0;
+    // Closes and destroys it; safe when it is not open.
+    virtual void CloseProgress() = 0;
+    virtual void SetLabel(const std::string& text) = 0;
+    virtual void SetGauge(int percent) = 0;  // 0..100
+    virtual void ShowGauge(bool visible) = 0;
+    virtual void ShowCancel(bool visible) = 0;
+    // True once the Cancel button was pressed (or, elsewhere, the user interrupted).
+    virtual bool Cancelled() = 0;
+
+    virtual void ProcessEvents() = 0;
+
+    virtual void ShowError(const std::string& text) = 0;
+    virtual void ShowInfo(const std::string& text) = 0;
+    virtual bool AskYesNo(const std::string& text) = 0;  // true only for Yes
+};
+
+} // namespace mk

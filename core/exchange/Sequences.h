@@ -1,0 +1,94 @@
+#pragma once
+// The exchanges with the MK behind "read settings from the device" and "write the settings
+// to the device": identification over the three bus addresses, the page-by-page memory read,
+// and the write of every block of the MK's own directory. The GUI and mkctl both run these.
+#include "exchange/SequenceUi.h"
+#include "link/ZQ_RS232.h"
+#include "model/MK.h"
+#include "util/Lang.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace mk {
+
+// Texts of the sequences (Russian, English).
+inline constexpr BiText kTextNotConnected{"Не могу подключиться к МК...", "I can not connect to the device"};
+inline constexpr BiText kTextReading{"Чтение настроек...", "The settings are being read..."};
+inline constexpr BiText kTextWriting{"Запись настроек...", "The settings are recorded..."};
+inline constexpr BiText kTextVerifying{"Проверка записанных настроек...", "Checking the recorded settings..."};
+inline constexpr BiText kTextRecorded{"Настройки записаны в МК", "The settings are recorded in the device"};
+inline constexpr BiText kTextOtherDevice{"Версия настроек не совпадает с версией устройства!",
+                                         "The settings version does not match the device version!"};
+inline constexpr BiText kTextOtherFirmware{"Версия настроек не совпадает с версией прошивки!",
+                                           "The settings version does not match the firmware version!"};
+inline constexpr BiText kTextNotFound{"Не вижу МК.", "I can not find the device."};
+
+struct DeviceId {
+    uint8_t busAddress = 0;   // 0xFC, 0xFD or 0xFE
+    uint32_t memorySize = 0;  // 8192 or 32768
+    uint16_t deviceCode = 0;  // from the identify reply
+};
+
+// Identify requests to 0xFC, 0xFD, 0xFE in turn (ReplyTimeout 100 ms), cyclically, until one
+// answers. Failed attempts are swallowed; after each the pending events are processed and the
+// cancelled flag tested. False when cancelled.
+bool IdentifyDevice(TZQ_RS& link, SequenceUi& ui, DeviceId& id);
+
+// Every page but the first of each half, in address order, into `image` (replaced); the gauge
+// follows the page number. Link errors are raised.
+void ReadMemory(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, std::vector<uint8_t>& image);
+
+enum class SequenceResult {
+    Done,
+    NotFound,   // the device search found no MK (it showed its own message)
+    Cancelled,  // Cancel during identification
+    Refused,    // another model or firmware variant; nothing was written
+    Failed,     // a link error, a failed backup or a failed check after writing
+};
+
+struct SequenceOutcome {
+    SequenceResult result = SequenceResult::Failed;
+    std::string message;     // the text shown, empty for Done and Cancelled
+    std::string backupPath;  // write: the backup of the MK's memory as it was before
+    DeviceId device;
+};
+
+// Locates the MK's port before a run (the automatic USB search, or a port given on the
+// command line). False: the run ends at once with NotFound.
+using FindDeviceFn = std::function<bool()>;
+
+// The read sequence, from the device search on (the unsaved-changes question is the
+// caller's). The model changes only when the whole memory was read: then DeviceCode, the
+// image and the records of blocks 1..11 and 13 are the MK's. On an error or a cancel the
+// model is untouched. The port is closed at the end of every run.
+SequenceOutcome ReadSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const FindDeviceFn& findDevice);
+
+struct WriteOptions {
+    // Folder for the backup of the MK's memory taken before the first block is written
+    // (created when missing). The backup is required: when it cannot be written, nothing is
+    // written to the MK.
+    std::string backupFolder;
+    // Read back the written blocks and compare the settings fields with what was sent.
+    bool verify = true;
+};
+
+// The write sequence: identify, check DeviceCode, read the MK's memory afresh, lay the
+// model's blocks over it, check FirmwareVariant, back up the fresh memory, write every block
+// of the directory, then (optionally) verify. On success the image is what was written and
+// the information box is shown; on a refusal or any error after the fresh read the image
+// and the records are put back as they were before the run.
+SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const FindDeviceFn& findDevice,
+                              const WriteOptions& options);
+
+// The backup's file name: "<device code, 4 hex digits>_<YYYYMMDD-HHMMSS>.trvs" in the local
+// time of `when` (seconds since the epoch).
+std::string BackupFileName(uint16_t deviceCode, int64_t when);
+
+// Names of the settings fields (FieldKind::Setting) whose bytes differ between two images with
+// the directory of `sent`; only the bytes inside each block's data are compared.
+std::vector<std::string> DifferingSettings(const std::vector<uint8_t>& sent, const std::vector<uint8_t>& readBack);
+
+} // namespace mk

@@ -1,0 +1,357 @@
+#include "FakeMk.h"
+
+#include "exchange/Sequences.h"
+#include "link/ZQ_BI.h"
+#include "model/FactoryImage.h"
+#include "model/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace mk::test {
+namespace {
+
+std::vector<uint8_t> MemoryOf(const std::vector<uint8_t>& image) {
+    const size_t half = (image.size() + 64) / 2;
+    std::vector<uint8_t> m(32, 0);
+    m.insert(m.end(), image.begin(), image.begin() + long(half - 32));
+    m.insert(m.end(), 32, 0);
+    m.insert(m.end(), image.begin() + long(half - 32), image.end());
+    return m;
+}
+
+std::vector<uint8_t> Factory(int memorySize, uint32_t variant) {
+    FactoryOptions o;
+    o.memorySize = memorySize;
+    o.firmwareVariant = variant;
+    return BuildFactoryImage(o);
+}
+
+struct Rig {
+    FakeClock clock;
+    FakeNames names;
+    FakeMk mk;
+    TZQ_RS link;
+    RecordingUi ui;
+    TMK model;
+    std::filesystem::path backups;
+
+    Rig(uint8_t address, uint16_t code, const std::vector<uint8_t>& image)
+        : mk(clock, address, code, MemoryOf(image)), link(mk, names, clock) {
+        backups = std::filesystem::temp_directory_path() /
+                  ("mk-exchange-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(backups);
+    }
+    ~Rig() { std::filesystem::remove_all(backups); }
+
+    // The model as after reading `image` from an MK of `code`.
+    void LoadModel(uint16_t code, const std::vector<uint8_t>& image) {
+        model.DeviceCode = code;
+        model.Image = image;
+        model.LoadBlocksAfterRead();
+        model.LoadBlock(14);
+    }
+    SequenceOutcome Read() { return ReadSettings(link, model, ui, nullptr); }
+    SequenceOutcome Write(bool verify = true) {
+        WriteOptions o;
+        o.backupFolder = backups.string();
+        o.verify = verify;
+        return WriteSettings(link, model, ui, nullptr, o);
+    }
+    int Writes() const { return mk.Count(12) + mk.Count(4) + mk.Count(7); }
+};
+
+TEST(Identify, TriesTheThreeAddressesInTurnAndTakesTheMemorySizeFromTheOneThatAnswers) {
+    struct Case {
+        uint8_t address;
+        uint32_t memorySize;
+        std::vector<uint8_t> expected;  // addresses of the identify requests, in order
+    };
+    const Case cases[] = {
+        {0xFC, 8192, {0xFC}},
+        {0xFD, 8192, {0xFC, 0xFC, 0xFC, 0xFD}},
+        {0xFE, 32768, {0xFC, 0xFC, 0xFC, 0xFD, 0xFD, 0xFD, 0xFE}},
+    };
+    for (const auto& c : cases) {
+        Rig rig(c.address, 0x0103, Factory(c.memorySize, 0));
+        rig.link.OpenPort();
+        DeviceId id;
+        ASSERT_TRUE(IdentifyDevice(rig.link, rig.ui, id));
+        std::vector<uint8_t> addresses;
+        for (const auto& f : rig.mk.sent) addresses.push_back(f.address);
+        EXPECT_EQ(addresses, c.expected);
+        EXPECT_EQ(id.busAddress, c.address);
+        EXPECT_EQ(id.memorySize, c.memorySize);
+        EXPECT_EQ(id.deviceCode, 0x0103);
+    }
+}
+
+TEST(Identify, CyclesUntilCancelledAndThenReadChangesNothing) {
+    Rig rig(0xFC, 1, Factory(8192, 0));
+    rig.mk.answer = [](const SentFrame&) { return false; };
+    rig.ui.cancelAfterEvents = 5;  // the event rounds after failed attempts
+    rig.model.DeviceCode = 7;
+    rig.model.Image = {1, 2, 3};
+    const auto out = rig.Read();
+    EXPECT_EQ(out.result, SequenceResult::Cancelled);
+    EXPECT_EQ(rig.mk.Count(1), 15);  // five failed attempts of three exchanges: FC FD FE FC FD
+    EXPECT_EQ(rig.mk.sent.back().address, 0xFD);
+    EXPECT_EQ(rig.model.DeviceCode, 7);
+    EXPECT_EQ(rig.model.Image, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(rig.ui.errors.empty());
+    EXPECT_FALSE(rig.ui.progressOpen);
+    EXPECT_FALSE(rig.mk.IsOpen());
+}
+
+TEST(Read, SkipsTheFirstPageOfEachHalfAndTakesTheWholeImage) {
+    for (int size : {8192, 32768}) {
+        std::vector<uint8_t> image = Factory(size, 2);
+        for (size_t i = kDirectorySize; i < image.size(); ++i) image[i] = uint8_t(i * 7 + (i >> 8));
+        Rig rig(size == 8192 ? 0xFC : 0xFE, 0x0101, image);
+        const auto out = rig.Read();
+        ASSERT_EQ(out.result, SequenceResult::Done) << size;
+        std::vector<int> pages, expected;
+        for (const auto& f : rig.mk.sent)
+            if (f.command == 5) pages.push_back(f.Word(0));
+        for (int p = 1; p < size / 32; ++p)
+            if (p != size / 64) expected.push_back(p);
+        EXPECT_EQ(pages, expected);
+        EXPECT_EQ(rig.model.Image, image);
+        EXPECT_EQ(rig.model.DeviceCode, 0x0101);
+        EXPECT_EQ(rig.ui.labels.back(), kTextReading.str());
+        // Gauge after each page: its number * 100 / total pages, rounded.
+        if (size == 8192) {
+            ASSERT_EQ(rig.ui.gauge.size(), 255u);  // the 0 before the first page, then 254
+            EXPECT_EQ(rig.ui.gauge[1], 0);
+            EXPECT_EQ(rig.ui.gauge[128], 51);  // page 129
+            EXPECT_EQ(rig.ui.gauge.back(), 100);
+        }
+    }
+}
+
+TEST(Read, ABrokenReadLeavesTheModelAsItWas) {
+    Rig rig(0xFC, 0x0003, Factory(8192, 0));
+    rig.LoadModel(1, Factory(8192, 1));
+    rig.model.Set("VelocityLimit", 77);
+    const auto before = rig.model.Image;
+    const auto records = rig.model.Records;
+    rig.mk.answer = [](const SentFrame& f) { return !(f.command == 5 && f.Word(0) == 60); };
+    const auto out = rig.Read();
+    EXPECT_EQ(out.result, SequenceResult::Failed);
+    ASSERT_EQ(rig.ui.errors.size(), 1u);
+    EXPECT_EQ(rig.ui.errors[0], kErrNoLink);
+    EXPECT_EQ(rig.mk.Count(5), 59 + 3);
+    EXPECT_EQ(rig.model.DeviceCode, 1);
+    EXPECT_EQ(rig.model.Image, before);
+    EXPECT_EQ(rig.model.Records, records);
+    EXPECT_FALSE(rig.mk.IsOpen());
+}
+
+// The MK's memory differs from the model in settings and journals; the model's blocks win.
+struct WriteRig : Rig {
+    std::vector<uint8_t> deviceImage;
+    explicit WriteRig(uint32_t deviceVariant = 1, uint8_t address = 0xFC)
+        : Rig(address, 1, DeviceImage(deviceVariant, address)) {
+        deviceImage = DeviceImage(deviceVariant, address);
+        LoadModel(1, Factory(address == 0xFE ? 32768 : 8192, 1));
+        model.Set("VelocityLimit", 66);
+        model.Set("TareWeight", 321);
+        model.Set("AllSumTime", 1111);
+    }
+    static std::vector<uint8_t> DeviceImage(uint32_t variant, uint8_t address) {
+        auto image = Factory(address == 0xFE ? 32768 : 8192, variant);
+        TMK m;
+        m.Image = image;
+        m.LoadBlocksAfterRead();
+        m.Set("AllSumTime", 999999);
+        m.StoreBlock(1);
+        image = m.Image;
+        image[3542] = 0x5A;  // the oscilloscope record, outside every block
+        return image;
+    }
+};
+
+TEST(Write, LaysTheModelsBlocksOverTheFreshMemoryAndWritesEveryBlock) {
+    WriteRig rig;
+    const auto out = rig.Write();
+    ASSERT_EQ(out.result, SequenceResult::Done) << out.message;
+    EXPECT_EQ(rig.ui.infos, (std::vector<std::string>{kTextRecorded.str()}));
+    EXPECT_TRUE(rig.ui.errors.empty());
+    EXPECT_EQ(rig.mk.Count(12), 14);
+    EXPECT_EQ(rig.mk.Count(7), 14);
+    TMK device;
+    device.Image = std::vector<uint8_t>(rig.mk.memory.begin() + 32, rig.mk.memory.begin() + 4096);
+    device.Image.insert(device.Image.end(), rig.mk.memory.begin() + 4128, rig.mk.memory.end());
+    device.LoadBlocksAfterRead();
+    device.LoadBlock(14);
+    EXPECT_EQ(device.Get("VelocityLimit"), 66);
+    EXPECT_EQ(device.Get("TareWeight"), 321);
+    EXPECT_EQ(device.Get("AllSumTime"), 1111);
+    EXPECT_EQ(device.Image[3542], 0x5A);
+    EXPECT_EQ(rig.model.Image, device.Image);  // the image is what was written
+}
+
+TEST(Write, GaugeOfTheBlockStageFollowsTheDirectory) {
+    WriteRig rig;
+    ASSERT_EQ(rig.Write(false).result, SequenceResult::Done);
+    const std::vector<int> tail(rig.ui.gauge.end() - 15, rig.ui.gauge.end());
+    EXPECT_EQ(tail, (std::vector<int>{0, 7, 14, 21, 29, 36, 43, 50, 57, 64, 71, 79, 86, 93, 100}));
+}
+
+TEST(Write, AnotherModelIsRefusedBeforeAnythingIsRead) {
+    WriteRig rig;
+    rig.model.DeviceCode = 0x0101;
+    const auto image = rig.model.Image;
+    const auto out = rig.Write();
+    EXPECT_EQ(out.result, SequenceResult::Refused);
+    EXPECT_EQ(rig.ui.errors, (std::vector<std::string>{kTextOtherDevice.str()}));
+    EXPECT_EQ(rig.mk.Count(5), 0);
+    EXPECT_EQ(rig.Writes(), 0);
+    EXPECT_EQ(rig.model.Image, image);
+    EXPECT_FALSE(std::filesystem::exists(rig.backups));
+}
+
+TEST(Write, AnotherFirmwareVariantIsRefusedAndTheImageIsPutBack) {
+    WriteRig rig(4);
+    const auto image = rig.model.Image;
+    const auto records = rig.model.Records;
+    const auto memory = rig.mk.memory;
+    const auto out = rig.Write();
+    EXPECT_EQ(out.result, SequenceResult::Refused);
+    EXPECT_EQ(rig.ui.errors, (std::vector<std::string>{kTextOtherFirmware.str()}));
+    EXPECT_EQ(rig.mk.Count(5), 254);
+    EXPECT_EQ(rig.Writes(), 0);
+    EXPECT_EQ(rig.mk.memory, memory);
+    EXPECT_EQ(rig.model.Image, image);
+    EXPECT_EQ(rig.model.Records, records);
+    EXPECT_TRUE(rig.ui.infos.empty());
+}
+
+TEST(Write, AnErrorWhileWritingPutsTheImageAndRecordsBack) {
+    WriteRig rig;
+    const auto image = rig.model.Image;
+    const auto records = rig.model.Records;
+    int chunks = 0;
+    rig.mk.answer = [&](const SentFrame& f) { return !(f.command == 4 && ++chunks > 20); };
+    const auto out = rig.Write();
+    EXPECT_EQ(out.result, SequenceResult::Failed);
+    EXPECT_EQ(rig.ui.errors, (std::vector<std::string>{kErrNoLink}));
+    EXPECT_EQ(rig.model.Image, image);
+    EXPECT_EQ(rig.model.Records, records);
+    EXPECT_TRUE(rig.ui.infos.empty());
+    EXPECT_FALSE(rig.ui.progressOpen);
+    EXPECT_FALSE(rig.mk.IsOpen());
+}
+
+TEST(Write, BacksUpTheFreshMemoryBeforeTheFirstBlock) {
+    WriteRig rig;
+    bool backupBeforeFirstBlock = false;
+    rig.mk.answer = [&](const SentFrame& f) {
+        if (f.command == 12 && rig.mk.Count(12) == 1)
+            backupBeforeFirstBlock = std::filesystem::exists(rig.backups) && !std::filesystem::is_empty(rig.backups);
+        return true;
+    };
+    const auto out = rig.Write();
+    ASSERT_EQ(out.result, SequenceResult::Done) << out.message;
+    EXPECT_TRUE(backupBeforeFirstBlock);
+    ASSERT_FALSE(out.backupPath.empty());
+    EXPECT_EQ(std::filesystem::path(out.backupPath).parent_path(), rig.backups);
+    EXPECT_EQ(std::filesystem::path(out.backupPath).filename().string().substr(0, 5), "0001_");
+    std::ifstream in(out.backupPath, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint16_t code = 0;
+    std::vector<uint8_t> image;
+    std::string reason;
+    ASSERT_TRUE(DecodeSettingsFile(bytes, code, image, reason)) << reason;
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(image, rig.deviceImage);  // the MK's memory as it was, not the merged image
+}
+
+TEST(Write, NothingIsWrittenWhenTheBackupCannotBeSaved) {
+    WriteRig rig;
+    std::filesystem::create_directories(rig.backups);
+    const auto blocker = rig.backups / "file";
+    std::ofstream(blocker) << "x";
+    const auto image = rig.model.Image;
+    WriteOptions o;
+    o.backupFolder = (blocker / "backups").string();  // below a plain file: cannot be made
+    const auto out = WriteSettings(rig.link, rig.model, rig.ui, nullptr, o);
+    EXPECT_EQ(out.result, SequenceResult::Failed);
+    EXPECT_EQ(rig.Writes(), 0);
+    ASSERT_EQ(rig.ui.errors.size(), 1u);
+    EXPECT_NE(rig.ui.errors[0].find(Tr("ничего не записано", "nothing was written")), std::string::npos) << rig.ui.errors[0];
+    EXPECT_EQ(rig.model.Image, image);
+}
+
+TEST(Write, VerificationNamesTheSettingsTheMkDidNotKeep) {
+    WriteRig rig;
+    // Block 6 comes back with its first byte unchanged, and the totals keep running.
+    const uint16_t block6 = uint16_t(rig.deviceImage[24] | (rig.deviceImage[25] << 8));
+    const uint16_t block1 = uint16_t(rig.deviceImage[4] | (rig.deviceImage[5] << 8));
+    rig.mk.onCommit = [&](std::vector<uint8_t>& memory, uint16_t address, uint16_t) {
+        if (address == block6) memory[address] = 40;
+        if (address == block1) memory[address] ^= 0x11;
+    };
+    const auto out = rig.Write();
+    EXPECT_EQ(out.result, SequenceResult::Failed);
+    ASSERT_EQ(rig.ui.errors.size(), 1u);
+    EXPECT_NE(rig.ui.errors[0].find("VelocityLimit"), std::string::npos) << rig.ui.errors[0];
+    EXPECT_EQ(rig.ui.errors[0].find("AllSumTime"), std::string::npos) << rig.ui.errors[0];
+    EXPECT_TRUE(rig.ui.infos.empty());
+}
+
+TEST(Write, JournalChangesDoNotFailTheCheckAndTheCheckCanBeSwitchedOff) {
+    for (bool verify : {true, false}) {
+        WriteRig rig;
+        const uint16_t block1 = uint16_t(rig.deviceImage[4] | (rig.deviceImage[5] << 8));
+        rig.mk.onCommit = [&](std::vector<uint8_t>& memory, uint16_t address, uint16_t) {
+            if (address == block1) memory[address] ^= 0x11;  // AllSumTime moved on
+        };
+        const auto out = rig.Write(verify);
+        EXPECT_EQ(out.result, SequenceResult::Done) << out.message;
+        const int pagesAfterWrite = rig.mk.Count(5) - 254;
+        if (verify) EXPECT_GT(pagesAfterWrite, 0);
+        else EXPECT_EQ(pagesAfterWrite, 0);
+    }
+}
+
+TEST(Write, CancelDuringIdentificationEndsSilently) {
+    WriteRig rig;
+    rig.mk.answer = [](const SentFrame& f) { return f.command != 1; };
+    rig.ui.cancelAfterEvents = 2;
+    const auto image = rig.model.Image;
+    const auto out = rig.Write();
+    EXPECT_EQ(out.result, SequenceResult::Cancelled);
+    EXPECT_TRUE(rig.ui.errors.empty());
+    EXPECT_TRUE(rig.ui.infos.empty());
+    EXPECT_EQ(rig.Writes() + rig.mk.Count(5), 0);
+    EXPECT_EQ(rig.model.Image, image);
+}
+
+TEST(Write, ThirtyTwoKilobyteMkIsReadWholeBeforeTheFirstBlock) {
+    WriteRig rig(1, 0xFE);
+    const auto out = rig.Write(false);
+    ASSERT_EQ(out.result, SequenceResult::Done) << out.message;
+    size_t firstBlock = 0;
+    while (rig.mk.sent[firstBlock].command != 12) ++firstBlock;
+    int pages = 0;
+    for (size_t i = 0; i < firstBlock; ++i) pages += rig.mk.sent[i].command == 5;
+    EXPECT_EQ(pages, 1022);
+    EXPECT_EQ(rig.mk.Count(5), 1022);
+    EXPECT_EQ(rig.mk.Count(12), 14);
+    EXPECT_EQ(rig.model.Image.size(), size_t(kImageSize32K));
+}
+
+TEST(Backup, FileNameCarriesTheDeviceCodeAndTheLocalTime) {
+    const std::string name = BackupFileName(0x0A1B, 0);
+    EXPECT_EQ(name.substr(0, 5), "0A1B_");
+    EXPECT_EQ(name.size(), std::string("0A1B_19700101-000000.trvs").size());
+    EXPECT_EQ(name.substr(name.size() - 5), ".trvs");
+}
+
+} // namespace
+} // namespace mk::test
