@@ -1,0 +1,99 @@
+#include "FieldFormat.h"
+
+#include "model/SettingsFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace mkctl {
+
+void LoadWholeFile(mk::TMK& m, const std::string& path) {
+    mk::LoadSettingsFile(m, path);
+    m.LoadBlock(14);  // a file load leaves block 14 to the editor; the commands show it too
+}
+
+size_t FieldEnd(const mk::FieldDef& f) {
+    size_t w = static_cast<size_t>(mk::EncWidth(f.enc));
+    size_t step = f.stride ? f.stride : w;
+    return f.offset + (f.count - 1u) * step + w;
+}
+
+size_t BlockBytesInImage(const mk::TMK& m, int k) {
+    if (k < 1 || k > 14 || k == 12 || m.Image.size() < static_cast<size_t>(mk::kDirectorySize))
+        return 0;
+    const uint8_t* d = m.Image.data() + 4 * k;
+    int address = d[0] | (d[1] << 8);
+    int length = d[2] | (d[3] << 8);
+    int start = address - 32;
+    if (start < 0 || length <= 4 || static_cast<size_t>(start) >= m.Image.size()) return 0;
+    size_t n = std::min(static_cast<size_t>(length - 4), static_cast<size_t>(mk::RecordSize(k)));
+    return std::min(n, m.Image.size() - static_cast<size_t>(start));
+}
+
+std::string FormatElement(std::span<const uint8_t> rec, const mk::FieldDef& f, int index) {
+    if (f.enc != mk::Enc::F32) return std::to_string(mk::GetInt(rec, f, index));
+    auto v = static_cast<float>(mk::GetFloat(rec, f, index));
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+namespace {
+
+std::string Escape(const std::string& s, bool json) {
+    std::string out = "\"";
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, json ? "\\u%04x" : "\\x%02x", c);
+                out += buf;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string QuoteText(const std::string& utf8) { return Escape(utf8, false); }
+std::string JsonString(const std::string& utf8) { return Escape(utf8, true); }
+
+std::string FormatValue(std::span<const uint8_t> rec, const mk::FieldDef& f) {
+    if (f.enc == mk::Enc::Text) return QuoteText(mk::GetText(rec, f));
+    std::string out;
+    for (int i = 0; i < f.count; ++i) {
+        if (i) out += ", ";
+        out += FormatElement(rec, f, i);
+    }
+    return out;
+}
+
+std::string FormatJson(std::span<const uint8_t> rec, const mk::FieldDef& f) {
+    if (f.enc == mk::Enc::Text) return JsonString(mk::GetText(rec, f));
+    auto one = [&](int i) {
+        std::string s = FormatElement(rec, f, i);
+        return s == "nan" || s == "inf" || s == "-inf" ? std::string("null") : s;
+    };
+    if (f.count == 1) return one(0);
+    std::string out = "[";
+    for (int i = 0; i < f.count; ++i) {
+        if (i) out += ", ";
+        out += one(i);
+    }
+    return out + "]";
+}
+
+} // namespace mkctl

@@ -1,0 +1,54 @@
+// mkctl dump: every named field of a settings file, in field-table order.
+#include "Command.h"
+#include "FieldFormat.h"
+
+#include <iostream>
+
+namespace {
+
+int RunDump(const std::vector<std::string>& args) {
+    std::string path;
+    bool json = false;
+    for (const auto& a : args) {
+        if (a == "--json") json = true;
+        else if (!a.empty() && a[0] == '-' && a != "-")
+            return mkctl::Fail(mkctl::Msg("неизвестный параметр ", "unknown option ") + a);
+        else if (path.empty()) path = a;
+        else return mkctl::Fail(mkctl::Msg("лишний аргумент ", "extra argument ") + a);
+    }
+    if (path.empty()) return mkctl::Fail(mkctl::Msg("не указан файл настроек", "no settings file given"));
+
+    mk::TMK m;
+    mkctl::LoadWholeFile(m, path);
+
+    std::string out;
+    bool first = true;
+    if (json) out += "{";
+    for (const auto& f : mk::FieldTable()) {
+        if (f.kind == mk::FieldKind::Carried) continue;
+        const auto& rec = m.Record(f.block);
+        if (json) {
+            out += first ? "\n  " : ",\n  ";
+            out += mkctl::JsonString(std::string(f.name)) + ": " + mkctl::FormatJson(rec, f);
+        } else {
+            out += std::string(f.name) + " = " + mkctl::FormatValue(rec, f) + "\n";
+        }
+        first = false;
+    }
+    if (json) out += "\n}\n";
+    std::cout << out << std::flush;
+    return std::cout ? mkctl::kOk : mkctl::kError;
+}
+
+MKCTL_COMMAND("dump", "print every setting of a settings file",
+              "FILE.trvs [--json]\n"
+              "Prints every named field of the settings file, block by block in offset order,\n"
+              "one 'Name = value' line each: numbers in decimal, arrays as comma-separated\n"
+              "lists, texts quoted (UTF-8, C escapes for control characters). Bytes the tool\n"
+              "does not interpret are not shown (see mkctl diff). Fields beyond the end of a\n"
+              "block that is shorter in this file than in the model show their defaults.\n"
+              "--json prints one JSON object keyed by field name instead: arrays as JSON\n"
+              "arrays, texts as strings, floats as numbers (null when not finite).",
+              RunDump);
+
+} // namespace

@@ -1,0 +1,245 @@
+// mkctl dump, set and diff through the real binary, on settings files of both memory sizes.
+#include "model/FieldTable.h"
+#include "model/MK.h"
+#include "model/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+class MkctlFiles : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->name());
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir_ = fs::path(::testing::TempDir()) / ("mkctl_fields_" + name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string P(const std::string& file) const { return (dir_ / file).string(); }
+
+    Result Mkctl(const std::vector<std::string>& args) const {
+        std::string cmd = Quote(MKCTL_PATH);
+        for (const auto& a : args) cmd += " " + Quote(a);
+        cmd += " >" + Quote(P("stdout")) + " 2>" + Quote(P("stderr"));
+        int status = std::system(cmd.c_str());
+        Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(P("stdout")), ReadAll(P("stderr"))};
+        return r;
+    }
+
+    // A file laid out like a factory image: the 14 blocks one after another behind the
+    // directory, block 14 `block14Data` bytes long, block 12 holding a few bytes of its own.
+    mk::TMK MakeModel(int imageSize, int block14Data = 104) const {
+        mk::TMK m;
+        m.Image.assign(static_cast<size_t>(imageSize), 0);
+        auto put16 = [&](int at, int v) {
+            m.Image[at] = static_cast<uint8_t>(v);
+            m.Image[at + 1] = static_cast<uint8_t>(v >> 8);
+        };
+        m.Image[0] = 14;
+        int address = 32 + mk::kDirectorySize;
+        for (int k = 1; k <= 14; ++k) {
+            int data = k == 12 ? 16 : k == 14 ? block14Data : mk::RecordSize(k);
+            put16(4 * k, address);
+            put16(4 * k + 2, data + 4);
+            if (k == 12)
+                for (int i = 0; i < data; ++i) m.Image[address - 32 + i] = static_cast<uint8_t>(0xA0 + i);
+            address += data + 4;
+        }
+        m.Image[60] = 0x07;  // firmware variant
+        for (int k = 1; k <= 14; ++k)
+            if (k != 12) m.StoreBlock(k);
+        return m;
+    }
+
+    std::string MakeFile(const std::string& file, int block14Data = 104) const {
+        mk::TMK m = MakeModel(GetParam(), block14Data);
+        mk::SaveSettingsFile(m, P(file));
+        return P(file);
+    }
+
+    fs::path dir_;
+};
+
+std::vector<std::string> Lines(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+TEST_P(MkctlFiles, DumpListsEveryNamedFieldInTableOrder) {
+    std::string f = MakeFile("a.trvs");
+    Result r = Mkctl({"dump", f});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> lines = Lines(r.out);
+    std::vector<std::string> names;
+    for (const auto& row : mk::FieldTable())
+        if (row.kind != mk::FieldKind::Carried) names.emplace_back(row.name);
+    ASSERT_EQ(lines.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(lines[i].substr(0, names[i].size() + 3), names[i] + " = ") << lines[i];
+    for (const char* want : {"VelocityLimit = 40", "TimeCorr = 0", "VelocityCorr = 1",
+                             "UniMeasStr = \"Трим\"", "ShowDisp_1 = 4294967295, 0", "TareWeight = 100",
+                             "OilCalibrResArr = 0, 100, 200, 300, 400, 500, 600"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want;
+}
+
+TEST_P(MkctlFiles, JsonDumpIsKeyedByNameWithEscapedTexts) {
+    std::string f = MakeFile("a.trvs");
+    ASSERT_EQ(Mkctl({"set", f, "UniMeasStr=a\"b\\c", "-o", P("b.trvs")}).code, 0);
+    Result r = Mkctl({"dump", P("b.trvs"), "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.front(), '{');
+    EXPECT_EQ(r.out.substr(r.out.size() - 2), "}\n");
+    for (const char* want : {"\n  \"AllSumTime\": 0,", "\"UniMeasStr\": \"a\\\"b\\\\c\",",
+                             "\"ForsTOCntKName\": \"ТО форсунок\",", "\"VelocityCorr\": 1,",
+                             "\"ShowDisp_1\": [4294967295, 0],", "\"ResetPeriod1\": -1,"})
+        EXPECT_NE(r.out.find(want), std::string::npos) << want;
+    EXPECT_EQ(r.out.find("_b"), std::string::npos);  // carried rows are not fields
+}
+
+TEST_P(MkctlFiles, SetChangesExactlyTheNamedFields) {
+    std::string a = MakeFile("a.trvs");
+    std::string b = P("b.trvs");
+    Result s = Mkctl({"set", a, "VelocityLimit=0x64", "DispParams4[3]=77", "OilCalibrResArr=1, 2,3,4,5,6,-7",
+                   "ForsTOCntKName=Фильтр", "TimeCorr=-5", "VelocityCorr=1.05", "-o", b});
+    ASSERT_EQ(s.code, 0) << s.err;
+
+    Result d = Mkctl({"diff", a, b});
+    EXPECT_EQ(d.code, 1) << d.err;
+    EXPECT_EQ(Lines(d.out), (std::vector<std::string>{
+                                "OilCalibrResArr[0]: 0 -> 1", "OilCalibrResArr[1]: 100 -> 2",
+                                "OilCalibrResArr[2]: 200 -> 3", "OilCalibrResArr[3]: 300 -> 4",
+                                "OilCalibrResArr[4]: 400 -> 5", "OilCalibrResArr[5]: 500 -> 6",
+                                "OilCalibrResArr[6]: 600 -> -7",
+                                "ForsTOCntKName: \"ТО форсунок\" -> \"Фильтр\"",
+                                "VelocityLimit: 40 -> 100", "TimeCorr: 0 -> -5", "VelocityCorr: 1 -> 1.05",
+                                "DispParams4[3]: 9 -> 77"}));
+
+    // The values reached the image, not only the records.
+    mk::TMK m;
+    mk::LoadSettingsFile(m, b);
+    EXPECT_EQ(m.Record(6)[3], 0xFB);
+    EXPECT_EQ(m.Record(10)[12 + 3], 77);
+    EXPECT_EQ(m.GetText("ForsTOCntKName"), "Фильтр");
+    EXPECT_EQ(m.DeviceCode, 1);
+    EXPECT_EQ(m.Image.size(), static_cast<size_t>(GetParam()));
+
+    // Setting the old values back gives the original dump and the original bytes.
+    std::string c = P("c.trvs");
+    Result back = Mkctl({"set", b, "VelocityLimit=40", "DispParams4[3]=9", "OilCalibrResArr=0,100,200,300,400,500,600",
+                      "ForsTOCntKName=ТО форсунок", "TimeCorr=0", "VelocityCorr=1", "-o", c});
+    ASSERT_EQ(back.code, 0) << back.err;
+    EXPECT_EQ(Mkctl({"dump", c}).out, Mkctl({"dump", a}).out);
+    Result same = Mkctl({"diff", a, c});
+    EXPECT_EQ(same.code, 0);
+    EXPECT_EQ(same.out, "");
+    EXPECT_EQ(ReadAll(c), ReadAll(a));
+}
+
+TEST_P(MkctlFiles, RefusedAssignmentsWriteNothing) {
+    std::string a = MakeFile("a.trvs", 8);  // block 14 holds only TareWeight..InfoPanel
+    struct Case {
+        std::string arg, mention;
+    };
+    const std::vector<Case> cases = {
+        {"VelocityLimit=256", "0..255"},
+        {"TimeCorr=-129", "-128..127"},
+        {"TODate=-1", "0..4294967295"},
+        {"Pids[0]=65536", "0..65535"},
+        {"DispParams4[24]=1", "0..23"},
+        {"OilCalibrResArr=1,2,3", "7"},
+        {"VelocityLimit=4x", "VelocityLimit"},
+        {"VelocityCorr=inf", "VelocityCorr"},
+        {"VelocityCorr=1e39", "VelocityCorr"},
+        {"UniMeasStr=Триммер", "6"},
+        {"UniMeasStr=✓", "Windows-1251"},
+        {"UniMeasStr[0]=1", "UniMeasStr"},
+        {"VelocityLimit[0]=1", "VelocityLimit"},
+        {"NoSuchField=1", "NoSuchField"},
+        {"_b6_24=1", "_b6_24"},
+        {"NMEAConvMask=1", "NMEAConvMask"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        Result r = Mkctl({"set", a, "TankLimit=12", c.arg, "-o", P("out.trvs")});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(P("out.trvs")));
+    }
+    // Within the short block a field is still settable.
+    Result ok = Mkctl({"set", a, "TareWeight=-3", "InfoPanel=1,2,3,4", "-o", P("out.trvs")});
+    ASSERT_EQ(ok.code, 0) << ok.err;
+    EXPECT_EQ(Lines(Mkctl({"diff", a, P("out.trvs")}).out),
+              (std::vector<std::string>{"TareWeight: 100 -> -3", "InfoPanel[0]: 0 -> 1", "InfoPanel[1]: 0 -> 2",
+                                        "InfoPanel[2]: 0 -> 3", "InfoPanel[3]: 0 -> 4"}));
+}
+
+TEST_P(MkctlFiles, DiffCountsCarriedAndOtherBytes) {
+    std::string a = MakeFile("a.trvs");
+    mk::TMK m = MakeModel(GetParam());
+    m.Record(6)[24] ^= 1;              // carried bytes of block 6
+    m.Record(6)[25] ^= 1;
+    m.StoreBlock(6);
+    const int block12 = (m.Image[48] | (m.Image[49] << 8)) - 32;
+    m.Image[block12 + 3] ^= 0xFF;      // block 12
+    m.Image[m.Image.size() - 1] ^= 1;  // free memory at the very end
+    m.Image[64] ^= 1;                  // directory, uninterpreted bytes
+    mk::SaveSettingsFile(m, P("b.trvs"));
+    Result d = Mkctl({"diff", a, P("b.trvs")});
+    EXPECT_EQ(d.code, 1);
+    EXPECT_EQ(Lines(d.out), (std::vector<std::string>{"carried bytes differing: 2", "other image bytes differing: 3"}));
+}
+
+TEST_P(MkctlFiles, DiffReportsDeviceCodeAndErrors) {
+    std::string a = MakeFile("a.trvs");
+    mk::TMK m = MakeModel(GetParam());
+    m.DeviceCode = 9;
+    mk::SaveSettingsFile(m, P("b.trvs"));
+    Result d = Mkctl({"diff", a, P("b.trvs")});
+    EXPECT_EQ(d.code, 1);
+    EXPECT_EQ(d.out, "DeviceCode: 1 -> 9\n");
+    std::ofstream(P("broken.trvs")) << "short";
+    EXPECT_EQ(Mkctl({"diff", a, P("broken.trvs")}).code, 2);
+    EXPECT_EQ(Mkctl({"diff", a}).code, 2);
+    EXPECT_EQ(Mkctl({"dump", P("missing.trvs")}).code, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MkctlFiles, ::testing::Values(mk::kImageSize8K, mk::kImageSize32K),
+                         [](const auto& p) { return p.param == mk::kImageSize8K ? "8K" : "32K"; });
+
+} // namespace
