@@ -38,6 +38,9 @@ inline bool ParseAndBuildCatalog(const std::vector<std::string>& args, DeviceCat
             } else {
                 out.variant = static_cast<uint8_t>(v);
             }
+        } else if (a == "--device" || a == "--variant") {
+            Fail(a + Msg(" без значения", " needs a value"));
+            return false;
         } else if (a == "--json") {
             out.json = true;
         } else {
