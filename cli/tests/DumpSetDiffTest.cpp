@@ -239,6 +239,19 @@ TEST_P(MkctlFiles, DiffReportsDeviceCodeAndErrors) {
     EXPECT_EQ(Mkctl({"dump", P("missing.trvs")}).code, 2);
 }
 
+TEST_P(MkctlFiles, WorksOnTheFactoryFileOfMkctlNew) {
+    std::string a = P("new.trvs");
+    Result n = Mkctl({"new", "--memory", GetParam() == mk::kImageSize8K ? "8" : "32", "-o", a});
+    ASSERT_EQ(n.code, 0) << n.err;
+    Result d = Mkctl({"dump", a});
+    ASSERT_EQ(d.code, 0) << d.err;
+    EXPECT_NE(d.out.find("\nVelocityLimit = 40\n"), std::string::npos);
+    ASSERT_EQ(Mkctl({"set", a, "TimeCorr=-5", "TareWeight=7", "-o", P("b.trvs")}).code, 0);
+    Result diff = Mkctl({"diff", a, P("b.trvs")});
+    EXPECT_EQ(diff.code, 1);
+    EXPECT_EQ(diff.out, "TimeCorr: 0 -> -5\nTareWeight: 100 -> 7\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, MkctlFiles, ::testing::Values(mk::kImageSize8K, mk::kImageSize32K),
                          [](const auto& p) { return p.param == mk::kImageSize8K ? "8K" : "32K"; });
 
