@@ -1,0 +1,108 @@
+#include "link/ZQ_RS232.h"
+
+#include "util/Error.h"
+#include "util/Round.h"
+
+namespace mk {
+
+namespace {
+// Marks the link busy for the length of one exchange.
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyScope() { flag_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& flag_;
+};
+} // namespace
+
+TZQ_RS::TZQ_RS(SerialPort& port, PortNames& names, Clock& clock, EventPump* pump, LinkUi* ui)
+    : TZQ_RS_Base(port, names, clock, pump, ui) {
+    BaudRate = 115200;
+    ByteSize = 8;
+    Parity = 0;
+    StopBits = 2;
+    SectionName = "RS232";
+}
+
+void TZQ_RS::BeginRequest(uint8_t address, uint8_t command) {
+    BeginFrame();
+    AddByte(address);
+    AddWord(1);
+    AddByte(command);
+}
+
+void TZQ_RS::Request(uint8_t address, uint8_t command) {
+    CheckIdle();
+    BeginRequest(address, command);
+    Exchange();
+}
+
+void TZQ_RS::Exchange() {
+    CheckIdle();
+    BusyScope busy(busy_);
+    FinishFrame();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transact();
+            ReadPosition = 5;
+            return;
+        } catch (const MkError&) {
+            if (attempt == kAttempts) throw;
+        }
+        clock_.SleepMs(kRetryPauseMs);
+    }
+}
+
+void TZQ_RS::Send() {
+    port_.Purge(true, true);
+    const int length = RequestBuffer[0] == 0 ? 256 : RequestBuffer[0];
+    port_.Write(RequestBuffer.data(), static_cast<size_t>(length));
+}
+
+bool TZQ_RS::ReadAttempt(uint8_t& byte) {
+    if (port_.ReadByte(byte, 1)) return true;
+    // A closed port answers at once; keep the pace of the wait instead of spinning.
+    if (!port_.IsOpen()) clock_.SleepMs(1);
+    return false;
+}
+
+void TZQ_RS::Receive() {
+    const int64_t lengthTerm =
+        BaudRate == 0 ? 0 : RoundHalfEvenToInt(9600.0 / BaudRate * RequestLength);
+    int64_t deadline = clock_.NowMs() + ReplyTimeout + lengthTerm;
+    bool got = false;
+    for (;;) {
+        got = ReadAttempt(ReplyBuffer[0]);
+        const int64_t t = clock_.NowMs();
+        if (pump_) pump_->ProcessEvents();
+        if (got || t > deadline) break;
+    }
+    if (!got || ReplyBuffer[0] < 6) throw MkError(kErrNoLink);
+
+    const int length = ReplyBuffer[0];
+    for (int i = 1; i < length; ++i) {
+        deadline = clock_.NowMs() + ByteTimeout;
+        for (;;) {
+            if (pump_) pump_->ProcessEvents();
+            got = ReadAttempt(ReplyBuffer[i]);
+            const int64_t t = clock_.NowMs();
+            if (got || t > deadline) break;
+        }
+        if (!got) throw MkError(kErrDelayInBlock);
+    }
+    VerifyReply();
+}
+
+void TZQ_RS::Transact() {
+    Send();
+    Receive();
+    if (ReplyBuffer[1] == 0 && ReplyBuffer[2] == 0 && ReplyBuffer[3] == 0)
+        throw MkError(kErrZeroHeader);
+    if (ReplyBuffer[4] == 0xFF) throw MkError(kErrDeviceBusy);
+}
+
+} // namespace mk
