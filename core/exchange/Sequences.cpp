@@ -24,6 +24,7 @@ constexpr uint16_t kIdentifyTimeoutMs = 100;
 constexpr uint16_t kWriteTimeoutMs = 2000;
 constexpr int kMaxDirectoryEntries = 14;  // the 68-byte directory has room for no more
 constexpr size_t kMaxNamedFields = 20;
+constexpr std::array<int, 13> kModelBlocks{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
 
 struct Attempt {
     uint8_t address;
@@ -204,6 +205,7 @@ SequenceOutcome ReadSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fin
         }
     } catch (const std::exception& e) {
         out.result = SequenceResult::Failed;
+        out.cause = FailureCause::Link;
         out.message = e.what();
     }
     ui.CloseProgress();
@@ -223,10 +225,11 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
     const std::vector<std::vector<uint8_t>> keptRecords = model.Records;
     const std::vector<uint8_t> keptImage = model.Image;
     const Directory keptDir = model.Dir;
-    model.ReadDirectory();
+    // The image is the master copy: the blocks to send are taken from it, not from records
+    // that may hold a cancelled journal clearing or a block 14 never loaded from this image.
+    for (int k : kModelBlocks) model.LoadBlock(k);
+    const std::vector<std::vector<uint8_t>> sendRecords = model.Records;
     const uint32_t keptVariant = model.Dir.FirmwareVariant;
-    model.Dir = keptDir;
-    bool restore = false;
 
     link.OpenPort();
     link.SetBaudRate(115200);
@@ -242,10 +245,9 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
             ui.ShowCancel(false);
             std::vector<uint8_t> fresh;
             ReadMemory(link, ui, out.device, fresh);
-            restore = true;
             model.Image = fresh;
-            model.Records = keptRecords;
-            for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14}) model.StoreBlock(k);
+            model.Records = sendRecords;
+            for (int k : kModelBlocks) model.StoreBlock(k);
             model.ReadDirectory();
             std::vector<Entry> entries;
             if (model.Dir.FirmwareVariant != keptVariant) {
@@ -253,11 +255,13 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
                 out.message = kTextOtherFirmware.str();
             } else if (!DirectoryEntries(model.Image, entries)) {
                 out.result = SequenceResult::Failed;
+                out.cause = FailureCause::Directory;
                 out.message = kTextBadDirectory.str();
             } else {
                 try {
                     out.backupPath = SaveBackup(options.backupFolder, out.device.deviceCode, fresh);
                 } catch (const std::exception& e) {
+                    out.cause = FailureCause::Backup;
                     throw MkError(kTextBackupFailed.str() + e.what());
                 }
                 StartStage(ui, kTextWriting);
@@ -275,6 +279,7 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
                     const std::vector<std::string> differ = DifferingSettings(model.Image, back);
                     if (!differ.empty()) {
                         out.result = SequenceResult::Failed;
+                        out.cause = FailureCause::Verify;
                         out.message = kTextVerifyFailed.str();
                         for (size_t i = 0; i < differ.size() && i < kMaxNamedFields; ++i)
                             out.message += (i ? ", " : "") + differ[i];
@@ -286,9 +291,10 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
         }
     } catch (const std::exception& e) {
         out.result = SequenceResult::Failed;
+        if (out.cause == FailureCause::None) out.cause = FailureCause::Link;
         out.message = e.what();
     }
-    if (restore && out.result != SequenceResult::Done) {
+    if (out.result != SequenceResult::Done) {
         model.Image = keptImage;
         model.Records = keptRecords;
         model.Dir = keptDir;

@@ -49,8 +49,17 @@ enum class SequenceResult {
     Failed,     // a link error, a failed backup or a failed check after writing
 };
 
+enum class FailureCause {
+    None,
+    Link,       // an exchange failed (time-out, frame error, busy MK)
+    Directory,  // the MK's block directory does not fit its memory
+    Backup,     // the backup of the MK's memory could not be saved
+    Verify,     // the read-back settings differ from what was written
+};
+
 struct SequenceOutcome {
     SequenceResult result = SequenceResult::Failed;
+    FailureCause cause = FailureCause::None;  // for Failed
     std::string message;     // the text shown, empty for Done and Cancelled
     std::string backupPath;  // write: the backup of the MK's memory as it was before
     DeviceId device;
@@ -76,7 +85,7 @@ struct WriteOptions {
 };
 
 // The write sequence: identify, check DeviceCode, read the MK's memory afresh, lay the
-// model's blocks over it, check FirmwareVariant, back up the fresh memory, write every block
+// blocks of the model's image (blocks 1..11, 13, 14, through the records) over it, check FirmwareVariant, back up the fresh memory, write every block
 // of the directory, then (optionally) verify. On success the image is what was written and
 // the information box is shown; on a refusal or any error after the fresh read the image
 // and the records are put back as they were before the run.

@@ -161,6 +161,7 @@ struct WriteRig : Rig {
         model.Set("VelocityLimit", 66);
         model.Set("TareWeight", 321);
         model.Set("AllSumTime", 1111);
+        for (int k : {1, 6, 14}) model.StoreBlock(k);
     }
     static std::vector<uint8_t> DeviceImage(uint32_t variant, uint8_t address) {
         auto image = Factory(address == 0xFE ? 32768 : 8192, variant);
@@ -195,6 +196,20 @@ TEST(Write, LaysTheModelsBlocksOverTheFreshMemoryAndWritesEveryBlock) {
     EXPECT_EQ(rig.model.Image, device.Image);  // the image is what was written
 }
 
+TEST(Write, SendsTheImageNotRecordsThatWereNeverStored) {
+    WriteRig rig;
+    rig.model.Set("AllSumTime", 0);   // a journal cleared in a viewer that was then cancelled
+    rig.model.Records[14].assign(rig.model.Records[14].size(), 0);  // block 14 not loaded
+    const auto out = rig.Write(false);
+    ASSERT_EQ(out.result, SequenceResult::Done) << out.message;
+    TMK device;
+    device.Image = std::vector<uint8_t>(rig.mk.memory.begin() + 32, rig.mk.memory.begin() + 4096);
+    device.LoadBlocksAfterRead();
+    device.LoadBlock(14);
+    EXPECT_EQ(device.Get("AllSumTime"), 1111);
+    EXPECT_EQ(device.Get("TareWeight"), 321);
+}
+
 TEST(Write, GaugeOfTheBlockStageFollowsTheDirectory) {
     WriteRig rig;
     ASSERT_EQ(rig.Write(false).result, SequenceResult::Done);
@@ -205,13 +220,16 @@ TEST(Write, GaugeOfTheBlockStageFollowsTheDirectory) {
 TEST(Write, AnotherModelIsRefusedBeforeAnythingIsRead) {
     WriteRig rig;
     rig.model.DeviceCode = 0x0101;
+    rig.model.Set("AllSumTime", 0);  // records not stored stay as they were after a refusal
     const auto image = rig.model.Image;
+    const auto records = rig.model.Records;
     const auto out = rig.Write();
     EXPECT_EQ(out.result, SequenceResult::Refused);
     EXPECT_EQ(rig.ui.errors, (std::vector<std::string>{kTextOtherDevice.str()}));
     EXPECT_EQ(rig.mk.Count(5), 0);
     EXPECT_EQ(rig.Writes(), 0);
     EXPECT_EQ(rig.model.Image, image);
+    EXPECT_EQ(rig.model.Records, records);
     EXPECT_FALSE(std::filesystem::exists(rig.backups));
 }
 
@@ -239,6 +257,7 @@ TEST(Write, AnErrorWhileWritingPutsTheImageAndRecordsBack) {
     rig.mk.answer = [&](const SentFrame& f) { return !(f.command == 4 && ++chunks > 20); };
     const auto out = rig.Write();
     EXPECT_EQ(out.result, SequenceResult::Failed);
+    EXPECT_EQ(out.cause, FailureCause::Link);
     EXPECT_EQ(rig.ui.errors, (std::vector<std::string>{kErrNoLink}));
     EXPECT_EQ(rig.model.Image, image);
     EXPECT_EQ(rig.model.Records, records);
@@ -281,6 +300,7 @@ TEST(Write, NothingIsWrittenWhenTheBackupCannotBeSaved) {
     o.backupFolder = (blocker / "backups").string();  // below a plain file: cannot be made
     const auto out = WriteSettings(rig.link, rig.model, rig.ui, nullptr, o);
     EXPECT_EQ(out.result, SequenceResult::Failed);
+    EXPECT_EQ(out.cause, FailureCause::Backup);
     EXPECT_EQ(rig.Writes(), 0);
     ASSERT_EQ(rig.ui.errors.size(), 1u);
     EXPECT_NE(rig.ui.errors[0].find(Tr("ничего не записано", "nothing was written")), std::string::npos) << rig.ui.errors[0];
@@ -298,6 +318,7 @@ TEST(Write, VerificationNamesTheSettingsTheMkDidNotKeep) {
     };
     const auto out = rig.Write();
     EXPECT_EQ(out.result, SequenceResult::Failed);
+    EXPECT_EQ(out.cause, FailureCause::Verify);
     ASSERT_EQ(rig.ui.errors.size(), 1u);
     EXPECT_NE(rig.ui.errors[0].find("VelocityLimit"), std::string::npos) << rig.ui.errors[0];
     EXPECT_EQ(rig.ui.errors[0].find("AllSumTime"), std::string::npos) << rig.ui.errors[0];
