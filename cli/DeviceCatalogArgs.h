@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the catalog listings (menu, params): "--device CODE [--variant V] [--json]",
-// the catalog build for that model, and JSON string quoting.
+// Shared by the catalog listings (menu, params): "--device CODE [--variant V] [--json]"
+// and the catalog build for that model.
 #include "Command.h"
 
 #include "catalog/Prots.h"
@@ -63,23 +63,6 @@ inline bool ParseAndBuildCatalog(const std::vector<std::string>& args, DeviceCat
         return false;
     }
     return true;
-}
-
-inline std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 } // namespace mkctl

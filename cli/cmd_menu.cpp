@@ -1,6 +1,7 @@
 // mkctl menu: the MK menu items of a device model with the numbers its firmware gives them.
 #include "Command.h"
 #include "DeviceCatalogArgs.h"
+#include "FieldFormat.h"
 
 #include "catalog/MenuItems.h"
 

@@ -1,6 +1,7 @@
 // mkctl params: the display parameters of a device model as the previews use them.
 #include "Command.h"
 #include "DeviceCatalogArgs.h"
+#include "FieldFormat.h"
 
 #include "catalog/MeasPars.h"
 
@@ -10,8 +11,6 @@
 
 namespace mkctl {
 namespace {
-
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 int RunParams(const std::vector<std::string>& args) {
     DeviceCatalogArgs a;
@@ -45,12 +44,12 @@ int RunParams(const std::vector<std::string>& args) {
         for (size_t i = 0; i < list.size(); ++i) {
             const mk::TMeasParBase& p = list[i];
             out << i + 1 << "  " << p.ClassName << "  id " << int(p.Id) << "\n"
-                << "    caption " << Quoted(p.Caption) << "  long " << Quoted(p.LongCaption) << "  x4 "
-                << Quoted(p.Name4) << "/" << Quoted(p.Unit4) << "  x9 " << Quoted(p.Name9) << "/" << Quoted(p.Unit9)
-                << "  x7 " << Quoted(p.Name7) << "  gauge " << Quoted(p.GaugeName) << "/" << Quoted(p.GaugeUnit)
-                << "  graph " << Quoted(p.GraphCaption) << "\n"
-                << "    sample " << p.Sample << " " << Quoted(p.SampleText) << "  min " << p.Min << " "
-                << Quoted(p.MinText) << "  max " << p.Max << " " << Quoted(p.MaxText) << "  axis " << p.AxisMin
+                << "    caption " << QuoteText(p.Caption) << "  long " << QuoteText(p.LongCaption) << "  x4 "
+                << QuoteText(p.Name4) << "/" << QuoteText(p.Unit4) << "  x9 " << QuoteText(p.Name9) << "/" << QuoteText(p.Unit9)
+                << "  x7 " << QuoteText(p.Name7) << "  gauge " << QuoteText(p.GaugeName) << "/" << QuoteText(p.GaugeUnit)
+                << "  graph " << QuoteText(p.GraphCaption) << "\n"
+                << "    sample " << p.Sample << " " << QuoteText(p.SampleText) << "  min " << p.Min << " "
+                << QuoteText(p.MinText) << "  max " << p.Max << " " << QuoteText(p.MaxText) << "  axis " << p.AxisMin
                 << ".." << p.AxisMax << "  width " << p.Width << "  decimals " << p.Decimals << "\n"
                 << "    bar " << p.Bar << "  gaugeGroup " << p.GaugeGroup << "  graph " << p.Graph << "  gaugeCircle "
                 << p.GaugeCircle << "  wideScale " << p.WideScale << "\n";
