@@ -49,6 +49,12 @@ public:
     // `timeoutMs`. False when none came (or the port is closed). An adapter closes the port
     // itself when the other side hung up, so that callers see IsOpen() == false.
     virtual bool ReadByte(uint8_t& byte, int timeoutMs) = 0;
+
+    // The longest single wait the link asks of ReadByte. 1 ms for a port whose wait blocks
+    // the thread: the link then processes window events about every millisecond. A port
+    // whose wait serves window events itself (a local event loop) may allow the whole time
+    // to the deadline, which saves the wake-ups of a silent line.
+    virtual int MaxWaitMs() const { return 1; }
 };
 
 // The system's monotonic millisecond tick and a sleep.

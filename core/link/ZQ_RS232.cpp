@@ -3,6 +3,8 @@
 #include "util/Error.h"
 #include "util/Round.h"
 
+#include <algorithm>
+
 namespace mk {
 
 namespace {
@@ -63,8 +65,11 @@ void TZQ_RS::Send() {
     port_.Write(RequestBuffer.data(), static_cast<size_t>(length));
 }
 
-bool TZQ_RS::ReadAttempt(uint8_t& byte) {
-    if (port_.ReadByte(byte, 1)) return true;
+bool TZQ_RS::ReadAttempt(uint8_t& byte, int64_t deadline) {
+    // Up to the first millisecond past the deadline, so that one attempt can end the wait.
+    const int64_t rest = deadline - clock_.NowMs() + 1;
+    const int wait = static_cast<int>(std::clamp<int64_t>(rest, 1, std::max(1, port_.MaxWaitMs())));
+    if (port_.ReadByte(byte, wait)) return true;
     // A closed port answers at once; keep the pace of the wait instead of spinning.
     if (!port_.IsOpen()) clock_.SleepMs(1);
     return false;
@@ -76,7 +81,7 @@ void TZQ_RS::Receive() {
     int64_t deadline = clock_.NowMs() + ReplyTimeout + lengthTerm;
     bool got = false;
     for (;;) {
-        got = ReadAttempt(ReplyBuffer[0]);
+        got = ReadAttempt(ReplyBuffer[0], deadline);
         const int64_t t = clock_.NowMs();
         if (pump_) pump_->ProcessEvents();
         if (got || t > deadline) break;
@@ -88,7 +93,7 @@ void TZQ_RS::Receive() {
         deadline = clock_.NowMs() + ByteTimeout;
         for (;;) {
             if (pump_) pump_->ProcessEvents();
-            got = ReadAttempt(ReplyBuffer[i]);
+            got = ReadAttempt(ReplyBuffer[i], deadline);
             const int64_t t = clock_.NowMs();
             if (got || t > deadline) break;
         }

@@ -8,9 +8,11 @@
 //   for (...) data.push_back(link.TakeByte());
 // Errors are mk::MkError carrying the texts of ZQ_BI.h.
 //
-// Waiting: every read attempt waits on the port for at most 1 ms and returns as soon as a
-// byte arrives; pending window events are processed after every attempt. On a closed port
-// (or one that hung up) an attempt sleeps 1 ms instead, so the loop never spins.
+// Waiting: every read attempt waits on the port for at most SerialPort::MaxWaitMs() (1 ms
+// unless the port serves window events while it waits) and never past the deadline, and
+// returns as soon as a byte arrives; pending window events are processed after every
+// attempt. On a closed port (or one that hung up) an attempt sleeps 1 ms instead, so the
+// loop never spins.
 #include "link/ZQ_RS_Base.h"
 
 #include <cstdint>
@@ -48,7 +50,7 @@ public:
     virtual void Transact();
 
 private:
-    bool ReadAttempt(uint8_t& byte);
+    bool ReadAttempt(uint8_t& byte, int64_t deadline);
 };
 
 } // namespace mk

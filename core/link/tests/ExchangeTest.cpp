@@ -73,11 +73,14 @@ TEST(Exchange, RepliesAndTheirErrors) {
         {"busy", {busy, busy, busy}, kErrDeviceBusy, 3},
         {"the third attempt's error is raised", {busy, busy, bad}, kErrChecksum, 3},
     };
+    // A port that waits 1 ms at a time and one that may wait to the deadline behave alike.
+    for (int maxWait : {1, 1 << 20})
     for (const auto& c : cases) {
         Rig rig;
+        rig.port.maxWait = maxWait;
         auto& link = rig.Open();
         rig.port.replies.assign(c.replies.begin(), c.replies.end());
-        EXPECT_EQ(Identify(link), c.error) << c.name;
+        EXPECT_EQ(Identify(link), c.error) << c.name << ", waits up to " << maxWait;
         EXPECT_EQ(rig.port.writes.size(), c.attempts) << c.name;
         for (const auto& w : rig.port.writes)
             EXPECT_EQ(w, (std::vector<uint8_t>{0x06, 0xFC, 0x01, 0x00, 0x01, 0xFC})) << c.name;
@@ -146,9 +149,11 @@ TEST(Exchange, FirstByteDeadlineGrowsWithTheRequest) {
         {18, 2},  // 1.5 goes to 2
         {41, 3},  // full write chunk
     };
+    for (int maxWait : {1, 1 << 20})
     for (const auto& c : cases) {
         for (int late : {1, 2}) {
             Rig rig;
+            rig.port.maxWait = maxWait;
             auto& link = rig.Open();
             link.ReplyTimeout = 100;
             link.BeginRequest(0xFC, 4);
@@ -182,6 +187,26 @@ TEST(Exchange, LengthTermScalesWithTheLineSpeed) {
         const auto error = Identify(link);
         EXPECT_EQ(error.has_value(), late == 2);
     }
+}
+
+TEST(Exchange, PortThatServesEventsWaitsToTheDeadlineInOneGo) {
+    Rig rig;
+    rig.port.maxWait = 1 << 20;
+    auto& link = rig.Open();
+    link.ReplyTimeout = 100;
+    link.ByteTimeout = 200;
+    // The first byte after 30 ms, the second after a stall that misses its deadline.
+    auto stalled = ScriptedReply::Of(kGoodReply, 30);
+    stalled.gaps[1] = 250;
+    rig.port.replies = {ScriptedReply::Silent(), stalled, ScriptedReply::Of(kGoodReply, 30)};
+    link.Request(0xFC, kCmdIdentify);
+    // Silence: one wait to the first millisecond past the deadline. Stall: one wait for the
+    // first byte, one for the second. Then the good reply, read byte after byte at once.
+    ASSERT_GE(rig.port.waits.size(), 3u);
+    EXPECT_EQ(rig.port.waits[0], 101);
+    EXPECT_EQ(rig.port.waits[1], 101);
+    EXPECT_EQ(rig.port.waits[2], 201);
+    EXPECT_EQ(rig.port.readCalls, 1 + 2 + static_cast<int>(kGoodReply.size()));
 }
 
 TEST(Exchange, EventsAreProcessedWhileWaiting) {

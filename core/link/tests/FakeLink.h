@@ -69,6 +69,8 @@ public:
     // Each written request takes the next scripted reply; none left: silence.
     std::deque<ScriptedReply> replies;
     uint32_t reportedBaud = 0xFFFFFFFF;  // what SetBaudRate reports; all ones: the value set
+    int maxWait = 1;                     // MaxWaitMs
+    std::vector<int> waits;              // time-out of every ReadByte
 
     // Record of what happened.
     std::string openPath;
@@ -141,8 +143,10 @@ public:
         clock_.now += timeoutMs;
         return false;
     }
+    int MaxWaitMs() const override { return maxWait; }
     bool ReadByte(uint8_t& byte, int timeoutMs) override {
         ++readCalls;
+        waits.push_back(timeoutMs);
         if (!IsOpen() || !WaitForData(timeoutMs)) return false;
         byte = pending_.front().b;
         pending_.pop_front();
