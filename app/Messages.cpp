@@ -1,0 +1,49 @@
+#include "app/Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace mk::gui {
+namespace {
+MessageHandler& Handler() {
+    static MessageHandler h;
+    return h;
+}
+QPointer<QWidget>& Parent() {
+    static QPointer<QWidget> p;
+    return p;
+}
+
+bool Show(MessageKind kind, const QString& text) {
+    if (Handler()) return Handler()(kind, text);
+    QWidget* parent = Parent().data();
+    const QString title = QApplication::applicationDisplayName();
+    switch (kind) {
+    case MessageKind::Error:
+        QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+        return false;
+    case MessageKind::Info:
+        QMessageBox::information(parent, title, text, QMessageBox::Ok);
+        return false;
+    case MessageKind::Question:
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
+    return false;
+}
+} // namespace
+
+void ShowError(const QString& text) { Show(MessageKind::Error, text); }
+void ShowInfo(const QString& text) { Show(MessageKind::Info, text); }
+bool AskYesNo(const QString& text) { return Show(MessageKind::Question, text); }
+
+MessageHandler SetMessageHandler(MessageHandler handler) {
+    MessageHandler old = std::move(Handler());
+    Handler() = std::move(handler);
+    return old;
+}
+
+void SetMessageParent(QWidget* parent) { Parent() = parent; }
+
+} // namespace mk::gui

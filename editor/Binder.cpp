@@ -1,0 +1,406 @@
+#include "editor/Binder.h"
+
+#include "editor/SetParamsDlg.h"
+#include "model/MK.h"
+#include "util/Round.h"
+
+#include <QAbstractSpinBox>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <cmath>
+#include <limits>
+
+namespace mk::gui {
+namespace {
+
+QString Text(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
+
+// Runs a callback when the widget loses the keyboard focus: the "leaving" event.
+class LeaveFilter : public QObject {
+public:
+    LeaveFilter(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) fn_();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+// Spin boxes whose text cannot be typed: only the arrows and keys change them.
+void MakeSpinOnly(QAbstractSpinBox* s) {
+    s->setKeyboardTracking(false);
+    if (auto* le = s->findChild<QLineEdit*>()) le->setReadOnly(true);
+}
+
+QButtonGroup* GroupOf(QWidget* w) { return w ? w->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly) : nullptr; }
+
+void BuildRadioButtons(QGroupBox* box, const ControlDef& def) {
+    auto* group = GroupOf(box);
+    for (QAbstractButton* b : group->buttons()) {
+        group->removeButton(b);
+        delete b;
+    }
+    delete box->layout();
+    auto* lay = new QGridLayout(box);
+    lay->setContentsMargins(6, 4, 6, 4);
+    lay->setHorizontalSpacing(10);
+    lay->setVerticalSpacing(2);
+    int cols = def.columns > 0 ? def.columns : 1;
+    for (size_t i = 0; i < def.items.size(); ++i) {
+        auto* rb = new QRadioButton(Text(def.items[i]), box);
+        rb->setObjectName(QString::fromUtf8(std::string(def.name)) + "_" + QString::number(i));
+        group->addButton(rb, static_cast<int>(i));
+        int n = static_cast<int>(i);
+        lay->addWidget(rb, n / cols, n % cols);
+    }
+}
+
+} // namespace
+
+double CorrFactorToPercent(float stored) {
+    float x = stored >= 1.0f ? stored + 0.00001f : stored - 0.00001f;
+    double perMille = RoundHalfEven((static_cast<double>(x) - 1.0) * 1000.0);
+    return perMille / 10.0;
+}
+
+float PercentToCorrFactor(double percent) { return static_cast<float>(1.0 + percent / 100.0); }
+
+Bound& Binder::Add(ControlDef def, QWidget* parent) {
+    auto b = std::make_unique<Bound>();
+    b->def = std::move(def);
+    const ControlDef& d = b->def;
+    const QString name = QString::fromUtf8(std::string(d.name));
+    switch (d.kind) {
+    case Ctl::Spin: {
+        QAbstractSpinBox* s;
+        if (d.decimals > 0) {
+            auto* ds = new QDoubleSpinBox(parent);
+            ds->setDecimals(d.decimals);
+            ds->setRange(d.min, d.max);
+            ds->setSingleStep(d.step);
+            s = ds;
+        } else {
+            auto* is = new QSpinBox(parent);
+            is->setRange(static_cast<int>(d.min), static_cast<int>(d.max));
+            is->setSingleStep(static_cast<int>(d.step));
+            s = is;
+        }
+        s->setAlignment(Qt::AlignRight);
+        s->setMinimumWidth(80);
+        if (d.spinOnly) MakeSpinOnly(s);
+        b->widget = s;
+        break;
+    }
+    case Ctl::Radio: {
+        auto* box = new QGroupBox(parent);
+        new QButtonGroup(box);
+        BuildRadioButtons(box, d);
+        b->widget = box;
+        break;
+    }
+    case Ctl::Check:
+        b->widget = new QCheckBox(parent);
+        break;
+    case Ctl::Combo: {
+        auto* c = new QComboBox(parent);
+        c->setEditable(false);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        b->widget = c;
+        for (const BiText& t : d.items) c->addItem(Text(t));
+        break;
+    }
+    case Ctl::Text: {
+        auto* le = new QLineEdit(parent);
+        if (const FieldDef* f = FindField(d.field)) le->setMaxLength(f->count - 1);
+        b->widget = le;
+        break;
+    }
+    }
+    b->widget->setObjectName(name);
+    if (d.kind == Ctl::Spin || d.kind == Ctl::Combo || d.kind == Ctl::Text) {
+        b->label = new QLabel(parent);
+        b->label->setObjectName("l" + name);
+        b->label->setBuddy(b->widget);
+    }
+    Bound& ref = *b;
+    bound_.push_back(std::move(b));
+    ApplyTexts(ref);
+    Connect(ref);
+    return ref;
+}
+
+void Binder::Connect(Bound& b) {
+    QWidget* w = b.widget;
+    Bound* bp = &b;
+    auto write = [this, bp] {
+        if (!Loading()) WriteBound(*bp);
+    };
+    switch (b.def.kind) {
+    case Ctl::Spin:
+    case Ctl::Text:
+        w->installEventFilter(new LeaveFilter(w, write));
+        if (b.def.kind == Ctl::Spin) {
+            // Enter in a spin edit commits too, as leaving would.
+            QObject::connect(static_cast<QAbstractSpinBox*>(w), &QAbstractSpinBox::editingFinished, w, write);
+        } else {
+            QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, w, write);
+        }
+        if (b.def.spinOnly) {
+            // Changes by the arrows are the only edits: write them as they happen.
+            if (auto* is = qobject_cast<QSpinBox*>(w))
+                QObject::connect(is, &QSpinBox::valueChanged, w, write);
+            if (auto* ds = qobject_cast<QDoubleSpinBox*>(w))
+                QObject::connect(ds, &QDoubleSpinBox::valueChanged, w, write);
+        }
+        break;
+    case Ctl::Radio:
+        if (b.def.writeOnLeave)
+            w->installEventFilter(new LeaveFilter(w, write));
+        else
+            QObject::connect(GroupOf(w), &QButtonGroup::idClicked, w, write);
+        break;
+    case Ctl::Check:
+        QObject::connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, w, write);
+        break;
+    case Ctl::Combo:
+        QObject::connect(static_cast<QComboBox*>(w), &QComboBox::activated, w, write);
+        break;
+    }
+}
+
+Bound* Binder::Find(std::string_view name) {
+    for (auto& b : bound_)
+        if (b->def.name == name) return b.get();
+    return nullptr;
+}
+
+QWidget* Binder::Widget(std::string_view name) {
+    Bound* b = Find(name);
+    return b ? b->widget.data() : nullptr;
+}
+
+QLabel* Binder::Label(std::string_view name) {
+    Bound* b = Find(name);
+    return b ? b->label.data() : nullptr;
+}
+
+void Binder::ApplyTexts(Bound& b) {
+    const ControlDef& d = b.def;
+    QString caption = Text(d.caption);
+    switch (d.kind) {
+    case Ctl::Radio: {
+        static_cast<QGroupBox*>(b.widget.data())->setTitle(caption);
+        auto buttons = GroupOf(b.widget)->buttons();
+        for (QAbstractButton* rb : buttons) {
+            int id = GroupOf(b.widget)->id(rb);
+            if (id >= 0 && id < static_cast<int>(d.items.size())) rb->setText(Text(d.items[id]));
+        }
+        break;
+    }
+    case Ctl::Check:
+        static_cast<QCheckBox*>(b.widget.data())->setText(caption);
+        break;
+    case Ctl::Combo: {
+        auto* c = static_cast<QComboBox*>(b.widget.data());
+        // Items are replaced position by position: the list keeps its length and order.
+        for (int i = 0; i < c->count() && i < static_cast<int>(d.items.size()); ++i) c->setItemText(i, Text(d.items[i]));
+        break;
+    }
+    default:
+        break;
+    }
+    if (b.label) b.label->setText(caption);
+}
+
+void Binder::Relabel() {
+    for (auto& b : bound_) ApplyTexts(*b);
+}
+
+void Binder::SetShown(std::string_view name, bool shown) {
+    Bound* b = Find(name);
+    if (!b) return;
+    if (b->widget) b->widget->setVisible(shown);
+    if (b->label) b->label->setVisible(shown);
+}
+
+void Binder::SetItems(std::string_view name, const std::vector<BiText>& items) {
+    Bound* b = Find(name);
+    if (!b) return;
+    b->def.items = items;
+    ++loading_;
+    if (b->def.kind == Ctl::Radio) {
+        BuildRadioButtons(static_cast<QGroupBox*>(b->widget.data()), b->def);
+    } else if (b->def.kind == Ctl::Combo) {
+        auto* c = static_cast<QComboBox*>(b->widget.data());
+        c->clear();
+        for (const BiText& t : items) c->addItem(Text(t));
+    }
+    --loading_;
+}
+
+int Binder::Index(std::string_view name) {
+    Bound* b = Find(name);
+    if (!b) return -1;
+    if (b->def.kind == Ctl::Radio) return GroupOf(b->widget)->checkedId();
+    if (b->def.kind == Ctl::Combo) return static_cast<QComboBox*>(b->widget.data())->currentIndex();
+    return -1;
+}
+
+void Binder::SetIndex(std::string_view name, int index) {
+    Bound* b = Find(name);
+    if (!b) return;
+    ++loading_;
+    if (b->def.kind == Ctl::Radio) {
+        QButtonGroup* g = GroupOf(b->widget);
+        if (QAbstractButton* rb = g->button(index)) {
+            rb->setChecked(true);
+        } else if (QAbstractButton* cur = g->checkedButton()) {
+            // No item for this value: nothing is selected.
+            g->setExclusive(false);
+            cur->setChecked(false);
+            g->setExclusive(true);
+        }
+    } else if (b->def.kind == Ctl::Combo) {
+        auto* c = static_cast<QComboBox*>(b->widget.data());
+        c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+    }
+    --loading_;
+}
+
+void Binder::Load(std::string_view name) {
+    if (Bound* b = Find(name)) LoadBound(*b);
+}
+
+void Binder::LoadAll() {
+    for (auto& b : bound_) LoadBound(*b);
+}
+
+void Binder::LoadBound(Bound& b) {
+    const ControlDef& d = b.def;
+    if (d.conv == Conv::None) return;
+    TMK& mk = dlg_.Model();
+    ++loading_;
+    switch (d.kind) {
+    case Ctl::Spin: {
+        double shown;
+        if (d.conv == Conv::CorrFactor)
+            shown = CorrFactorToPercent(static_cast<float>(mk.GetF(d.field, d.element)));
+        else if (const FieldDef* f = FindField(d.field); f && f->enc == Enc::F32)
+            shown = mk.GetF(d.field, d.element) / d.factor;
+        else
+            shown = static_cast<double>(mk.Get(d.field, d.element)) / d.factor;
+        // Spin edits clamp what they show to their range.
+        if (auto* ds = qobject_cast<QDoubleSpinBox*>(b.widget)) ds->setValue(shown);
+        else if (auto* is = qobject_cast<QSpinBox*>(b.widget)) is->setValue(static_cast<int>(std::lround(shown)));
+        break;
+    }
+    case Ctl::Radio:
+    case Ctl::Combo: {
+        int index;
+        if (d.conv == Conv::OptionBit) {
+            index = dlg_.GetOptionBit(d.bit) != d.inverse ? 1 : 0;
+        } else {
+            int64_t v = mk.Get(d.field, d.element);
+            if (d.conv == Conv::Values) {
+                index = d.otherItem;
+                for (size_t i = 0; i < d.values.size(); ++i)
+                    if (d.values[i] == v) index = static_cast<int>(i);
+            } else {
+                index = static_cast<int>(v - d.offset);
+            }
+        }
+        --loading_;
+        SetIndex(d.name, index);
+        ++loading_;
+        break;
+    }
+    case Ctl::Check: {
+        bool on;
+        if (d.conv == Conv::OptionBit) on = dlg_.GetOptionBit(d.bit) != d.inverse;
+        else if (d.conv == Conv::MaskBit) on = ((mk.Get(d.field, d.element) >> d.bit) & 1) != 0;
+        else on = mk.Get(d.field, d.element) != 0;
+        static_cast<QCheckBox*>(b.widget.data())->setChecked(on);
+        break;
+    }
+    case Ctl::Text:
+        static_cast<QLineEdit*>(b.widget.data())->setText(QString::fromUtf8(mk.GetText(d.field)));
+        break;
+    }
+    --loading_;
+}
+
+void Binder::Write(std::string_view name) {
+    if (Bound* b = Find(name)) WriteBound(*b);
+}
+
+void Binder::WriteBound(Bound& b) {
+    const ControlDef& d = b.def;
+    TMK& mk = dlg_.Model();
+    switch (d.kind) {
+    case Ctl::Spin: {
+        auto* s = static_cast<QAbstractSpinBox*>(b.widget.data());
+        s->interpretText();
+        double v = 0;
+        if (auto* ds = qobject_cast<QDoubleSpinBox*>(s)) v = ds->value();
+        else if (auto* is = qobject_cast<QSpinBox*>(s)) v = is->value();
+        if (d.conv == Conv::None) {
+            if (d.onWrite) d.onWrite(static_cast<int>(RoundHalfEvenToInt(v * d.factor)));
+        } else if (d.conv == Conv::CorrFactor) {
+            mk.SetF(d.field, PercentToCorrFactor(v), d.element);
+        } else if (const FieldDef* f = FindField(d.field); f && f->enc == Enc::F32) {
+            mk.SetF(d.field, v * d.factor, d.element);
+        } else {
+            int64_t stored = RoundHalfEvenToInt(v * d.factor);
+            if (f) stored = std::clamp(stored, EncMin(f->enc), EncMax(f->enc));
+            mk.Set(d.field, stored, d.element);
+        }
+        break;
+    }
+    case Ctl::Radio:
+    case Ctl::Combo: {
+        int index = Index(d.name);
+        if (index < 0) return;  // nothing chosen: the stored value stays
+        if (d.conv == Conv::None) {
+            if (d.onWrite) d.onWrite(index);
+        } else if (d.conv == Conv::OptionBit) {
+            dlg_.SetOptionBit(d.bit, (index == 1) != d.inverse);
+        } else if (d.conv == Conv::Values) {
+            if (index < static_cast<int>(d.values.size())) mk.Set(d.field, d.values[index], d.element);
+        } else {
+            mk.Set(d.field, index + d.offset, d.element);
+        }
+        break;
+    }
+    case Ctl::Check: {
+        bool on = static_cast<QCheckBox*>(b.widget.data())->isChecked();
+        if (d.conv == Conv::None) {
+            if (d.onWrite) d.onWrite(on ? 1 : 0);
+        } else if (d.conv == Conv::OptionBit) {
+            dlg_.SetOptionBit(d.bit, on != d.inverse);
+        } else if (d.conv == Conv::MaskBit) {
+            dlg_.SetMaskBit(std::string(d.field).c_str(), d.bit, on);
+        } else {
+            mk.Set(d.field, on ? 1 : 0, d.element);
+        }
+        break;
+    }
+    case Ctl::Text:
+        mk.SetText(d.field, static_cast<QLineEdit*>(b.widget.data())->text().toStdString());
+        break;
+    }
+    if (d.after) d.after();
+}
+
+} // namespace mk::gui

@@ -1,0 +1,107 @@
+#pragma once
+// The settings editor: one modal dialog whose pages edit the records of the model directly.
+#include "editor/Binder.h"
+#include "editor/PageModule.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPushButton;
+class QTabWidget;
+
+namespace mk {
+class TMK;
+}
+
+namespace mk::gui {
+
+class TMK_SetParamsDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMK_SetParamsDlg(TMK& mk, QWidget* parent = nullptr);
+    ~TMK_SetParamsDlg() override;
+
+    TMK& Model() { return mk_; }
+    Binder& Bind() { return binder_; }
+
+    QTabWidget* pcMain() const { return pcMain_; }
+    QTabWidget* pcDisp() const { return pcDisp_; }
+    // A page of pcMain or pcDisp by its object name ("tsCorr", "tsColor", ...).
+    QWidget* Page(const std::string& name) const;
+    // The page for a module to fill: its "not available yet" note is removed.
+    QWidget* PageContent(const std::string& name);
+    void SetPageShown(const std::string& name, bool shown);
+    bool PageShown(const std::string& name) const;
+
+    // Operations the pages share.
+    void LoadControls();
+    void RefreshPreviews();
+    void SetOptionBit(int n, bool on);
+    bool GetOptionBit(int n) const;
+    void SetMaskBit(const char* field, int n, bool on);
+    // Depth-first search of a container's children (panels, group boxes, page controls and tab
+    // sheets only), first match in child order.
+    static QWidget* FindControlByName(QWidget* container, const QString& name);
+    void ApplyProtocol(bool resetOptions);
+    void ApplyCapabilityRules();
+
+    // Dialog state.
+    int EditedScheme = 0;  // 0 day, 1 night
+    int PopupDisplay = 0;
+    int PopupSlot = 0;
+    QPoint PopupPoint;
+    bool SuppressColorEvents = false;
+    bool TareGridEdited = false;
+    bool BlocksPageShown = false;
+
+    // The pages' modules (for tests and for modules that talk to each other).
+    template <class T> T* Module() const {
+        for (auto& m : modules_)
+            if (auto* p = dynamic_cast<T*>(m.get())) return p;
+        return nullptr;
+    }
+
+    // Adds an own module (pages not yet built say so).
+    void AddModule(std::unique_ptr<PageModule> m);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void BuildFrame();
+    void OpeningSequence();
+    void RelabelFrame();
+    QWidget* AddPage(QTabWidget* tabs, const char* name, const char* ru, const char* en);
+
+    TMK& mk_;
+    Binder binder_;
+    QTabWidget* pcMain_ = nullptr;
+    QTabWidget* pcDisp_ = nullptr;
+    QPushButton* okBtn_ = nullptr;
+    QPushButton* cancelBtn_ = nullptr;
+    struct PageInfo {
+        QTabWidget* tabs;
+        QWidget* page;
+        BiText caption;
+    };
+    std::map<std::string, PageInfo> pages_;
+    std::vector<std::unique_ptr<PageModule>> modules_;
+    bool opened_ = false;
+};
+
+// The model's operation that opens the editor: loads blocks 1..11 and 14, checks the ranges,
+// rebuilds the catalogs, snapshots the records, shows the dialog modally; OK stores the
+// blocks into the image, Cancel restores the snapshot. Returns true for OK. Throws MkError
+// for the range error (nothing changes then).
+bool EditSettings(TMK& mk, QWidget* parent);
+
+// Tests: called with the dialog once it is shown, instead of waiting for the user; the
+// callback closes it (accept or reject).
+void SetEditorTestHook(std::function<void(TMK_SetParamsDlg&)> hook);
+
+} // namespace mk::gui

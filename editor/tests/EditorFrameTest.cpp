@@ -1,0 +1,163 @@
+// The settings editor's frame on models of a few devices: pages by capability, OK and Cancel,
+// the state at reopening, English captions.
+#include "catalog/Prots.h"
+#include "editor/SetParamsDlg.h"
+#include "model/FactoryImage.h"
+#include "model/MK.h"
+#include "util/Lang.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace mk;
+using namespace mk::gui;
+
+namespace {
+
+// A model holding a factory image of the given device, as after a read.
+std::unique_ptr<TMK> ModelFor(uint16_t code, uint8_t variant) {
+    auto mk = std::make_unique<TMK>();
+    FactoryOptions o;
+    o.firmwareVariant = variant;
+    mk->Image = BuildFactoryImage(o);
+    mk->DeviceCode = code;
+    mk->LoadBlocksAfterRead();
+    return mk;
+}
+
+// Opens the editor and runs `body` on the shown dialog; the dialog closes with `accept`.
+bool RunEditor(TMK& mk, bool accept, const std::function<void(TMK_SetParamsDlg&)>& body) {
+    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
+        body(dlg);
+        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
+    });
+    bool r = EditSettings(mk, nullptr);
+    SetEditorTestHook(nullptr);
+    return r;
+}
+
+bool TabShown(QTabWidget* t, const char* name) {
+    for (int i = 0; i < t->count(); ++i)
+        if (t->widget(i)->objectName() == name) return t->isTabVisible(i);
+    return false;
+}
+
+} // namespace
+
+class EditorFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { EnglishVersion = false; }
+
+    void pagesFollowCapabilities_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("variant");
+        for (auto [code, variant] : std::initializer_list<std::pair<int, int>>{{1, 0}, {1, 1}, {0x8002, 0}})
+            QTest::addRow("%04x-%d", code, variant) << code << variant;
+    }
+    void pagesFollowCapabilities() {
+        QFETCH(int, code);
+        QFETCH(int, variant);
+        auto mk = ModelFor(static_cast<uint16_t>(code), static_cast<uint8_t>(variant));
+        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+            QTabWidget* main = dlg.pcMain();
+            QTabWidget* disp = dlg.pcDisp();
+            QCOMPARE(TabShown(main, "tsCorr"), true);
+            QCOMPARE(TabShown(main, "tsPark"), !Has(Cap::NoParktronic));
+            QCOMPARE(TabShown(main, "tsBlocks"), Has(Cap::AdditionalSystems));
+            QCOMPARE(TabShown(main, "tsUniMeas"), Has(Cap::UniversalInput) || Has(Cap::Trim));
+            QCOMPARE(TabShown(main, "tsCutter"), Has(Cap::Cutter));
+            QCOMPARE(TabShown(main, "tsNMEAConv"), Has(Cap::NmeaConverter));
+            QCOMPARE(TabShown(main, "tsServiceInfo"), false);
+            QCOMPARE(TabShown(disp, "tsInfoPanel"), Has(Cap::AuxPanel));
+            QCOMPARE(TabShown(disp, "tsParams1"), Has(Cap::DisplaysX1));
+            QCOMPARE(TabShown(disp, "tsParams3"), Has(Cap::DisplaysX3));
+            QCOMPARE(TabShown(disp, "tsParams7"),
+                     !Has(Cap::DisplaysX3) && !Has(Cap::NoDisplaysX7) && !Has(Cap::DisplaysX1));
+            QCOMPARE(main->currentIndex(), 0);
+            QCOMPARE(disp->currentIndex(), 0);
+            QCOMPARE(dlg.EditedScheme, 0);
+        });
+    }
+
+    void cancelRestoresRecordsAndOkStoresThem() {
+        auto mk = ModelFor(1, 1);
+        const auto image = mk->Image;
+        const auto records = mk->Records;
+        bool ok = RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+            dlg.SetOptionBit(6, !dlg.GetOptionBit(6));
+            dlg.Model().Set("VelocityLimit", 77);
+        });
+        QVERIFY(!ok);
+        QCOMPARE(mk->Records, records);
+        QCOMPARE(mk->Image, image);
+        ok = RunEditor(*mk, true, [&](TMK_SetParamsDlg& dlg) { dlg.Model().Set("VelocityLimit", 77); });
+        QVERIFY(ok);
+        QCOMPARE(mk->Get("VelocityLimit"), 77);
+        // Exactly the changed field's bytes differ in the image.
+        const FieldDef* f = FindField("VelocityLimit");
+        size_t at = mk->Dir.BlockAddress[f->block] - 32 + f->offset;
+        size_t differing = 0;
+        for (size_t i = 0; i < image.size(); ++i)
+            if (image[i] != mk->Image[i]) {
+                ++differing;
+                QVERIFY(i >= at && i < at + static_cast<size_t>(EncWidth(f->enc)));
+            }
+        QVERIFY(differing >= 1);
+    }
+
+    void reopeningStartsOnFirstPagesAndDayScheme() {
+        auto mk = ModelFor(1, 1);
+        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+            dlg.pcMain()->setCurrentIndex(3);
+            dlg.pcDisp()->setCurrentIndex(2);
+            dlg.EditedScheme = 1;
+        });
+        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+            QCOMPARE(dlg.pcMain()->currentIndex(), 0);
+            QCOMPARE(dlg.pcDisp()->currentIndex(), 0);
+            QCOMPARE(dlg.EditedScheme, 0);
+        });
+    }
+
+    void englishCaptionsKeepTheRussianOnesWithoutEnglish() {
+        EnglishVersion = true;
+        auto mk = ModelFor(1, 1);
+        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+            QCOMPARE(dlg.windowTitle(), QString("Device settings"));
+            QTabWidget* main = dlg.pcMain();
+            QCOMPARE(main->tabText(main->indexOf(dlg.Page("tsNMEAConv"))), QString::fromUtf8("Конв. в NMEA"));
+            QCOMPARE(main->tabText(main->indexOf(dlg.Page("tsCorr"))), QString("Correction"));
+            QTabWidget* disp = dlg.pcDisp();
+            QCOMPARE(disp->tabText(disp->indexOf(dlg.Page("tsParams7"))), QString::fromUtf8("Дисплеи х7"));
+            QCOMPARE(disp->tabText(disp->indexOf(dlg.Page("tsParamsA"))), QString("Arrow Dispalys"));
+        });
+        EnglishVersion = false;
+    }
+
+    void rangeErrorOpensNothing() {
+        auto mk = ModelFor(1, 1);
+        mk->Set("Protocol", 300);
+        mk->StoreBlock(11);
+        const auto records = mk->Records;
+        bool threw = false;
+        try {
+            EditSettings(*mk, nullptr);
+        } catch (const std::exception&) {
+            threw = true;
+        }
+        QVERIFY(threw);
+        QCOMPARE(mk->Get("Protocol"), 300);
+    }
+
+    void findControlByNameSearchesContainersOnly() {
+        auto mk = ModelFor(1, 1);
+        TMK_SetParamsDlg dlg(*mk);
+        QVERIFY(TMK_SetParamsDlg::FindControlByName(&dlg, "tsColor") != nullptr);
+        QVERIFY(TMK_SetParamsDlg::FindControlByName(&dlg, "noSuchControl") == nullptr);
+    }
+};
+
+QTEST_MAIN(EditorFrameTest)
+#include "EditorFrameTest.moc"
