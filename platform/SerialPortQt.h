@@ -4,9 +4,12 @@
 //
 // On open: no flow control, the input queue cleared; the link then applies 115200 8N2 and
 // raises DTR. A pseudo-terminal has no modem lines: the DTR failure it reports is harmless.
-// Waiting for data runs a local event loop woken by readyRead or a timer, so the window keeps
-// being served while the line is silent and a byte is seen the moment it arrives. When the
-// other side hangs up the port is closed, so waits do not return at once for ever.
+// Waiting for data runs a local event loop woken by readyRead, an error or a timer, so the
+// window keeps being served while the line is silent, a byte is seen the moment it arrives,
+// and a silent line costs no wake-ups (a loop of 1 ms waits costs a few per cent of a core).
+// Without an application object (a plain command-line run) it blocks in waitForReadyRead.
+// When the other side hangs up the port is closed, so waits do not return at once for ever.
+// Use it on the thread that created it.
 #include "link/LinkPorts.h"
 
 #include <QSerialPort>
@@ -33,6 +36,10 @@ public:
     size_t BytesAvailable() override;
     bool WaitForData(int timeoutMs) override;
     bool ReadByte(uint8_t& byte, int timeoutMs) override;
+    // Waits serve window events (or, without an application object, block only this
+    // command-line thread), so the link may wait to its deadline in one go.
+    int MaxWaitMs() const override { return maxWaitMs_; }
+    void SetMaxWaitMs(int ms) { maxWaitMs_ = ms < 1 ? 1 : ms; }
 
     // The last error text of the port (empty after a clean operation), for messages.
     QString LastError() const { return lastError_; }
@@ -43,6 +50,7 @@ private:
 
     QSerialPort port_;
     QString lastError_;
+    int maxWaitMs_ = 1 << 30;
 };
 
 } // namespace mk::platform

@@ -1,0 +1,127 @@
+#include "platform/PortTable.h"
+
+#include "util/IniStore.h"
+
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+namespace mk::platform {
+
+namespace {
+
+constexpr int kMaxPorts = 32;
+
+PortEntry FromInfo(const QSerialPortInfo& info, const QString& path) {
+    PortEntry e;
+    e.path = path;
+    e.description = info.description();
+    e.manufacturer = info.manufacturer();
+    e.hasUsbIds = info.hasVendorIdentifier() && info.hasProductIdentifier();
+    e.vendor = info.vendorIdentifier();
+    e.product = info.productIdentifier();
+    return e;
+}
+
+} // namespace
+
+PortTable::PortTable(QStringList extraDevices) : extra_(std::move(extraDevices)) { Refresh(); }
+
+QStringList PortTable::DevicesFromSettings(mk::IniStore& settings) {
+    const QString text = QString::fromStdString(settings.ReadString("RS232", "Devices", ""));
+    QStringList paths;
+    for (const QString& p : text.split(';')) {
+        const QString t = p.trimmed();
+        if (!t.isEmpty() && !paths.contains(t)) paths << t;
+    }
+    return paths;
+}
+
+void PortTable::SetExtraDevices(const QStringList& paths) {
+    extra_ = paths;
+    Refresh();
+}
+
+int PortTable::AddDevice(const QString& path) {
+    if (int n = NumberOf(path)) return n;
+    extra_ << path;
+    Refresh();
+    return NumberOf(path);
+}
+
+bool PortTable::PathLess(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit()) ++ei;
+            while (ej < b.size() && b[ej].isDigit()) ++ej;
+            // Compare the runs as numbers: strip leading zeros, then length, then digits.
+            QStringView ra = QStringView(a).mid(i, ei - i), rb = QStringView(b).mid(j, ej - j);
+            while (ra.size() > 1 && ra.front() == u'0') ra = ra.mid(1);
+            while (rb.size() > 1 && rb.front() == u'0') rb = rb.mid(1);
+            if (ra.size() != rb.size()) return ra.size() < rb.size();
+            if (int c = ra.compare(rb); c != 0) return c < 0;
+            i = ei;
+            j = ej;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    if ((a.size() - i) != (b.size() - j)) return (a.size() - i) < (b.size() - j);
+    return a < b;
+}
+
+void PortTable::Refresh() {
+    entries_.clear();
+    const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
+#ifdef Q_OS_WIN
+    for (int n = 1; n <= kMaxPorts; ++n) {
+        const QString name = QStringLiteral("COM%1").arg(n);
+        PortEntry e;
+        e.path = name;
+        for (const auto& info : infos)
+            if (info.portName().compare(name, Qt::CaseInsensitive) == 0) e = FromInfo(info, name);
+        e.number = n;
+        entries_ << e;
+    }
+#else
+    QList<PortEntry> listed;
+    for (const auto& info : infos) listed << FromInfo(info, info.systemLocation());
+    std::sort(listed.begin(), listed.end(),
+              [](const PortEntry& a, const PortEntry& b) { return PathLess(a.path, b.path); });
+    for (const QString& p : extra_) {
+        const bool known = std::any_of(listed.begin(), listed.end(), [&](const PortEntry& e) { return e.path == p; });
+        if (!known) {
+            PortEntry e;
+            e.path = p;
+            listed << e;
+        }
+    }
+    for (qsizetype i = 0; i < listed.size() && i < kMaxPorts; ++i) {
+        listed[i].number = static_cast<int>(i + 1);
+        entries_ << listed[i];
+    }
+#endif
+}
+
+std::string PortTable::DevicePath(int n) {
+    for (const auto& e : entries_)
+        if (e.number == n) return e.path.toStdString();
+    return {};
+}
+
+int PortTable::NumberOf(const QString& path) const {
+    for (const auto& e : entries_) {
+#ifdef Q_OS_WIN
+        if (e.path.compare(path, Qt::CaseInsensitive) == 0) return e.number;
+#else
+        if (e.path == path) return e.number;
+#endif
+    }
+    return 0;
+}
+
+} // namespace mk::platform
