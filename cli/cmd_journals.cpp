@@ -1,0 +1,118 @@
+// mkctl journals: the journals of a settings file as the journals viewer shows them.
+#include "Command.h"
+
+#include "journals/Journals.h"
+#include "model/MK.h"
+#include "model/SettingsFile.h"
+#include "util/Lang.h"
+#include "util/Text.h"
+
+#include <cstdio>
+
+namespace mkctl {
+namespace {
+
+// Value of "--name X" or "--name=X" at args[i]; advances i past it.
+bool Option(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string& value) {
+    if (args[i] == name) {
+        if (i + 1 >= args.size()) return false;
+        value = args[++i];
+        return true;
+    }
+    if (args[i].rfind(name + "=", 0) == 0) {
+        value = args[i].substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+std::string Title(const char* ru, const char* en) { return Msg(ru, en) + "\r\n"; }
+
+int RunJournals(const std::vector<std::string>& args) {
+    std::string path, what = "all", encoding = "utf8";
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string v;
+        if (Option(args, i, "--what", v)) {
+            what = v;
+        } else if (Option(args, i, "--encoding", v)) {
+            encoding = v;
+        } else if (args[i] == "--what" || args[i] == "--encoding") {
+            return Fail(args[i] + Msg(": нет значения", ": missing value"));
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            return Fail(Msg("неизвестный параметр ", "unknown option ") + args[i]);
+        } else if (!path.empty()) {
+            return Fail(Msg("лишний аргумент ", "extra argument ") + args[i]);
+        } else {
+            path = args[i];
+        }
+    }
+    if (path.empty()) return Fail(Msg("не указан файл настроек", "no settings file given"));
+    if (what != "trips" && what != "tank" && what != "totals" && what != "errors" && what != "all")
+        return Fail(Msg("--what: trips, tank, totals, errors или all", "--what takes trips, tank, totals, errors or all"));
+    if (encoding != "utf8" && encoding != "cp1251")
+        return Fail(Msg("--encoding: utf8 или cp1251", "--encoding takes utf8 or cp1251"));
+
+    mk::TMK m;
+    mk::LoadSettingsFile(m, path);
+    const bool en = mk::EnglishVersion;
+    const bool all = what == "all";
+    const mk::BlockRecords& r = m.Records;
+
+    // A single journal prints exactly its export text; "all" gives each its page title.
+    std::string out;
+    auto section = [&](const char* ru, const char* e) {
+        if (!all) return;
+        if (!out.empty()) out += "\r\n";
+        out += Title(ru, e);
+    };
+    if (all || what == "trips") {
+        section("Журнал поездок", "Trip log");
+        out += mk::GridText(mk::TripGrid(r, en));
+    }
+    if (all || what == "tank") {
+        section("Журнал заправок", "Petrol log");
+        out += mk::GridText(mk::TankGrid(r, en));
+    }
+    if (all || what == "totals") {
+        section("Средние", "Average");
+        for (int g = 0; g < mk::kTotalsGroupCount; ++g) {
+            auto group = static_cast<mk::TotalsGroup>(g);
+            if (g > 0) out += "\r\n";
+            out += mk::TotalsLabel(group, en) + "\r\n";
+            out += mk::GridText(mk::TotalsGrid(r, group, en));
+        }
+    }
+    if (all || what == "errors") {
+        section("Журнал ошибок", "Faults log");
+        mk::FaultFormat format = mk::FaultFormatOf(m);
+        out += mk::GridText(mk::ErrorGrid(r, format, en));
+        for (int i = 0; i < mk::ErrorArea().Count(); ++i) {
+            mk::Grid frame = mk::FreezeFrameGrid(r, i, en);
+            if (frame.empty()) continue;
+            out += "\r\n" + Msg("Стоп-кадр записи ", "Freeze frame of record ") + std::to_string(i) + "\r\n";
+            out += mk::GridText(frame);
+        }
+    }
+    if (encoding == "cp1251") out = mk::Utf8ToCp1251(out);
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+        return Fail(Msg("ошибка вывода", "cannot write the output"));
+    return kOk;
+}
+
+MKCTL_COMMAND("journals", "trip, refuelling, totals and error journals of a settings file",
+              "FILE.trvs [--what trips|tank|totals|errors|all] [--encoding utf8|cp1251]\n"
+              "Prints the journals as the journals viewer shows them, in its text export format:\n"
+              "every cell followed by a tab, every row by CR LF, head rows included.\n"
+              "  trips   the trip journal (22 rows of 9 cells)\n"
+              "  tank    the refuelling journal\n"
+              "  totals  the eight groups of accumulated totals, each under its label\n"
+              "  errors  the error list, then the freeze frame of every record that has one;\n"
+              "          fault codes in the format of the file's own protocol\n"
+              "  all     all of them under their page titles (the default)\n"
+              "Texts are UTF-8 unless --encoding cp1251 is given; then the output of --what\n"
+              "trips or tank is byte for byte the viewer's export file. --lang ru|en picks the\n"
+              "language of the texts.",
+              RunJournals);
+
+} // namespace
+} // namespace mkctl
