@@ -57,6 +57,9 @@ TMK::TMK() {
     ApplyDefaults(Records);
     Dir.FirmwareVariant = 0;
     DeviceCode = 1;
+    // Colour schemes, parameter list, catalog of model code 1 and default hot menus: after the
+    // table defaults, which would clear the hot menus again.
+    ApplyCatalogDefaults();
 }
 
 void TMK::ReadDirectory() {

@@ -79,7 +79,13 @@ TEST(MK, ConstructionGivesEmptyImageAndDefaultRecords) {
         defaults[k].assign(static_cast<size_t>(RecordSize(k)), 0);
     }
     ApplyDefaults(defaults);
-    EXPECT_EQ(mk.Records, defaults);
+    // Block 10 also takes the colour schemes and hot menus of the catalog steps.
+    for (int k = 1; k <= 14; ++k) {
+        if (k != 10) {
+            EXPECT_EQ(mk.Records[k], defaults[k]) << k;
+        }
+    }
+    EXPECT_EQ(mk.Get("Protocol"), 0);
 }
 
 TEST(MK, ReadDirectoryDecodesEveryEntry) {
