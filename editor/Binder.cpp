@@ -77,6 +77,12 @@ double CorrFactorToPercent(float stored) {
 
 float PercentToCorrFactor(double percent) { return static_cast<float>(1.0 + percent / 100.0); }
 
+void Binder::OnLeave(QWidget* w, std::function<void()> fn) {
+    w->installEventFilter(new LeaveFilter(w, [this, fn = std::move(fn)] {
+        if (!Loading()) fn();
+    }));
+}
+
 Bound& Binder::Add(ControlDef def, QWidget* parent) {
     auto b = std::make_unique<Bound>();
     b->def = std::move(def);

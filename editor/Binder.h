@@ -97,7 +97,14 @@ public:
     int Index(std::string_view name);
     void SetIndex(std::string_view name, int index);  // no write
 
-    bool Loading() const { return loading_ > 0; }
+    bool Loading() const { return loading_ > 0 || frozen_; }
+    // After the dialog has closed nothing is written any more (focus changes while the widgets
+    // are destroyed must not reach the model).
+    void Freeze() { frozen_ = true; }
+
+    // Runs `fn` whenever `w` loses the keyboard focus (the "leaving" event of a control).
+    // Not while loading or after the dialog has closed.
+    void OnLeave(QWidget* w, std::function<void()> fn);
 
 private:
     void Connect(Bound& b);
@@ -108,6 +115,7 @@ private:
     TMK_SetParamsDlg& dlg_;
     std::vector<std::unique_ptr<Bound>> bound_;
     int loading_ = 0;
+    bool frozen_ = false;
 };
 
 // Decimal value shown for a stored correction factor (per-mille rule with the nudge away

@@ -1,13 +1,16 @@
 #include "editor/Modules.h"
 
+#include "editor/PageSources.h"
 #include "editor/SetParamsDlg.h"
+
+#include <memory>
 
 namespace mk::gui {
 
 // Each page group adds its module here (one line each); pages without a module say that they
 // are not available yet.
 void CreatePageModules(TMK_SetParamsDlg& dlg) {
-    (void)dlg;
+    dlg.AddModule(std::make_unique<SourcesPages>(dlg));
 }
 
 } // namespace mk::gui

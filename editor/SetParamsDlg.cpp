@@ -249,6 +249,15 @@ void TMK_SetParamsDlg::ApplyCapabilityRules() {
     for (auto& m : modules_) m->ApplyCapabilityRules();
 }
 
+void TMK_SetParamsDlg::done(int r) {
+    binder_.Freeze();
+    QDialog::done(r);
+}
+
+void TMK_SetParamsDlg::RenameParameters() {
+    for (auto& m : modules_) m->RenameParameters();
+}
+
 void TMK_SetParamsDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!opened_) {
@@ -295,7 +304,7 @@ void TMK_SetParamsDlg::OpeningSequence() {
     SetPageShown("tsParams3", Has(Cap::DisplaysX3));
     SetPageShown("tsParams1", Has(Cap::DisplaysX1));
     // 16..18.
-    for (auto& m : modules_) m->RenameParameters();
+    RenameParameters();
     EditedScheme = 0;
     mk_.ResetColorSchemes();
     // The pages shown at opening are the first of each control.

@@ -49,6 +49,8 @@ public:
     static QWidget* FindControlByName(QWidget* container, const QString& name);
     void ApplyProtocol(bool resetOptions);
     void ApplyCapabilityRules();
+    // Parameter texts that depend on capabilities, language and the temperature caption.
+    void RenameParameters();
 
     // Dialog state.
     int EditedScheme = 0;  // 0 day, 1 night
@@ -68,6 +70,8 @@ public:
 
     // Adds an own module (pages not yet built say so).
     void AddModule(std::unique_ptr<PageModule> m);
+
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -1,0 +1,493 @@
+#include "editor/PageSources.h"
+
+#include "catalog/Prots.h"
+#include "editor/SetParamsDlg.h"
+#include "model/MK.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace mk::gui {
+namespace {
+
+const BiText kEcuInj[] = {{"ЭБУ", "ECU"}, {"Форс.", "Inj"}};
+const BiText kEcuSens[] = {{"ЭБУ", "ECU"}, {"Датч.", "Sens"}};
+
+constexpr const char* kOptionCombos[8] = {"cbProtTypeMain", "cbProtTypeAdd1", "cbProtTypeAdd2", "cbProtTypeAdd3",
+                                          "cbProtTypeAdd4", "cbProtTypeAdd5", "cbProtTypeAdd6", "cbProtTypeAdd7"};
+constexpr const char* kOptionFields[8] = {"ProtTypeMain", "ProtTypeAdd1", "ProtTypeAdd2", "ProtTypeAdd3",
+                                          "ProtTypeAdd4", "ProtTypeAdd5", "ProtTypeAdd6", "ProtTypeAdd7"};
+
+// The speed sources in the order the list may show them.
+enum VelocitySource { kVelEcu, kVelGps, kVelSensor, kVelNmea };
+const BiText kVelocityTexts[] = {{"ЭБУ", "ECU"}, {"GPS", "GPS"}, {"Датч.", "Sens."}, {"NMEA", "NMEA"}};
+
+int ProtocolNumber() {
+    const TProtBase* p = CurrentProtocol();
+    return p ? p->Number : -1;
+}
+
+// Places a bound control (with its label, where it has one) into a grid row.
+void Place(QGridLayout* g, Bound& b, int row, int col = 0) {
+    if (b.label) {
+        g->addWidget(b.label, row, col);
+        g->addWidget(b.widget, row, col + 1);
+    } else {
+        g->addWidget(b.widget, row, col, 1, 2);
+    }
+}
+
+} // namespace
+
+void SourcesPages::Build() {
+    BuildSources(dlg_.PageContent("tsMeth"));
+    BuildCorrections(dlg_.PageContent("tsCorr"));
+}
+
+void SourcesPages::BuildSources(QWidget* page) {
+    Binder& b = dlg_.Bind();
+    auto* lay = static_cast<QVBoxLayout*>(page->layout());
+    auto* cols = new QHBoxLayout;
+    lay->addLayout(cols);
+    lay->addStretch(1);
+
+    // Column 1: the protocol and its options.
+    auto* protoBox = new QGroupBox(page);
+    protoBox->setObjectName("gbProtocol");
+    auto* pg = new QGridLayout(protoBox);
+    Place(pg, b.Add({.name = "cbProtocolSelectMeth", .kind = Ctl::Combo,
+                     .caption = {"Способ опр. протокола", "Protocol definition"}, .field = "ProtocolSelectMeth",
+                     .after = [this] { ProtocolSelectMethChanged(); }},
+                    protoBox),
+          0);
+    Bound& proto = b.Add({.name = "cbProtocol", .kind = Ctl::Combo, .caption = {"Протокол", "Protocol"},
+                          .conv = Conv::None},
+                         protoBox);
+    Place(pg, proto, 1);
+    // The protocol is taken when the list is left; a change alone does nothing.
+    b.OnLeave(proto.widget, [this] { ProtocolLeft(); });
+    optionsHeading_ = new QLabel(protoBox);
+    optionsHeading_->setObjectName("lProtOptions");
+    QFont bold = optionsHeading_->font();
+    bold.setBold(true);
+    optionsHeading_->setFont(bold);
+    pg->addWidget(optionsHeading_, 2, 0, 1, 2);
+    for (int k = 0; k < 8; ++k) {
+        Bound& c = b.Add({.name = kOptionCombos[k], .kind = Ctl::Combo, .field = kOptionFields[k]}, protoBox);
+        c.label->setObjectName(k == 0 ? "lProtTypeMain" : QString("lProtTypeAdd%1").arg(k));
+        c.label->setWordWrap(true);
+        static_cast<QComboBox*>(c.widget.data())->setMinimumContentsLength(14);
+        Place(pg, c, 3 + k);
+    }
+    pg->setRowStretch(11, 1);
+    cols->addWidget(protoBox, 3);
+
+    // Column 2: tank and measurement sources.
+    auto* col2 = new QVBoxLayout;
+    auto* tankBox = new QGroupBox(page);
+    tankBox->setObjectName("gbTank");
+    auto* tg = new QGridLayout(tankBox);
+    Place(tg, b.Add({.name = "cbTankMeth", .kind = Ctl::Combo, .caption = {"Бак тип", "Tank type"},
+                     .field = "TankMeth", .after = [this] { dlg_.ApplyCapabilityRules(); }},
+                    tankBox),
+          0);
+    Place(tg, b.Add({.name = "cbTankMode", .kind = Ctl::Combo, .caption = {"Бак", "Tank"},
+                     .items = {{"Калибров.2", "Calibr.2"}, {"Калибров.7", "Calibr.7"}, {"Тарирован.", "Tare"},
+                               {"Некалибр.", "Not calibr."}},
+                     .field = "TankMode"},
+                    tankBox),
+          1);
+    Place(tg, b.Add({.name = "cbUseTank2", .kind = Ctl::Check, .caption = {"Использовать бак 2", "Use tank 2"},
+                     .conv = Conv::OptionBit, .bit = 6},
+                    tankBox),
+          2);
+    Place(tg, b.Add({.name = "cbCorrTankByAcc", .kind = Ctl::Check, .caption = {"Компенсац. Uбс", "Compens. V batt."},
+                     .conv = Conv::OptionBit, .bit = 15, .inverse = true},
+                    tankBox),
+          3);
+    Place(tg, b.Add({.name = "seTankContFull", .kind = Ctl::Spin,
+                     .caption = {"Полный бак (бензин), л", "Full tank (petrol), l"}, .field = "TankContFull",
+                     .min = 16, .max = 2040},
+                    tankBox),
+          4);
+    Place(tg, b.Add({.name = "seGazContFull", .kind = Ctl::Spin, .caption = {"Полный бак (газ), л", "Full tank (gas), l"},
+                     .field = "GazContFull", .min = 10, .max = 300},
+                    tankBox),
+          5);
+    col2->addWidget(tankBox);
+
+    auto* srcBox = new QGroupBox(page);
+    srcBox->setObjectName("gbSources");
+    auto* sg = new QGridLayout(srcBox);
+    Place(sg, b.Add({.name = "rgVelocityMeth", .kind = Ctl::Radio, .caption = {"Скорость", "Speed"},
+                     .field = "VelocityMeth", .after = [this] { LockRule(); }},
+                    srcBox),
+          0);
+    auto injector = [this] { InjectorVisibility(); };
+    Place(sg, b.Add({.name = "rgRevolutionsMeth", .kind = Ctl::Radio, .caption = {"Обороты", "Engine speed"},
+                     .items = {kEcuInj[0], kEcuInj[1]}, .field = "RevolutionsMeth", .columns = 2, .after = injector},
+                    srcBox),
+          1);
+    Place(sg, b.Add({.name = "rgExpenseMeth", .kind = Ctl::Radio, .caption = {"Расход бензина", "Petrol expense"},
+                     .items = {kEcuInj[0], kEcuInj[1]}, .field = "ExpenseMeth", .columns = 2, .after = injector},
+                    srcBox),
+          2);
+    Bound& gas = b.Add({.name = "rgGasMeth", .kind = Ctl::Radio, .caption = {"Расход газа", "Gas expense"},
+                        .items = {kEcuInj[0], kEcuInj[1]}, .field = "GasMeth", .columns = 2, .after = injector},
+                       srcBox);
+    gas.widget->setEnabled(false);  // its value comes from the model only
+    Place(sg, gas, 3);
+    Place(sg, b.Add({.name = "rgPrognozMeth", .kind = Ctl::Radio, .caption = {"Прогноз пробега", "Mileage progn."},
+                     .items = {{"Средн", "Aver."}, {"10 км", "10 km"}, {"Ручн.", "Man."}}, .field = "PrognozMeth",
+                     .columns = 3},
+                    srcBox),
+          4);
+    Place(sg, b.Add({.name = "seK100Manual", .kind = Ctl::Spin,
+                     .caption = {"К-т потреб. топлива (Р/100 руч.)", "Expense/100 manual coef."}, .field = "K100Manual",
+                     .factor = 10, .min = 1.0, .max = 99.9, .step = 0.1, .decimals = 1},
+                    srcBox),
+          5);
+    Place(sg, b.Add({.name = "rgUaccMeth", .kind = Ctl::Radio, .caption = {"Напряжение аккумулятора", "Battery voltage"},
+                     .items = {kEcuSens[0], kEcuSens[1]}, .field = "UaccMeth", .columns = 2},
+                    srcBox),
+          6);
+    Place(sg, b.Add({.name = "rgAirTemperGetMeth", .kind = Ctl::Radio, .caption = {"Твоздуха", "Air temper."},
+                     .items = {kEcuSens[0], kEcuSens[1]}, .field = "AirTemperGetMeth", .columns = 2},
+                    srcBox),
+          7);
+    Place(sg, b.Add({.name = "sgTrimMeth", .kind = Ctl::Radio, .caption = {"Трим", "Trim"},
+                     .items = {kEcuSens[0], kEcuSens[1]}, .field = "HybridCoolHVB", .columns = 2},
+                    srcBox),
+          8);
+    col2->addWidget(srcBox);
+    col2->addStretch(1);
+    cols->addLayout(col2, 2);
+
+    // Column 3: lock, lights, gas and the injector.
+    auto* col3 = new QVBoxLayout;
+    auto* miscBox = new QGroupBox(page);
+    miscBox->setObjectName("gbOther");
+    auto* mg = new QGridLayout(miscBox);
+    int r = 0;
+    Place(mg, b.Add({.name = "rgLockType", .kind = Ctl::Radio, .caption = {"Замок зажигания", "Ignition lock"},
+                     .items = {{"Физич.", "Phys."}, {"Вирт.", "Virt."}}, .conv = Conv::OptionBit, .bit = 0,
+                     .columns = 2,
+                     .after = [this] {
+                         dlg_.Bind().SetShown("rgLockTypeLevel", dlg_.GetOptionBit(0));
+                         LockRule();
+                     }},
+                    miscBox),
+          r++);
+    Place(mg, b.Add({.name = "rgLockTypeLevel", .kind = Ctl::Radio,
+                     .caption = {"Уровень виртуального замка", "Ignition lock level"},
+                     .items = {{"1", ""}, {"2", ""}, {"3", ""}}, .field = "LockTypeLevel", .offset = 1, .columns = 4},
+                    miscBox),
+          r++);
+    Place(mg, b.Add({.name = "rgGabarType", .kind = Ctl::Radio, .caption = {"Габариты", "Parking lights"},
+                     .items = {{"Физич.", "Phys"}, {"ЭБУ", "ECU"}}, .conv = Conv::OptionBit, .bit = 5, .columns = 2,
+                     .after = [this] { dlg_.Bind().SetShown("rgGabarInvPol", !dlg_.GetOptionBit(5)); }},
+                    miscBox),
+          r++);
+    Place(mg, b.Add({.name = "rgGabarInvPol", .kind = Ctl::Radio,
+                     .caption = {"Полярность входа Габариты", "Park.lights level"},
+                     .items = {{"1 (Прямая)", "Straight(1)"}, {"0 (Инверсная)", "Inverse(0)"}}, .conv = Conv::OptionBit,
+                     .bit = 10, .columns = 2},
+                    miscBox),
+          r++);
+    Place(mg, b.Add({.name = "rgAirTemperMeth", .kind = Ctl::Radio,
+                     .caption = {"Алгоритм измерения Т воздуха", "Air temper.measurement algor."},
+                     .items = {{"Обычн.", "Norm"}, {"Динамич.", "Dyn."}}, .field = "AirTemperMeth", .conv = Conv::Values, .values = {0, 1},
+                     .otherItem = 1, .columns = 2},
+                    miscBox),
+          r++);
+    Place(mg, b.Add({.name = "rgAirWaterShow", .kind = Ctl::Radio,
+                     .caption = {"Подпись температуры", "Temperature signature"},
+                     .items = {{"воз", "air"}, {"вод", "wat"}, {"дв.", "eng"}}, .field = "AirWaterShow", .columns = 3,
+                     .after = [this] { dlg_.RenameParameters(); }},
+                    miscBox),
+          r++);
+    Place(mg, b.Add({.name = "rgGasCalcExp", .kind = Ctl::Radio, .caption = {"Расход ГБО", "Gas eq.cons."},
+                     .items = {{"Вар.1", "Var 1"}, {"Вар.2", "Var 2"}}, .conv = Conv::OptionBit, .bit = 17,
+                     .columns = 2},
+                    miscBox),
+          r++);
+    Place(mg, b.Add({.name = "cbGasOil", .kind = Ctl::Check,
+                     .caption = {"Включить режим Газ/Бензин", "Gas/Petrol mode on"}, .conv = Conv::OptionBit, .bit = 8},
+                    miscBox),
+          r++);
+    Place(mg, b.Add({.name = "cbLightsOn", .kind = Ctl::Check,
+                     .caption = {"Включить управление ближним светом", "Low beam conrtrol on"},
+                     .conv = Conv::OptionBit, .bit = 7},
+                    miscBox),
+          r++);
+    col3->addWidget(miscBox);
+    col3->addStretch(1);
+    cols->addLayout(col3, 2);
+}
+
+void SourcesPages::BuildCorrections(QWidget* page) {
+    Binder& b = dlg_.Bind();
+    auto* lay = static_cast<QVBoxLayout*>(page->layout());
+    auto* cols = new QHBoxLayout;
+    lay->addLayout(cols);
+    lay->addStretch(1);
+    auto* box = new QGroupBox(page);
+    box->setObjectName("gbCorr");
+    auto* g = new QGridLayout(box);
+    int r = 0;
+    auto corr = [&](const char* name, BiText caption, const char* field) {
+        Place(g, b.Add({.name = name, .kind = Ctl::Spin, .caption = caption, .field = field, .conv = Conv::CorrFactor,
+                        .min = -99.0, .max = 999.9, .step = 0.1, .decimals = 1},
+                       box),
+              r++);
+    };
+    corr("seVelocityCorr", {"Скорость, %", "Speeed, %"}, "VelocityCorr");
+    corr("seExpenseCorr", {"Расхода бензина, %", "Petrol expense, %"}, "ExpenseCorr");
+    corr("seGazExpenseCorr", {"Расход газа, %", "Gas expense, %"}, "GazExpenseCorr");
+    Place(g, b.Add({.name = "seAirTemperCorr", .kind = Ctl::Spin, .caption = {"Температура воздуха, С", "Air temper., C"},
+                    .field = "AirTemperCorr", .min = -20, .max = 20},
+                   box),
+          r++);
+    Place(g, b.Add({.name = "seAccCorr", .kind = Ctl::Spin, .caption = {"Напряжение АКБ, В", "Battery voltage, V"},
+                    .field = "AccCorr", .factor = 10, .min = -0.7, .max = 0.7, .step = 0.1, .decimals = 1},
+                   box),
+          r++);
+    Place(g, b.Add({.name = "seTimeCorr", .kind = Ctl::Spin, .caption = {"Время (секунд в сутки)", "Tume (sec. per day)"},
+                    .field = "TimeCorr", .min = -30, .max = 30},
+                   box),
+          r++);
+    Place(g, b.Add({.name = "seAllPathStart", .kind = Ctl::Spin, .caption = {"Начальный пробег, км", "initial mileage, km"},
+                    .field = "AllPathStart", .min = 0, .max = 999999},
+                   box),
+          r++);
+    Place(g, b.Add({.name = "seAllTimeStart", .kind = Ctl::Spin, .caption = {"Начальное вр. раб, час", "Initial time, h"},
+                    .field = "AllTimeStart", .min = 0, .max = 99999},
+                   box),
+          r++);
+    cols->addWidget(box);
+
+    auto* inj = new QGroupBox(page);
+    inj->setObjectName("gbInjector");
+    auto* ig = new QGridLayout(inj);
+    Place(ig, b.Add({.name = "rgForsPosFlag", .kind = Ctl::Radio, .caption = {"Полярность форсунки", "Polarity"},
+                     .items = {{"+", ""}, {"-", ""}}, .field = "ForsPosFlag", .columns = 2},
+                    inj),
+          0);
+    Place(ig, b.Add({.name = "rgForsCoef", .kind = Ctl::Radio, .caption = {"Тахометр", "Tachometer"},
+                     .items = {{"1", ""}, {"2", ""}, {"4", ""}}, .field = "ForsCoef", .conv = Conv::Values,
+                     .values = {1, 2, 4}, .otherItem = 2, .columns = 3},
+                    inj),
+          1);
+    Place(ig, b.Add({.name = "seForsCoefCarb", .kind = Ctl::Spin, .caption = {"Имп. на оборот", "Pulses by rev."},
+                     .field = "ForsCoefCarb", .factor = 2, .min = 0.5, .max = 12.0, .step = 0.5, .decimals = 1,
+                     .spinOnly = true},
+                    inj),
+          2);
+    ig->setRowStretch(3, 1);
+    cols->addWidget(inj);
+    cols->addStretch(1);
+}
+
+void SourcesPages::Relabel() {
+    optionsHeading_->setText(QString::fromUtf8(EnglishVersion ? "Additional protocol settings"
+                                                              : "Дополнительные настройки протокола"));
+}
+
+void SourcesPages::FirstCapabilityRules() {
+    Binder& b = dlg_.Bind();
+    const bool noGas = Has(Cap::NoGas);
+    for (const char* n : {"seGazContFull", "cbGasOil", "seGazExpenseCorr", "rgGasCalcExp"}) b.SetShown(n, !noGas);
+    b.SetShown("seVelocityCorr", !Has(Cap::NoVelocityCorr));
+}
+
+void SourcesPages::ApplyCapabilityRules() {
+    Binder& b = dlg_.Bind();
+    const bool noGas = Has(Cap::NoGas);
+    for (const char* n : {"seGazContFull", "cbGasOil", "seGazExpenseCorr", "rgGasCalcExp"}) b.SetShown(n, !noGas);
+    b.SetShown("rgGasMeth", !noGas && !Has(Cap::NoRevExpenseMeth));
+    b.SetShown("cbUseTank2", Has(Cap::Tank2));
+    b.SetShown("cbCorrTankByAcc", dlg_.Model().Get("TankMeth") == 1);
+    b.SetShown("cbLightsOn", Has(Cap::LowBeamControl));
+    b.SetShown("seAirTemperCorr", !Has(Cap::NoAirTemperCorr));
+    b.SetShown("rgAirTemperMeth", !Has(Cap::NoAirTemperCorr) && !Has(Cap::Marine));
+}
+
+void SourcesPages::Load(LoadGroup g) {
+    if (g == LoadGroup::Corrections) LoadCorrections();
+    if (g == LoadGroup::ProtocolAndSources) LoadSources();
+}
+
+void SourcesPages::LoadCorrections() {
+    Binder& b = dlg_.Bind();
+    for (const char* n : {"seVelocityCorr", "seExpenseCorr", "seGazExpenseCorr", "seAirTemperCorr", "seTimeCorr",
+                          "seAllPathStart", "seAllTimeStart", "seAccCorr", "seForsCoefCarb", "rgForsCoef",
+                          "rgForsPosFlag"})
+        b.Load(n);
+    b.SetShown("seVelocityCorr", !Has(Cap::NoVelocityCorr));
+}
+
+void SourcesPages::LoadSources() {
+    Binder& b = dlg_.Bind();
+    TMK& mk = dlg_.Model();
+    // Ignition lock.
+    b.Load("rgLockType");
+    b.SetShown("rgLockType", !Has(Cap::StartLock));
+    b.SetShown("rgLockTypeLevel", dlg_.GetOptionBit(0));
+    std::vector<BiText> levels = {{"1", ""}, {"2", ""}, {"3", ""}};
+    if (Has(Cap::StartLock)) levels.push_back({"Стрт", "Strt"});
+    b.SetItems("rgLockTypeLevel", levels);
+    b.Load("rgLockTypeLevel");
+    // Side lights, gas calculation.
+    b.Load("rgGabarType");
+    b.Load("rgGabarInvPol");
+    b.SetShown("rgGabarInvPol", !dlg_.GetOptionBit(5));
+    b.Load("rgGasCalcExp");
+    b.SetShown("rgGasCalcExp", !Has(Cap::NoGas));
+    // Protocol determination and the protocol itself.
+    BuildSelectMethList();
+    {
+        auto* combo = static_cast<QComboBox*>(b.Widget("cbProtocol"));
+        combo->clear();
+        for (const auto& p : ProtocolList()) combo->addItem(QString::fromUtf8(p->Name));
+        b.SetIndex("cbProtocol", static_cast<int>(mk.Get("Protocol")));
+    }
+    dlg_.ApplyProtocol(false);
+    // Tank.
+    b.Load("cbTankMode");
+    b.Load("cbTankMeth");
+    b.Load("cbUseTank2");
+    b.Load("seTankContFull");
+    b.Load("seGazContFull");
+    // Speed sources.
+    BuildVelocityList();
+    b.Load("rgVelocityMeth");
+    LockRule();
+    // The rest.
+    for (const char* n : {"rgRevolutionsMeth", "rgExpenseMeth", "rgGasMeth", "rgPrognozMeth", "seK100Manual",
+                          "cbGasOil", "rgUaccMeth", "cbCorrTankByAcc", "sgTrimMeth", "cbLightsOn", "rgAirTemperMeth",
+                          "rgAirWaterShow"})
+        b.Load(n);
+    b.SetShown("rgAirTemperMeth", !Has(Cap::NoAirTemperCorr) && !Has(Cap::Marine));
+}
+
+void SourcesPages::BuildSelectMethList() {
+    std::vector<BiText> items = {{"Авт.", "Auto"}};
+    if (ObdGroup()) items.push_back({"АвтOBD", "AutoOBD"});
+    if (VagList()) items.push_back({"АвтVAG", "AutoVAG"});
+    if (OpelGroup()) items.push_back({"АвтOpl", "AutoOpl"});
+    items.push_back({"Руч.", "Man."});
+    Binder& b = dlg_.Bind();
+    b.SetItems("cbProtocolSelectMeth", items);
+    b.Load("cbProtocolSelectMeth");
+    ProtocolSelectMethChanged();
+}
+
+void SourcesPages::ProtocolSelectMethChanged() {
+    Binder& b = dlg_.Bind();
+    auto* c = static_cast<QComboBox*>(b.Widget("cbProtocolSelectMeth"));
+    b.SetShown("cbProtocol", c->currentIndex() == c->count() - 1);
+}
+
+void SourcesPages::ProtocolLeft() {
+    TMK& mk = dlg_.Model();
+    int index = dlg_.Bind().Index("cbProtocol");
+    if (index >= 0 && index != mk.Get("Protocol")) {
+        mk.Set("Protocol", index);
+        dlg_.ApplyProtocol(true);
+    } else {
+        FillProtocolOptions();
+    }
+}
+
+void SourcesPages::ProtocolChanged() {
+    BuildTankSourceList();
+    FillProtocolOptions();
+}
+
+void SourcesPages::BuildTankSourceList() {
+    std::vector<BiText> items = {{"Расчетный", "Calculated"}};
+    if (!Has(Cap::NoFuelLevelSensor)) items.push_back({"ДУТ", "FLS"});
+    static const BiText ecu[] = {{"ДУТ ЭБУ", "ECU FLS"}, {"ДУТ ЭБУ2", "ECU FLS2"}, {"ДУТ ЭБУ3", "ECU FLS3"}};
+    const TProtBase* p = CurrentProtocol();
+    int sensors = p ? p->EcuFuelLevelSensors : 0;
+    for (int i = 0; i < 3 && i < sensors; ++i) items.push_back(ecu[i]);
+    Binder& b = dlg_.Bind();
+    b.SetItems("cbTankMeth", items);
+    b.Load("cbTankMeth");
+}
+
+void SourcesPages::FillProtocolOptions() {
+    Binder& b = dlg_.Bind();
+    const TProtBase* p = CurrentProtocol();
+    for (int k = 0; k < 8; ++k) {
+        QString caption = p ? QString::fromUtf8(p->OptionCaption[k]) : QString();
+        Bound* c = b.Find(kOptionCombos[k]);
+        c->label->setText(caption);
+        b.SetShown(kOptionCombos[k], !caption.isEmpty());
+        std::vector<BiText> items;
+        if (p) {
+            int n = std::min<int>(p->OptionCount[k], static_cast<int>(p->OptionItems[k].size()));
+            for (int i = 0; i < n; ++i) items.push_back({p->OptionItems[k][i], p->OptionItems[k][i]});
+        }
+        // Option texts come in the language of the catalog build; keep them as they are.
+        c->def.caption = {};
+        b.SetItems(kOptionCombos[k], items);
+        b.Load(kOptionCombos[k]);
+        c->label->setText(caption);
+    }
+    dlg_.ApplyCapabilityRules();
+    const bool noGabar = Has(Cap::NoGabarInput);
+    b.SetShown("rgGabarType", p && p->SideLightsType && !noGabar);
+    b.SetShown("rgGabarInvPol", !noGabar && !dlg_.GetOptionBit(5));
+    b.SetShown("rgUaccMeth", p && p->BatteryMeth);
+    b.SetShown("rgRevolutionsMeth", !Has(Cap::NoRevExpenseMeth));
+    b.SetShown("rgExpenseMeth", !Has(Cap::NoRevExpenseMeth));
+    b.SetShown("rgAirWaterShow", Has(Cap::UniversalInput) || Has(Cap::Trim));
+    b.SetShown("sgTrimMeth", Has(Cap::Trim) && p && p->TrimMeth);
+    const int number = ProtocolNumber();
+    b.SetShown("seForsCoefCarb", CarburettorGroup() && number == 254);
+    b.SetShown("rgForsCoef", number != 254);
+    b.SetShown("rgAirTemperGetMeth", p && p->AirTempMeth);
+    b.Load("rgAirTemperGetMeth");
+}
+
+void SourcesPages::LateRules() { InjectorVisibility(); }
+
+void SourcesPages::InjectorVisibility() {
+    TMK& mk = dlg_.Model();
+    bool any = mk.Get("RevolutionsMeth") != 0 || mk.Get("GasMeth") != 0 || mk.Get("ExpenseMeth") != 0;
+    dlg_.Bind().SetShown("rgForsPosFlag", any);
+    dlg_.Bind().SetShown("rgForsCoef", any);
+}
+
+void SourcesPages::BuildVelocityList() {
+    velocityItems_.clear();
+    velocityItems_.push_back(kVelEcu);
+    if (Has(Cap::GpsVelocity)) velocityItems_.push_back(kVelGps);
+    if (!Has(Cap::NoVelocitySensor)) velocityItems_.push_back(kVelSensor);
+    if (Has(Cap::NmeaVelocity)) velocityItems_.push_back(kVelNmea);
+    std::vector<BiText> items;
+    for (int v : velocityItems_) items.push_back(kVelocityTexts[v]);
+    Binder& b = dlg_.Bind();
+    Bound* vb = b.Find("rgVelocityMeth");
+    vb->def.columns = static_cast<int>(items.size());
+    b.SetItems("rgVelocityMeth", items);
+    const int number = ProtocolNumber();
+    if (auto* first = vb->widget->findChild<QWidget*>("rgVelocityMeth_0"))
+        first->setEnabled(number != 255 && number != 254 && number != 225);
+}
+
+void SourcesPages::LockRule() {
+    if (!Has(Cap::LastVelocityNeedsVirtLock) || dlg_.GetOptionBit(0)) return;
+    Binder& b = dlg_.Bind();
+    int last = static_cast<int>(velocityItems_.size()) - 1;
+    if (last > 0 && b.Index("rgVelocityMeth") == last) {
+        b.SetIndex("rgVelocityMeth", 0);
+        dlg_.Model().Set("VelocityMeth", 0);
+    }
+}
+
+} // namespace mk::gui
