@@ -32,6 +32,16 @@ const std::vector<int> kIdsInOrder = {12, 13, 16, 14, 15, 10, 8, 9, 7, 11, 17, 1
                                       32, 35, 36, 37, 38, 39, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
                                       51, 52, 53, 54, 55, 56, 86, 87, 88, 89, 90, 91, 92, 93, 94};
 
+// A field of the object with this identifier, "(none)" when the list has none.
+std::string ClassOf(const TMeasParList& list, int id) {
+    const TMeasParBase* p = list.FindParameter(id);
+    return p ? p->ClassName : "(none)";
+}
+std::string CaptionOf(const TMeasParList& list, int id) {
+    const TMeasParBase* p = list.FindParameter(id);
+    return p ? p->Caption : "(none)";
+}
+
 std::vector<int> Ids(const TMeasParList& list) {
     std::vector<int> ids;
     for (const auto& p : list) ids.push_back(p->Id);
@@ -59,10 +69,7 @@ TEST(MeasPars, ListOrderAndAlternativesFollowCapabilities) {
         EXPECT_EQ(Ids(list), expected);
         EXPECT_EQ(list[9].ClassName, c.position10);
         EXPECT_EQ(list.FindParameter(11), &list[9]);
-        EXPECT_EQ(list.FindParameter(34) != nullptr, c.hasFlag34);
-        if (c.hasFlag34) {
-            EXPECT_EQ(list.FindParameter(34)->ClassName, "TLightsFlag1");
-        }
+        EXPECT_EQ(ClassOf(list, 34), c.hasFlag34 ? "TLightsFlag1" : "(none)");
     }
 }
 
@@ -70,10 +77,10 @@ TEST(MeasPars, LowBeamFlagReplacesAirTemperature) {
     const CapSet caps = Caps({Cap::NoAirTemperCorr, Cap::LowBeamControl});
     TMeasParList en = Built(caps, true), ru = Built(caps, false);
     ASSERT_NE(en.FindParameter(11), nullptr);
-    EXPECT_EQ(en.FindParameter(11)->ClassName, "TLightsFlag");
-    EXPECT_EQ(en.FindParameter(11)->Caption, "LowBmCntr");
+    EXPECT_EQ(ClassOf(en, 11), "TLightsFlag");
+    EXPECT_EQ(CaptionOf(en, 11), "LowBmCntr");
     EXPECT_EQ(en.FindParameter(11)->SampleText, "1");
-    EXPECT_EQ(ru.FindParameter(11)->Caption, "\u0423\u043f\u0440.\u0411\u0421\u0432\u0435\u0442");  // Упр.БСвет
+    EXPECT_EQ(CaptionOf(ru, 11), "\u0423\u043f\u0440.\u0411\u0421\u0432\u0435\u0442");  // Упр.БСвет
     EXPECT_EQ(en.FindParameter(34), nullptr);
 }
 
@@ -95,7 +102,7 @@ TEST(MeasPars, RebuildReplacesThePreviousObjects) {
     list.BuildParameterList(Caps({}), false);
     EXPECT_EQ(list.size(), 63u);
     EXPECT_EQ(list.FindParameter(34), nullptr);
-    EXPECT_EQ(list.FindParameter(12)->Caption, "\u0421\u043a\u043e\u0440\u043e\u0441\u0442\u044c");  // Скорость
+    EXPECT_EQ(CaptionOf(list, 12), "\u0421\u043a\u043e\u0440\u043e\u0441\u0442\u044c");  // Скорость
 }
 
 TEST(MeasPars, PrepareDataFormatsLimits) {
@@ -222,7 +229,9 @@ TEST(MeasPars, EnglishTexts) {
     EXPECT_EQ(right->Unit9, "degrees");
     auto trip = Make("TTripExpense");
     EXPECT_EQ(trip->Unit4, "litres");
-    EXPECT_EQ(Make("TOil")->Unit4, "liters");
+    auto fuel = Make("TOil");
+    ASSERT_TRUE(fuel);
+    EXPECT_EQ(fuel->Unit4, "liters");
     auto hvb = Make("THVBDischargeLimit");
     EXPECT_EQ(hvb->Caption, "HVB disch.lim.");
     EXPECT_EQ(hvb->LongCaption, "HVB dch.lim,kW");

@@ -23,6 +23,16 @@ int Num(std::string_view name) {
     return i ? i->Number : -1;
 }
 
+std::string NameAt(int number) {
+    const TMKMenuItem* i = FindMenuItemByNumber(number);
+    return i ? i->Name : "(none)";
+}
+
+std::string CaptionOf(std::string_view name) {
+    const TMKMenuItem* i = FindMenuItem(name);
+    return i ? i->Caption : "(none)";
+}
+
 } // namespace
 
 TEST(MenuItems, FullDeviceCoversEveryNumberOnceInOrder) {
@@ -82,8 +92,7 @@ TEST(MenuItems, NumbersOnAStandardDevice) {
 
 TEST(MenuItems, TaximeterItemsOnlyWithTaximeter) {
     BuildMenuCatalog(Caps({Cap::Taximeter}), kPlainProtocols, false);
-    ASSERT_NE(FindMenuItemByNumber(119), nullptr);
-    EXPECT_EQ(FindMenuItemByNumber(119)->Name, "TaxStartFinishMenu");
+    EXPECT_EQ(NameAt(119), "TaxStartFinishMenu");
     EXPECT_EQ(Num("ParkOffMenu"), 146);
     BuildMenuCatalog(Caps({}), kPlainProtocols, false);
     EXPECT_EQ(FindMenuItemByNumber(119), nullptr);
@@ -104,7 +113,7 @@ TEST(MenuItems, DeviceWithoutSpeechClosesTheGaps) {
     EXPECT_EQ(Num("ViewTank10Menu"), 106);
     EXPECT_EQ(Num("ParkOffMenu"), 144);
     EXPECT_EQ(Num("HVFanForcedOnMenu"), 173);
-    EXPECT_EQ(FindMenuItemByNumber(173)->Name, "HVFanForcedOnMenu");
+    EXPECT_EQ(NameAt(173), "HVFanForcedOnMenu");
     EXPECT_EQ(FindMenuItemByNumber(174), nullptr);
     EXPECT_EQ(FindMenuItemByNumber(175), nullptr);
     // Other absent items still keep their numbers unused: taximeter 117..143.
@@ -159,7 +168,7 @@ TEST(MenuItems, Number37Alternatives) {
         EXPECT_EQ(Num("apEconomMenu"), 38);
     }
     BuildMenuCatalog(Caps({Cap::NoAirTemperCorr, Cap::LowBeamControl}), kPlainProtocols, false);
-    EXPECT_EQ(FindMenuItem("LightsOnMenu")->Caption, "\u0423\u043f\u0440.\u0411\u043b.\u0421\u0432\u0435\u0442");
+    EXPECT_EQ(CaptionOf("LightsOnMenu"), "\u0423\u043f\u0440.\u0411\u043b.\u0421\u0432\u0435\u0442");
 }
 
 TEST(MenuItems, CapabilityGatedItems) {
@@ -195,7 +204,7 @@ TEST(MenuItems, CapabilityGatedItems) {
 TEST(MenuItems, IgnitionCorrectionNeedsProtocol29) {
     BuildMenuCatalog(Caps({}), kWithMikas, true);
     EXPECT_EQ(Num("CorrUOZMenu"), 9);
-    EXPECT_EQ(FindMenuItem("CorrUOZMenu")->Caption, "IgnAngCorr");
+    EXPECT_EQ(CaptionOf("CorrUOZMenu"), "IgnAngCorr");
     BuildMenuCatalog(Caps({}), kPlainProtocols, true);
     EXPECT_EQ(FindMenuItem("CorrUOZMenu"), nullptr);
     EXPECT_EQ(Num("EBUResetMenu"), 10);
