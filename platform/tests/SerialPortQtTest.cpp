@@ -1,0 +1,207 @@
+// The QSerialPort adapter on a pseudo-terminal pair: the test holds the master side.
+#include "link/Requests.h"
+#include "link/SystemClock.h"
+#include "link/ZQ_RS232.h"
+#include "platform/PortTable.h"
+#include "platform/SerialPortQt.h"
+#include "util/Error.h"
+
+#include <QTimer>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
+using mk::platform::SerialPortQt;
+
+namespace {
+
+struct Pty {
+    int master = -1;
+    std::string slave;
+    Pty() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
+    }
+    ~Pty() { Hangup(); }
+    void Hangup() {
+        if (master >= 0) ::close(master);
+        master = -1;
+    }
+    void Send(const std::vector<uint8_t>& bytes) const {
+        QCOMPARE(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Reads exactly n bytes (blocking).
+    std::vector<uint8_t> Take(size_t n) const {
+        std::vector<uint8_t> got;
+        while (got.size() < n) {
+            uint8_t buf[256];
+            const ssize_t r = ::read(master, buf, std::min(sizeof buf, n - got.size()));
+            if (r <= 0) break;
+            got.insert(got.end(), buf, buf + r);
+        }
+        return got;
+    }
+};
+
+class NoPump : public mk::EventPump {
+public:
+    void ProcessEvents() override {}
+};
+
+} // namespace
+
+class SerialPortQtTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensByPathWithTheLineFormat() {
+        Pty pty;
+        QVERIFY(!pty.slave.empty());
+        SerialPortQt port;
+        QVERIFY(port.Open(pty.slave));
+        QVERIFY(port.IsOpen());
+        QCOMPARE(port.SetBaudRate(115200), 115200u);
+        port.SetByteSize(8);
+        port.SetParity(0);
+        port.SetStopBits(2);
+        QCOMPARE(port.Native().dataBits(), QSerialPort::Data8);
+        QCOMPARE(port.Native().parity(), QSerialPort::NoParity);
+        QCOMPARE(port.Native().stopBits(), QSerialPort::TwoStop);
+        QCOMPARE(port.Native().flowControl(), QSerialPort::NoFlowControl);
+        // A pseudo-terminal refuses DTR; that is not an error of the port.
+        port.SetDtr(true);
+        QVERIFY(port.IsOpen());
+        QCOMPARE(port.Native().error(), QSerialPort::NoError);
+        QVERIFY(port.LastError().isEmpty());
+    }
+
+    void openIsExclusive() {
+        Pty pty;
+        SerialPortQt port, other;
+        QVERIFY(port.CanOpen(pty.slave));
+        QVERIFY(port.Open(pty.slave));
+        QVERIFY(!other.CanOpen(pty.slave));
+        QVERIFY(!other.Open(pty.slave));
+        QVERIFY(!other.IsOpen());
+        port.Close();
+        QVERIFY(other.CanOpen(pty.slave));
+        QVERIFY(!port.Open("/dev/nonexistent-serial-port"));
+    }
+
+    void bytesBothWays() {
+        Pty pty;
+        SerialPortQt port;
+        QVERIFY(port.Open(pty.slave));
+        const std::vector<uint8_t> request = {0x06, 0xFC, 0x01, 0x00, 0x01, 0xFC};
+        QCOMPARE(port.Write(request.data(), request.size()), request.size());
+        QCOMPARE(pty.Take(request.size()), request);
+
+        const std::vector<uint8_t> reply = {0x09, 0xFC, 0x01, 0x00, 0x00, 0x00, 0x34, 0x12, 0xB4};
+        pty.Send(reply);
+        std::vector<uint8_t> got;
+        uint8_t b = 0;
+        QVERIFY(port.ReadByte(b, 5000));
+        got.push_back(b);
+        // The rest is in the buffer already: read without waiting for new data.
+        while (got.size() < reply.size() && port.ReadByte(b, 0)) got.push_back(b);
+        QCOMPARE(got, reply);
+        QCOMPARE(port.BytesAvailable(), size_t{0});
+    }
+
+    void purgeDropsWhatArrived() {
+        Pty pty;
+        SerialPortQt port;
+        QVERIFY(port.Open(pty.slave));
+        pty.Send({1, 2, 3});
+        QVERIFY(port.WaitForData(5000));
+        port.Purge(true, true);
+        QCOMPARE(port.BytesAvailable(), size_t{0});
+        uint8_t b = 0;
+        QVERIFY(!port.ReadByte(b, 10));
+    }
+
+    void waitServesEventsAndEndsOnData() {
+        Pty pty;
+        SerialPortQt port;
+        QVERIFY(port.Open(pty.slave));
+        bool timerRan = false;
+        QTimer::singleShot(1, [&] { timerRan = true; });
+        std::thread writer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            pty.Send({0x42});
+        });
+        uint8_t b = 0;
+        const bool got = port.ReadByte(b, 60000);
+        writer.join();
+        QVERIFY(got);
+        QCOMPARE(b, uint8_t{0x42});
+        QVERIFY(timerRan);
+    }
+
+    void hangUpClosesThePort() {
+        Pty pty;
+        SerialPortQt port;
+        QVERIFY(port.Open(pty.slave));
+        pty.Hangup();
+        uint8_t b = 0;
+        // The first wait sees the hang-up and closes; later ones find a closed port.
+        QVERIFY(!port.ReadByte(b, 60000));
+        QVERIFY(!port.IsOpen());
+        QVERIFY(!port.WaitForData(60000));
+        QVERIFY(!port.LastError().isEmpty());
+    }
+
+    // The link over the adapter: an identify request answered by the test's side.
+    void linkExchangesAFrame() {
+        Pty pty;
+        SerialPortQt port;
+        mk::platform::PortTable table({QString::fromStdString(pty.slave)});
+        mk::SystemClock clock;
+        NoPump pump;
+        mk::TZQ_RS link(port, table, clock, &pump);
+        const int n = table.NumberOf(QString::fromStdString(pty.slave));
+        QVERIFY(n > 0);
+        link.SelectPort(n);
+        QCOMPARE(link.PortNumber, n);
+        QVERIFY(link.IsPortOpen());
+        std::vector<uint8_t> seen;
+        std::thread device([&] {
+            seen = pty.Take(6);
+            pty.Send({0x09, 0xFC, 0x01, 0x00, 0x00, 0x07, 0x34, 0x12, 0xAD});
+        });
+        link.ReplyTimeout = 5000;
+        uint16_t code = 0;
+        QString error;
+        try {
+            code = mk::Identify(link, 0xFC);
+        } catch (const mk::MkError& e) {
+            error = e.what();
+        }
+        device.join();
+        QCOMPARE(error, QString());
+        QCOMPARE(seen, (std::vector<uint8_t>{0x06, 0xFC, 0x01, 0x00, 0x01, 0xFC}));
+        QCOMPARE(code, uint16_t{0x1234});
+    }
+
+    void linkFailsWhenTheOtherSideHangsUp() {
+        Pty pty;
+        SerialPortQt port;
+        mk::platform::PortTable table({QString::fromStdString(pty.slave)});
+        mk::SystemClock clock;
+        mk::TZQ_RS link(port, table, clock);
+        link.SelectPort(table.NumberOf(QString::fromStdString(pty.slave)));
+        QVERIFY(link.IsPortOpen());
+        pty.Hangup();
+        link.ReplyTimeout = 20;
+        QVERIFY_THROWS_EXCEPTION(mk::MkError, link.Request(0xFC, mk::kCmdIdentify));
+        QVERIFY(!link.IsPortOpen());
+    }
+};
+
+QTEST_GUILESS_MAIN(SerialPortQtTest)
+#include "SerialPortQtTest.moc"
