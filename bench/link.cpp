@@ -1,0 +1,233 @@
+// Link benchmark: reads and writes of an 8 KB and a 32 KB MK against mksim over a real
+// pseudo-terminal, with and without line pacing; then the CPU used while identification
+// waits on a silent line. Prints figures; it checks nothing.
+#include "exchange/Sequences.h"
+#include "link/SystemClock.h"
+#include "model/MK.h"
+#include "platform/SerialPortQt.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Forwards to the real port and notes when the tool got the last byte of a reply and when it
+// wrote the next request.
+class TimingPort : public mk::SerialPort {
+public:
+    explicit TimingPort(mk::SerialPort& inner) : p_(inner) {}
+    size_t bytesOut = 0, bytesIn = 0;
+    std::vector<double> gapsUs;  // last reply byte -> next request byte
+
+    void Reset() {
+        bytesOut = bytesIn = 0;
+        gapsUs.clear();
+        haveReply_ = false;
+    }
+
+    bool CanOpen(const std::string& path) override { return p_.CanOpen(path); }
+    bool Open(const std::string& path) override { return p_.Open(path); }
+    void Close() override { p_.Close(); }
+    bool IsOpen() const override { return p_.IsOpen(); }
+    uint32_t SetBaudRate(uint32_t baud) override { return p_.SetBaudRate(baud); }
+    void SetByteSize(uint8_t b) override { p_.SetByteSize(b); }
+    void SetParity(uint8_t p) override { p_.SetParity(p); }
+    void SetStopBits(uint8_t s) override { p_.SetStopBits(s); }
+    void SetDtr(bool on) override { p_.SetDtr(on); }
+    void Purge(bool in, bool out) override { p_.Purge(in, out); }
+    size_t Write(const uint8_t* data, size_t size) override {
+        const size_t n = p_.Write(data, size);
+        if (haveReply_) gapsUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - lastByte_).count());
+        haveReply_ = false;
+        bytesOut += size;
+        replyLeft_ = -1;
+        return n;
+    }
+    size_t BytesAvailable() override { return p_.BytesAvailable(); }
+    bool WaitForData(int timeoutMs) override { return p_.WaitForData(timeoutMs); }
+    bool ReadByte(uint8_t& byte, int timeoutMs) override {
+        if (!p_.ReadByte(byte, timeoutMs)) return false;
+        ++bytesIn;
+        if (replyLeft_ < 0) replyLeft_ = byte;  // the length byte of the reply
+        if (--replyLeft_ == 0) {
+            lastByte_ = Clock::now();
+            haveReply_ = true;
+        }
+        return true;
+    }
+
+private:
+    mk::SerialPort& p_;
+    Clock::time_point lastByte_;
+    bool haveReply_ = false;
+    int replyLeft_ = -1;
+};
+
+class OnePath : public mk::PortNames {
+public:
+    std::string path;
+    void Refresh() override {}
+    std::string DevicePath(int n) override { return n == 1 ? path : std::string(); }
+};
+
+class QtPump : public mk::EventPump {
+public:
+    void ProcessEvents() override { QCoreApplication::processEvents(); }
+};
+
+class QuietUi : public mk::SequenceUi {
+public:
+    double cancelAfter = -1;  // seconds after OpenProgress; < 0 never
+    std::string lastError;
+    void OpenProgress() override { start_ = Clock::now(); }
+    void CloseProgress() override {}
+    void SetLabel(const std::string&) override {}
+    void SetGauge(int) override {}
+    void ShowGauge(bool) override {}
+    void ShowCancel(bool) override {}
+    bool Cancelled() override { return cancelAfter >= 0 && Seconds(Clock::now() - start_) >= cancelAfter; }
+    void ProcessEvents() override { QCoreApplication::processEvents(); }
+    void ShowError(const std::string& t) override { lastError = t; }
+    void ShowInfo(const std::string&) override {}
+    bool AskYesNo(const std::string&) override { return false; }
+
+private:
+    Clock::time_point start_;
+};
+
+struct SimProcess {
+    pid_t pid = -1;
+    std::string path;
+    explicit SimProcess(std::vector<std::string> args) {
+        args.insert(args.begin(), MKSIM_PATH);
+        args.push_back("--quiet");
+        int p[2];
+        if (pipe(p) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, p[1], STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(p[1]);
+        char c;
+        while (read(p[0], &c, 1) == 1 && c != '\n') path += c;
+        close(p[0]);
+    }
+    ~SimProcess() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
+}
+
+constexpr double kByteSeconds = 11.0 / 115200.0;
+// What the description itself makes the tool wait: each bus address that does not answer
+// costs three attempts of ReplyTimeout (100 ms) and two pauses of 50 ms.
+constexpr double kFailedAddressSeconds = 3 * 0.100 + 2 * 0.050;
+
+void Run(int kb, bool pace) {
+    std::vector<std::string> args = {"--memory", std::to_string(kb)};
+    if (pace) args.push_back("--pace");
+    SimProcess sim(args);
+    if (sim.path.empty()) {
+        std::printf("mksim did not start\n");
+        return;
+    }
+    mk::platform::SerialPortQt real;
+    TimingPort port(real);
+    OnePath names;
+    names.path = sim.path;
+    mk::SystemClock clock;
+    QtPump pump;
+    mk::TZQ_RS link(port, names, clock, &pump);
+    QuietUi ui;
+    mk::TMK model;
+    const double failed = kb == 32 ? 2 * kFailedAddressSeconds : 0;
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool write = pass == 1;
+        port.Reset();
+        const double cpu0 = CpuSeconds();
+        const auto t0 = Clock::now();
+        mk::SequenceOutcome out;
+        if (!write) {
+            out = mk::ReadSettings(link, model, ui, nullptr);
+        } else {
+            mk::WriteOptions o;
+            o.backupFolder = "/tmp/mk-bench-backups";
+            out = mk::WriteSettings(link, model, ui, nullptr, o);
+        }
+        const double wall = Seconds(Clock::now() - t0);
+        const double cpu = CpuSeconds() - cpu0;
+        const double ideal = double(port.bytesOut + port.bytesIn) * kByteSeconds + failed;
+        std::printf("%2d KB %-5s %-8s %-4s wall %7.3f s  ideal %7.3f s  ratio %5.3f  exchanges %5zu  "
+                    "gap median %6.1f us  p99 %7.1f us  cpu %6.3f s\n",
+                    kb, write ? "write" : "read", pace ? "paced" : "unpaced",
+                    out.result == mk::SequenceResult::Done ? "ok" : "FAIL", wall, ideal, wall / ideal,
+                    port.gapsUs.size() + 1, Percentile(port.gapsUs, 0.5), Percentile(port.gapsUs, 0.99), cpu);
+        if (out.result != mk::SequenceResult::Done) std::printf("   %s\n", ui.lastError.c_str());
+    }
+}
+
+void SilentLine() {
+    SimProcess sim({"--fault", "silent"});
+    mk::platform::SerialPortQt port;
+    OnePath names;
+    names.path = sim.path;
+    mk::SystemClock clock;
+    QtPump pump;
+    mk::TZQ_RS link(port, names, clock, &pump);
+    QuietUi ui;
+    ui.cancelAfter = 10;
+    mk::TMK model;
+    const double cpu0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    mk::ReadSettings(link, model, ui, nullptr);
+    const double wall = Seconds(Clock::now() - t0);
+    const double cpu = CpuSeconds() - cpu0;
+    std::printf("silent line: identification for %.2f s used %.3f s CPU (%.2f %% of one core)\n", wall, cpu,
+                100 * cpu / wall);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    for (int kb : {8, 32})
+        for (bool pace : {false, true}) Run(kb, pace);
+    SilentLine();
+    return 0;
+}

@@ -1,0 +1,228 @@
+#include "DeviceSession.h"
+
+#include "Command.h"
+
+#include "link/SystemClock.h"
+#include "platform/AppSettingsPath.h"
+#include "platform/PortTable.h"
+#include "platform/QtIniStore.h"
+#include "platform/SerialPortQt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include <unistd.h>
+
+namespace mkctl {
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+volatile std::sig_atomic_t gCancelShown = 1;
+
+// Ctrl-C presses the Cancel button. While it is hidden (the memory is being read or
+// written) the first Ctrl-C only warns; a second one breaks off at once.
+void OnInterrupt(int) {
+    if (gCancelShown || !gInterrupted) {
+        if (!gCancelShown) {
+            static const char warn[] =
+                "\nmkctl: the MK is being read or written; press Ctrl-C again to break off\n";
+            ssize_t w = write(STDERR_FILENO, warn, sizeof warn - 1);
+            (void)w;
+        }
+        gInterrupted = 1;
+        return;
+    }
+    _exit(kCancelled);
+}
+
+// A port table of one entry: number 1 is the device path given on the command line.
+class OnePath : public mk::PortNames {
+public:
+    explicit OnePath(std::string path) : path_(std::move(path)) {}
+    void Refresh() override {}
+    std::string DevicePath(int n) override { return n == 1 ? path_ : std::string(); }
+
+private:
+    std::string path_;
+};
+
+class QtPump : public mk::EventPump {
+public:
+    void ProcessEvents() override { QCoreApplication::processEvents(); }
+};
+
+class StderrLinkUi : public mk::LinkUi {
+public:
+    void ShowError(const std::string& text) override { std::cerr << "mkctl: " << text << "\n"; }
+    int ChoosePort(const std::vector<mk::PortChoice>&, int) override { return 0; }
+};
+
+// Progress as lines on stderr: each new label, and the gauge every tenth.
+class TerminalUi : public mk::SequenceUi {
+public:
+    explicit TerminalUi(double waitSeconds) : wait_(waitSeconds) {}
+
+    void OpenProgress() override {
+        start_ = clock_.NowMs();
+        gInterrupted = 0;
+        gaugeShown_ = false;
+    }
+    void CloseProgress() override { gCancelShown = 1; }
+    void SetLabel(const std::string& text) override {
+        if (text == label_) return;
+        label_ = text;
+        lastTenth_ = -1;
+        std::cerr << "mkctl: " << text << "\n";
+    }
+    void SetGauge(int percent) override {
+        if (!gaugeShown_ || percent / 10 == lastTenth_) return;
+        lastTenth_ = percent / 10;
+        std::cerr << "  " << percent << "%\n";
+    }
+    void ShowGauge(bool visible) override { gaugeShown_ = visible; }
+    void ShowCancel(bool visible) override { gCancelShown = visible ? 1 : 0; }
+    bool Cancelled() override {
+        if (gInterrupted) return true;
+        if (wait_ >= 0 && double(clock_.NowMs() - start_) >= wait_ * 1000.0) {
+            timedOut_ = true;
+            return true;
+        }
+        return false;
+    }
+    void ProcessEvents() override { QCoreApplication::processEvents(); }
+    void ShowError(const std::string& text) override { std::cerr << "mkctl: " << text << "\n"; }
+    void ShowInfo(const std::string& text) override { std::cerr << "mkctl: " << text << "\n"; }
+    // Nobody is there to answer: every question is answered No, and said so.
+    bool AskYesNo(const std::string& text) override {
+        std::cerr << "mkctl: " << text << " -> " << Msg("Нет", "No") << "\n";
+        return false;
+    }
+
+    bool TimedOut() const { return timedOut_; }
+
+private:
+    double wait_;
+    mk::SystemClock clock_;
+    int64_t start_ = 0;
+    std::string label_;
+    int lastTenth_ = -1;
+    bool gaugeShown_ = false;
+    bool timedOut_ = false;
+};
+
+bool AllDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+} // namespace
+
+QtAppScope::QtAppScope() {
+    static int argc = 1;
+    static char name[] = "mkctl";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc, argv);
+}
+
+QtAppScope::~QtAppScope() = default;
+
+bool TakeDeviceOption(const std::vector<std::string>& args, size_t& i, DeviceOptions& o, std::string& error) {
+    const std::string& a = args[i];
+    if (a != "--port" && a != "--wait" && a != "--backups") return false;
+    if (i + 1 >= args.size()) {
+        error = a + Msg(": нет значения", ": value missing");
+        return true;
+    }
+    const std::string& v = args[++i];
+    if (a == "--port") {
+        o.port = v;
+    } else if (a == "--backups") {
+        o.backupFolder = v;
+    } else {
+        long long s = 0;
+        if (!ParseNumber(v, s) || s < 0) error = Msg("--wait принимает число секунд: ", "--wait takes seconds: ") + v;
+        else o.waitSeconds = double(s);
+    }
+    return true;
+}
+
+int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutcome& outcome) {
+    if (o.port.empty()) return Fail(Msg("нужен --port N|PATH", "--port N|PATH is required"));
+
+    std::unique_ptr<mk::PortNames> names;
+    int number = 1;
+    if (AllDigits(o.port)) {
+        long long n = 0;
+        ParseNumber(o.port, n);
+        if (n < 1 || n > 32) return Fail(Msg("номер порта 1..32: ", "port number 1..32: ") + o.port);
+        number = int(n);
+        // The table of the GUI: the system's ports, then the paths listed in its settings.
+        mk::platform::QtIniStore settings(mk::platform::AppSettingsFilePath());
+        names = std::make_unique<mk::platform::PortTable>(mk::platform::PortTable::DevicesFromSettings(settings));
+    } else {
+        names = std::make_unique<OnePath>(o.port);
+    }
+
+    mk::platform::SerialPortQt port;
+    mk::SystemClock clock;
+    QtPump pump;
+    StderrLinkUi linkUi;
+    mk::TZQ_RS link(port, *names, clock, &pump, &linkUi);
+    TerminalUi ui(o.waitSeconds);
+
+    const std::string shown = names->DevicePath(number).empty() ? o.port : names->DevicePath(number);
+    auto findDevice = [&]() {
+        link.ScanPorts();
+        if (link.FreePorts[size_t(number - 1)]) link.SelectPort(number);
+        if (!link.IsPortOpen()) {
+            std::cerr << "mkctl: " << Msg("не могу открыть порт ", "cannot open the port ") << shown << "\n";
+            return false;
+        }
+        return true;
+    };
+
+    struct sigaction sa {};
+    struct sigaction old {};
+    sa.sa_handler = OnInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &old);
+    gInterrupted = 0;
+    gCancelShown = 1;
+    outcome = run(link, ui, findDevice);
+    sigaction(SIGINT, &old, nullptr);
+
+    switch (outcome.result) {
+    case mk::SequenceResult::Done: return kOk;
+    case mk::SequenceResult::NotFound: return kLinkFailure;
+    case mk::SequenceResult::Cancelled:
+        if (ui.TimedOut()) {
+            std::cerr << "mkctl: " << Msg("МК не ответил за ", "no MK answered within ") << o.waitSeconds
+                      << Msg(" с", " s") << "\n";
+            return kLinkFailure;
+        }
+        std::cerr << "mkctl: " << Msg("отменено", "cancelled") << "\n";
+        return kCancelled;
+    case mk::SequenceResult::Refused: return kRefused;
+    case mk::SequenceResult::Failed:
+        return outcome.cause == mk::FailureCause::Backup || outcome.cause == mk::FailureCause::Directory
+                   ? kError
+                   : kLinkFailure;
+    }
+    return kError;
+}
+
+std::string DefaultBackupFolder() {
+    const QFileInfo settings(mk::platform::AppSettingsFilePath());
+    return QDir(settings.absolutePath()).filePath(QStringLiteral("backups")).toStdString();
+}
+
+} // namespace mkctl

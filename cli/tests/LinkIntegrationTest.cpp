@@ -1,0 +1,413 @@
+// mkctl read and write against the simulated MK over a real pseudo-terminal.
+#include "model/FactoryImage.h"
+#include "model/FieldTable.h"
+#include "model/MK.h"
+#include "model/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd, const fs::path& err) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&fa, stdoutFd, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
+int WaitExit(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// One simulated MK for the length of a test.
+class Sim {
+public:
+    Sim(const fs::path& dir, std::vector<std::string> args) : err_(dir / "mksim.err") {
+        int p[2];
+        if (pipe(p) != 0) return;
+        args.insert(args.begin(), MKSIM_PATH);
+        pid_ = Spawn(args, p[1], err_);
+        close(p[1]);
+        char c;
+        while (read(p[0], &c, 1) == 1 && c != '\n') path_ += c;
+        close(p[0]);
+    }
+    ~Sim() { Stop(); }
+    const std::string& Path() const { return path_; }
+    // SIGTERM; mksim saves its memory (--save) and ends. Returns its exit code.
+    int Stop() {
+        if (pid_ <= 0) return code_;
+        kill(pid_, SIGTERM);
+        code_ = WaitExit(pid_);
+        pid_ = -1;
+        return code_;
+    }
+    std::string Log() const { return Slurp(err_); }
+
+private:
+    fs::path err_;
+    pid_t pid_ = -1;
+    int code_ = -1;
+    std::string path_;
+};
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+struct SettingsFile {
+    uint16_t code = 0;
+    std::vector<uint8_t> image;
+};
+
+class LinkIntegrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("mk-link-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string P(const std::string& name) const { return (dir / name).string(); }
+
+    pid_t StartMkctl(std::vector<std::string> args) const {
+        args.insert(args.begin(), {MKCTL_PATH, "--lang", "en"});
+        int out = open((dir / "mkctl.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = Spawn(args, out, dir / "mkctl.err");
+        close(out);
+        return pid;
+    }
+    Outcome Finish(pid_t pid) const {
+        Outcome r;
+        r.code = WaitExit(pid);
+        r.out = Slurp(dir / "mkctl.out");
+        r.err = Slurp(dir / "mkctl.err");
+        return r;
+    }
+    Outcome Mkctl(std::vector<std::string> args) const { return Finish(StartMkctl(std::move(args))); }
+
+    static SettingsFile Load(const std::string& path) {
+        SettingsFile f;
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string reason;
+        EXPECT_TRUE(mk::DecodeSettingsFile(bytes, f.code, f.image, reason)) << path << ": " << reason;
+        return f;
+    }
+    static void Save(const std::string& path, uint16_t code, const std::vector<uint8_t>& image) {
+        mk::TMK m;
+        m.DeviceCode = code;
+        m.Image = image;
+        mk::SaveSettingsFile(m, path);
+    }
+
+    // Reads the MK behind a fresh mksim started with `simArgs`, stops it, returns the image.
+    fs::path dir;
+};
+
+constexpr int kOk = 0, kRefused = 3, kLinkFailure = 4, kCancelled = 5;
+
+// Image offsets [from, to) where two images differ.
+std::vector<std::pair<size_t, size_t>> Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::vector<std::pair<size_t, size_t>> d;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        if (!d.empty() && d.back().second == i) d.back().second = i + 1;
+        else d.push_back({i, i + 1});
+    }
+    return d;
+}
+
+size_t FieldImageOffset(const std::vector<uint8_t>& image, const char* name) {
+    const mk::FieldDef* f = mk::FindField(name);
+    const size_t address = image[4 * f->block] | (image[4 * f->block + 1] << 8);
+    return address - 32 + f->offset;
+}
+
+TEST_F(LinkIntegrationTest, ReadsAndWritesEveryMemorySizeAndAddress) {
+    struct Case {
+        const char* memory;
+        const char* address;
+    };
+    for (const Case& c : {Case{"8", "fc"}, Case{"8", "fd"}, Case{"32", "fe"}}) {
+        SCOPED_TRACE(c.address);
+        const std::string read = P(std::string("read-") + c.address + ".trvs");
+        const std::string saved = P(std::string("saved-") + c.address + ".trvs");
+        Sim sim(dir, {"--memory", c.memory, "--address", c.address, "--save", saved, "--quiet"});
+        ASSERT_FALSE(sim.Path().empty());
+        Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", read});
+        ASSERT_EQ(r.code, kOk) << r.err;
+        const SettingsFile before = Load(read);
+        EXPECT_EQ(before.code, 1);
+        EXPECT_EQ(before.image.size(), c.memory == std::string("8") ? 8128u : 32704u);
+
+        // One setting changed in the file; the MK must end with exactly that change.
+        mk::TMK m;
+        mk::LoadSettingsFile(m, read);
+        m.Set("VelocityLimit", m.Get("VelocityLimit") + 7);
+        m.StoreBlock(6);
+        const std::string edited = P(std::string("edited-") + c.address + ".trvs");
+        mk::SaveSettingsFile(m, edited);
+        r = Mkctl({"write", "--port", sim.Path(), edited, "--backups", P("backups")});
+        ASSERT_EQ(r.code, kOk) << r.err;
+        EXPECT_TRUE(Has(r.err, "The settings are recorded in the device")) << r.err;
+        EXPECT_TRUE(Has(r.err, "Checking the recorded settings...")) << r.err;
+        ASSERT_EQ(sim.Stop(), 0);
+        const SettingsFile after = Load(saved);
+        const size_t at = FieldImageOffset(before.image, "VelocityLimit");
+        EXPECT_EQ(Differences(before.image, after.image), (std::vector<std::pair<size_t, size_t>>{{at, at + 1}}));
+        EXPECT_EQ(after.image, m.Image);
+        // The backup is the MK's memory as it was before the write.
+        std::vector<fs::path> backups;
+        for (const auto& e : fs::directory_iterator(P("backups"))) backups.push_back(e.path());
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(Load(backups[0].string()).image, before.image);
+        EXPECT_TRUE(Has(r.out, backups[0].string())) << r.out;
+        fs::remove_all(P("backups"));
+    }
+}
+
+TEST_F(LinkIntegrationTest, AnotherModelOrFirmwareIsRefusedAndNothingChanges) {
+    const std::string file = P("mine.trvs");
+    Save(file, 1, mk::BuildFactoryImage({8192, 1}));
+    struct Case {
+        std::vector<std::string> sim;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--device", "0x0101", "--variant", "1"}, "The settings version does not match the device version!"},
+        {{"--device", "1", "--variant", "4"}, "The settings version does not match the firmware version!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = c.sim;
+        const std::string saved = P("saved.trvs"), initial = P("initial.trvs");
+        args.insert(args.end(), {"--save", saved, "--quiet"});
+        Sim sim(dir, args);
+        ASSERT_EQ(Mkctl({"read", "--port", sim.Path(), "-o", initial, "--force"}).code, kOk);
+        const Outcome r = Mkctl({"write", "--port", sim.Path(), file, "--backups", P("backups")});
+        EXPECT_EQ(r.code, kRefused);
+        EXPECT_TRUE(Has(r.err, c.message)) << r.err;
+        ASSERT_EQ(sim.Stop(), 0);
+        EXPECT_EQ(Load(saved).image, Load(initial).image);
+        EXPECT_FALSE(fs::exists(P("backups")));
+    }
+}
+
+TEST_F(LinkIntegrationTest, CtrlCDuringIdentificationCancelsCleanly) {
+    Sim sim(dir, {"--fault", "silent:1", "--quiet"});
+    const pid_t pid = StartMkctl({"read", "--port", sim.Path(), "-o", P("never.trvs")});
+    // Wait for the first failed round of identification, then press Ctrl-C.
+    while (!Has(Slurp(dir / "mkctl.err"), "I can not connect to the device")) {
+        ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "mkctl ended before it was interrupted";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGINT);
+    const Outcome r = Finish(pid);
+    EXPECT_EQ(r.code, kCancelled) << r.err;
+    EXPECT_FALSE(fs::exists(P("never.trvs")));
+}
+
+TEST_F(LinkIntegrationTest, WaitGivesUpOnASilentLine) {
+    Sim sim(dir, {"--fault", "silent", "--quiet"});
+    const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("never.trvs"), "--wait", "1"});
+    EXPECT_EQ(r.code, kLinkFailure);
+    EXPECT_TRUE(Has(r.err, "no MK answered within 1 s")) << r.err;
+    EXPECT_FALSE(fs::exists(P("never.trvs")));
+}
+
+// Every fault during a read: either the link's retries carry it and the file holds the MK's
+// memory exactly, or the read fails with the link's own message and no file is written.
+TEST_F(LinkIntegrationTest, FaultsDuringReadingAreRetriedOrReported) {
+    const std::string reference = P("reference.trvs");
+    {
+        Sim sim(dir, {"--save", reference, "--quiet"});
+        ASSERT_EQ(sim.Stop(), 0);
+    }
+    const std::vector<uint8_t> memory = Load(reference).image;
+    struct Case {
+        const char* fault;
+        const char* message;  // nullptr: the retries succeed
+    };
+    const Case cases[] = {
+        {"checksum:5@3", nullptr},
+        {"silent:5@7", nullptr},
+        {"busy:5@2", nullptr},
+        {"stall:3:5@4", nullptr},
+        {"short:5@5", nullptr},
+        {"zeroheader:5@6", nullptr},
+        {"slow:60:5@8", nullptr},
+        {"slow:300:5@9", nullptr},
+        {"checksum:5", "RS232. Exchange error.(0)"},
+        {"busy:5", "Устройство занято. Возможно, оно находится в режиме местного управления."},
+        {"stall:3:5", "RS232. Delay within block error."},
+        {"short:5", "RS232. No link. Check PC-device connection."},
+        {"zeroheader:5", "RS232. Exchange error.(4)"},
+        {"silent:5@40", nullptr},
+        {"hangup:5@40", "RS232. No link. Check PC-device connection."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const std::string out = P("out.trvs");
+        fs::remove(out);
+        Sim sim(dir, {"--fault", c.fault, "--quiet"});
+        const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", out, "--wait", "5"});
+        if (!c.message) {
+            EXPECT_EQ(r.code, kOk) << r.err;
+            EXPECT_EQ(Load(out).image, memory);
+        } else {
+            EXPECT_EQ(r.code, kLinkFailure) << r.err;
+            EXPECT_TRUE(Has(r.err, c.message)) << r.err;
+            EXPECT_FALSE(fs::exists(out));
+        }
+    }
+}
+
+// An MK whose memory differs from the file to write in every byte of every block's record.
+class WriteFaults : public LinkIntegrationTest {
+protected:
+    void SetUp() override {
+        LinkIntegrationTest::SetUp();
+        device = mk::BuildFactoryImage({8192, 1});
+        deviceFile = P("device.trvs");
+        Save(deviceFile, 1, device);
+        mk::TMK m;
+        mk::LoadSettingsFile(m, deviceFile);
+        for (int k : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14}) {
+            m.LoadBlock(k);
+            for (auto& b : m.Records[k]) b = static_cast<uint8_t>(b ^ 0x5A);
+            m.StoreBlock(k);
+        }
+        file = P("file.trvs");
+        mk::SaveSettingsFile(m, file);
+        wanted = m.Image;
+    }
+    // Writes the file to an MK with `fault`; returns mkctl's outcome and the MK's memory after.
+    Outcome Write(const char* fault, std::vector<uint8_t>& after) {
+        const std::string saved = P("saved.trvs");
+        Sim sim(dir, {"--image", deviceFile, "--fault", fault, "--save", saved, "--quiet"});
+        const Outcome r = Mkctl({"write", "--port", sim.Path(), file, "--backups", P("backups"), "--wait", "5"});
+        sim.Stop();
+        after = Load(saved).image;
+        return r;
+    }
+    std::vector<uint8_t> device, wanted;
+    std::string deviceFile, file;
+};
+
+// Faults that the link's retries carry: the MK ends exactly as the write intends.
+TEST_F(WriteFaults, RetriedFaultsLeaveTheMkAsIntended) {
+    for (const char* fault : {"checksum:4@5", "silent:7@3", "busy:12@2", "stall:4:4@9", "zeroheader:7@2",
+                              "short:12@1", "slow:300:4@3", "silent:4@7"}) {
+        SCOPED_TRACE(fault);
+        std::vector<uint8_t> after;
+        const Outcome r = Write(fault, after);
+        EXPECT_EQ(r.code, kOk) << r.err;
+        EXPECT_EQ(after, wanted);
+    }
+}
+
+// A fault that stops the write: its message, and every block either as it was or fully written.
+TEST_F(WriteFaults, AStoppedWriteLeavesNoHalfWrittenBlock) {
+    struct Case {
+        const char* fault;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"checksum:7", "RS232. Exchange error.(0)"},
+        {"busy:4", "Устройство занято. Возможно, оно находится в режиме местного управления."},
+        {"hangup:4@30", "RS232. No link. Check PC-device connection."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::vector<uint8_t> after;
+        const Outcome r = Write(c.fault, after);
+        EXPECT_EQ(r.code, kLinkFailure) << r.err;
+        EXPECT_TRUE(Has(r.err, c.message)) << r.err;
+        int written = 0;
+        for (int k = 1; k <= 14; ++k) {
+            const size_t a = size_t(device[4 * k] | (device[4 * k + 1] << 8)) - 32;
+            const size_t n = size_t(device[4 * k + 2] | (device[4 * k + 3] << 8)) - 4;
+            const std::vector<uint8_t> got(after.begin() + long(a), after.begin() + long(a + n));
+            const bool old = std::equal(got.begin(), got.end(), device.begin() + long(a));
+            const bool full = std::equal(got.begin(), got.end(), wanted.begin() + long(a));
+            EXPECT_TRUE(old || full) << "block " << k << " is half written";
+            written += full && !old;
+        }
+        EXPECT_LT(written, 14);
+    }
+}
+
+TEST_F(LinkIntegrationTest, TheSimulatedMkIgnoresDamagedFramesAndOtherAddresses) {
+    Sim sim(dir, {"--quiet"});
+    const int fd = open(sim.Path().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    tcsetattr(fd, TCSANOW, &t);
+    auto ask = [&](std::vector<uint8_t> frame, int waitMs) {
+        write(fd, frame.data(), frame.size());
+        std::vector<uint8_t> got;
+        pollfd p{fd, POLLIN, 0};
+        uint8_t buf[64];
+        while (poll(&p, 1, waitMs) > 0) {
+            const ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0) break;
+            got.insert(got.end(), buf, buf + n);
+            if (got.size() >= got[0]) break;
+        }
+        return got;
+    };
+    EXPECT_TRUE(ask({0x06, 0xFC, 0x01, 0x00, 0x01, 0xFD}, 300).empty());  // checksum off by one
+    EXPECT_TRUE(ask({0x06, 0xFD, 0x01, 0x00, 0x01, 0xFB}, 300).empty());  // another address
+    const std::vector<uint8_t> reply = ask({0x06, 0xFC, 0x01, 0x00, 0x01, 0xFC}, 2000);
+    ASSERT_EQ(reply.size(), 9u);
+    EXPECT_EQ(reply[6] | (reply[7] << 8), 1);  // DeviceCode
+    unsigned sum = 0;
+    for (uint8_t b : reply) sum += b;
+    EXPECT_EQ(sum % 256, 0u);
+    close(fd);
+}
+
+} // namespace
