@@ -9,9 +9,12 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    mk::TMK m;
+    // Construction builds the catalogs: do it once and reset the model's data per input.
+    static mk::TMK m;
+    static const std::vector<std::vector<uint8_t>> defaults = m.Records;
     m.DeviceCode = 0x5A5A;
     m.Image.assign(100, 0x33);
+    m.Records = defaults;
     const auto image = m.Image;
     const auto records = m.Records;
 
