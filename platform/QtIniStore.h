@@ -1,10 +1,19 @@
 #pragma once
-// The application settings file as an IniStore, over QSettings in ini format. Every write
-// goes to the file at once; booleans are written as 1 and 0 (IniStore::WriteBool).
+// The application settings file as an IniStore: the plain "ini" form (sections in square
+// brackets, key=value lines), read and written in place. Sections and keys match without
+// regard to case; a value is the text after the first "=", blanks trimmed, one pair of
+// enclosing double quotes removed. ";" inside a value is part of it (the "Devices" list
+// uses it); lines that are not entries are kept as they stand. Every write re-reads the
+// file, changes or adds one line and saves the file at once, atomically; a failed save
+// raises mk::MkError with the reason. Booleans are written as 1 and 0 (IniStore::WriteBool).
+// Texts are UTF-8; line ends follow the file (CR LF for a new file on Windows).
+//
+// QSettings is not used: it takes ";" in a value for the start of a comment, and rewrites
+// the whole file in its own layout, which would lose such a value for good.
 #include "util/IniStore.h"
 
-#include <QSettings>
 #include <QString>
+#include <QStringList>
 
 namespace mk::platform {
 
@@ -16,12 +25,18 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
     bool HasKey(const std::string& section, const std::string& key) override;
 
-    QString FilePath() const { return settings_.fileName(); }
-    // NoError, or why the file could not be read or written.
-    QSettings::Status Status() const { return settings_.status(); }
+    QString FilePath() const { return path_; }
 
 private:
-    QSettings settings_;
+    void Load();
+    void Save();
+    // Index of the key's line, -1 when absent; `sectionEnd` gets the index after the
+    // section's last entry (-1 when the section is absent).
+    int Find(const QString& section, const QString& key, int* sectionEnd = nullptr) const;
+
+    QString path_;
+    QStringList lines_;
+    QString eol_;
 };
 
 } // namespace mk::platform

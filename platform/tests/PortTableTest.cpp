@@ -1,0 +1,141 @@
+// The port table and the application settings store.
+#include "platform/AppSettingsPath.h"
+#include "platform/PortTable.h"
+#include "platform/QtIniStore.h"
+#include "util/Error.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSerialPortInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+using mk::platform::PortTable;
+using mk::platform::QtIniStore;
+
+class PortTableTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pathsSortWithNumbersAsNumbers() {
+        QStringList paths = {"/dev/ttyS10", "/dev/ttyUSB0", "/dev/ttyS2", "/dev/ttyACM1",
+                             "/dev/ttyS1", "/dev/ttyS02", "/dev/ttyACM0"};
+        std::sort(paths.begin(), paths.end(), PortTable::PathLess);
+        QCOMPARE(paths, (QStringList{"/dev/ttyACM0", "/dev/ttyACM1", "/dev/ttyS1", "/dev/ttyS02",
+                                     "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB0"}));
+    }
+
+    void devicesComeFromTheSettingsFile() {
+        mk::MemoryIniStore ini;
+        QCOMPARE(PortTable::DevicesFromSettings(ini), QStringList());
+        ini.WriteString("RS232", "Devices", " /tmp/mk-a ;;/dev/pts/7; /tmp/mk-a;");
+        QCOMPARE(PortTable::DevicesFromSettings(ini), (QStringList{"/tmp/mk-a", "/dev/pts/7"}));
+    }
+
+#ifndef Q_OS_WIN
+    void givenDevicesFollowTheSystemPorts() {
+        const int listed = static_cast<int>(QSerialPortInfo::availablePorts().size());
+        PortTable table({"/tmp/mk-sim-a", "/tmp/mk-sim-b"});
+        const auto& e = table.Entries();
+        QCOMPARE(static_cast<int>(e.size()), std::min(32, listed + 2));
+        for (int i = 0; i < static_cast<int>(e.size()); ++i) {
+            QCOMPARE(e[i].number, i + 1);
+            QCOMPARE(QString::fromStdString(table.DevicePath(i + 1)), e[i].path);
+        }
+        for (int i = 1; i < listed; ++i) QVERIFY(!PortTable::PathLess(e[i].path, e[i - 1].path));
+        QCOMPARE(table.NumberOf("/tmp/mk-sim-a"), listed + 1);
+        QCOMPARE(table.NumberOf("/tmp/mk-sim-b"), listed + 2);
+        QVERIFY(table.DevicePath(0).empty());
+        QVERIFY(table.DevicePath(listed + 3).empty());
+        // Refreshing keeps the given paths and their numbers.
+        table.Refresh();
+        QCOMPARE(table.NumberOf("/tmp/mk-sim-b"), listed + 2);
+    }
+
+    void addDeviceNumbersOnceAndStopsAt32() {
+        PortTable table;
+        const int listed = static_cast<int>(table.Entries().size());
+        const int n = table.AddDevice("/tmp/mk-sim-c");
+        QCOMPARE(n, listed + 1);
+        QCOMPARE(table.AddDevice("/tmp/mk-sim-c"), n);
+        for (int i = 0; i < 40; ++i) table.AddDevice(QStringLiteral("/tmp/mk-extra-%1").arg(i));
+        QCOMPARE(table.Entries().size(), 32);
+        QCOMPARE(table.AddDevice("/tmp/mk-one-too-many"), 0);
+        QVERIFY(table.DevicePath(33).empty());
+    }
+#endif
+
+    void settingsStoreRoundTrip() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("mkconfig.ini");
+        {
+            QtIniStore ini(path);
+            ini.WriteInteger("RS232", "Port", 7);
+            ini.WriteString("RS232", "Devices", "/dev/pts/3;/tmp/a,b");
+            ini.WriteBool("Common", "Auto", true);
+            ini.WriteBool("Common", "EnglishVersion", false);
+        }
+        // Written at once, booleans as 1 and 0.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY2(text.contains("Auto=1") && text.contains("EnglishVersion=0"), qPrintable(text));
+        QVERIFY(text.contains("[RS232]"));
+
+        QtIniStore again(path);
+        QCOMPARE(again.ReadInteger("RS232", "Port", 0), 7);
+        QCOMPARE(again.ReadString("RS232", "Devices", ""), std::string("/dev/pts/3;/tmp/a,b"));
+        QCOMPARE(again.ReadBool("Common", "Auto", false), true);
+        QCOMPARE(again.ReadBool("Common", "EnglishVersion", true), false);
+        QVERIFY(again.HasKey("RS232", "Port"));
+        QVERIFY(!again.HasKey("RS232", "Baud"));
+        QCOMPARE(again.ReadInteger("MainWindow", "Left", -5), -5);
+    }
+
+    void settingsStoreReadsAHandWrittenFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("hand.ini");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(" \n[RS232]\nPort=12\nDevices=/dev/pts/4;/tmp/mk, sim\n[Common]\nAuto=0\n");
+        f.close();
+        QtIniStore ini(path);
+        QCOMPARE(ini.ReadInteger("RS232", "Port", 0), 12);
+        QCOMPARE(PortTable::DevicesFromSettings(ini), (QStringList{"/dev/pts/4", "/tmp/mk, sim"}));
+        QCOMPARE(ini.ReadBool("Common", "Auto", true), false);
+    }
+
+    void settingsStoreChangesOneLineAndKeepsTheRest() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.ini");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(" \r\n; note\r\n[rs232]\r\nport = 3 \r\n\r\n[Common]\r\nName=\"quoted\"\r\n");
+        f.close();
+        QtIniStore ini(path);
+        QCOMPARE(ini.ReadInteger("RS232", "Port", 0), 3);
+        QCOMPARE(ini.ReadString("common", "NAME", ""), std::string("quoted"));
+        ini.WriteInteger("RS232", "Port", 5);
+        ini.WriteString("RS232", "Devices", "/dev/pts/9");
+        ini.WriteString("MainWindow", "Left", "-20");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QString(" \r\n; note\r\n[rs232]\r\nPort=5\r\nDevices=/dev/pts/9\r\n\r\n[Common]\r\n"
+                         "Name=\"quoted\"\r\n\r\n[MainWindow]\r\nLeft=-20\r\n"));
+    }
+
+    void settingsStoreWriteFailureIsAnError() {
+        QtIniStore ini("/nonexistent-folder/mkconfig.ini");
+        QCOMPARE(ini.ReadInteger("RS232", "Port", 4), 4);
+        QVERIFY_THROWS_EXCEPTION(mk::MkError, ini.WriteInteger("RS232", "Port", 1));
+    }
+
+    void settingsFileBesideTheExecutableWhenWritable() {
+        const QString path = mk::platform::AppSettingsFilePath("mkconfig");
+        QCOMPARE(path, QDir(QCoreApplication::applicationDirPath()).filePath("mkconfig.ini"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PortTableTest)
+#include "PortTableTest.moc"
