@@ -1,7 +1,7 @@
 # Shared build helpers. Each folder's sources are picked up by glob so that adding a file
 # never needs an edit here; tests live in <folder>/tests.
 
-set(MK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+set(MK_WARNINGS -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wno-missing-field-initializers)
 
 function(mk_warnings target)
   target_compile_options(${target} PRIVATE ${MK_WARNINGS})
