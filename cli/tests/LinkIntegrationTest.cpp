@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -141,7 +142,6 @@ protected:
         mk::SaveSettingsFile(m, path);
     }
 
-    // Reads the MK behind a fresh mksim started with `simArgs`, stops it, returns the image.
     fs::path dir;
 };
 
@@ -173,9 +173,11 @@ TEST_F(LinkIntegrationTest, ReadsAndWritesEveryMemorySizeAndAddress) {
         SCOPED_TRACE(c.address);
         const std::string read = P(std::string("read-") + c.address + ".trvs");
         const std::string saved = P(std::string("saved-") + c.address + ".trvs");
-        Sim sim(dir, {"--memory", c.memory, "--address", c.address, "--save", saved, "--quiet"});
+        const std::string link = P(std::string("mk-") + c.address);
+        Sim sim(dir, {"--memory", c.memory, "--address", c.address, "--save", saved, "--link", link, "--quiet"});
         ASSERT_FALSE(sim.Path().empty());
-        Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", read});
+        EXPECT_EQ(fs::read_symlink(link).string(), sim.Path());
+        Outcome r = Mkctl({"read", "--port", link, "-o", read});
         ASSERT_EQ(r.code, kOk) << r.err;
         const SettingsFile before = Load(read);
         EXPECT_EQ(before.code, 1);
@@ -192,7 +194,12 @@ TEST_F(LinkIntegrationTest, ReadsAndWritesEveryMemorySizeAndAddress) {
         ASSERT_EQ(r.code, kOk) << r.err;
         EXPECT_TRUE(Has(r.err, "The settings are recorded in the device")) << r.err;
         EXPECT_TRUE(Has(r.err, "Checking the recorded settings...")) << r.err;
+        // Written again unchanged, without the check.
+        r = Mkctl({"write", "--port", sim.Path(), edited, "--backups", P("backups"), "--no-verify"});
+        EXPECT_EQ(r.code, kOk) << r.err;
+        EXPECT_FALSE(Has(r.err, "Checking the recorded settings...")) << r.err;
         ASSERT_EQ(sim.Stop(), 0);
+        EXPECT_FALSE(fs::exists(link));
         const SettingsFile after = Load(saved);
         const size_t at = FieldImageOffset(before.image, "VelocityLimit");
         EXPECT_EQ(Differences(before.image, after.image), (std::vector<std::pair<size_t, size_t>>{{at, at + 1}}));
@@ -200,9 +207,12 @@ TEST_F(LinkIntegrationTest, ReadsAndWritesEveryMemorySizeAndAddress) {
         // The backup is the MK's memory as it was before the write.
         std::vector<fs::path> backups;
         for (const auto& e : fs::directory_iterator(P("backups"))) backups.push_back(e.path());
-        ASSERT_EQ(backups.size(), 1u);
+        std::sort(backups.begin(), backups.end(), [](const fs::path& a, const fs::path& b) {
+            return fs::last_write_time(a) < fs::last_write_time(b);
+        });
+        ASSERT_EQ(backups.size(), 2u);
         EXPECT_EQ(Load(backups[0].string()).image, before.image);
-        EXPECT_TRUE(Has(r.out, backups[0].string())) << r.out;
+        EXPECT_EQ(Load(backups[1].string()).image, m.Image);
         fs::remove_all(P("backups"));
     }
 }
@@ -290,8 +300,10 @@ TEST_F(LinkIntegrationTest, FaultsDuringReadingAreRetriedOrReported) {
         SCOPED_TRACE(c.fault);
         const std::string out = P("out.trvs");
         fs::remove(out);
-        Sim sim(dir, {"--fault", c.fault, "--quiet"});
+        Sim sim(dir, {"--fault", c.fault});
         const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", out, "--wait", "5"});
+        const bool hangup = Has(c.fault, "hangup");
+        EXPECT_EQ(sim.Stop(), hangup ? 3 : 0);
         if (!c.message) {
             EXPECT_EQ(r.code, kOk) << r.err;
             EXPECT_EQ(Load(out).image, memory);
@@ -299,6 +311,10 @@ TEST_F(LinkIntegrationTest, FaultsDuringReadingAreRetriedOrReported) {
             EXPECT_EQ(r.code, kLinkFailure) << r.err;
             EXPECT_TRUE(Has(r.err, c.message)) << r.err;
             EXPECT_FALSE(fs::exists(out));
+            // The identify request, then three attempts at the first page and no more.
+            if (!hangup) {
+                EXPECT_TRUE(Has(sim.Log(), "mksim: 4 requests served")) << sim.Log();
+            }
         }
     }
 }
