@@ -57,7 +57,14 @@ bool SerialPortQt::CanOpen(const std::string& path) {
     QSerialPort probe;
     probe.setPortName(QString::fromStdString(path));
     PresetLine(probe);
-    if (!probe.open(QIODevice::ReadWrite)) return false;
+    if (!probe.open(QIODevice::ReadWrite)) {
+        // Worth telling the user why a port they have is not free.
+        if (probe.error() == QSerialPort::PermissionError) {
+            lastError_ = probe.errorString();
+            lastErrorCode_ = probe.error();
+        }
+        return false;
+    }
     probe.close();
     return true;
 }
@@ -68,10 +75,11 @@ bool SerialPortQt::Open(const std::string& path) {
     PresetLine(port_);
     if (!port_.open(QIODevice::ReadWrite)) {
         lastError_ = port_.errorString();
-        port_.clearError();
+        lastErrorCode_ = port_.error();
         return false;
     }
     lastError_.clear();
+    lastErrorCode_ = QSerialPort::NoError;
     port_.clear(QSerialPort::Input);
     return true;
 }
@@ -108,8 +116,10 @@ void SerialPortQt::SetStopBits(uint8_t stopBits) {
 void SerialPortQt::SetDtr(bool on) {
     // A pseudo-terminal has no modem lines and reports UnsupportedOperationError; any other
     // failure is ignored as well, as the results of all line settings are.
-    if (!port_.setDataTerminalReady(on) && port_.error() != QSerialPort::UnsupportedOperationError)
+    if (!port_.setDataTerminalReady(on) && port_.error() != QSerialPort::UnsupportedOperationError) {
         lastError_ = port_.errorString();
+        lastErrorCode_ = port_.error();
+    }
     port_.clearError();
 }
 
@@ -188,10 +198,12 @@ void SerialPortQt::CheckHangUp() {
         // The other side hung up or the device went away: from now on every wait would
         // return at once. Closed, the link waits out its time-out at its normal pace.
         lastError_ = port_.errorString();
+        lastErrorCode_ = port_.error();
         Close();
         return;
     default:
         lastError_ = port_.errorString();
+        lastErrorCode_ = port_.error();
         port_.clearError();
         return;
     }

@@ -41,8 +41,10 @@ public:
     int MaxWaitMs() const override { return maxWaitMs_; }
     void SetMaxWaitMs(int ms) { maxWaitMs_ = ms < 1 ? 1 : ms; }
 
-    // The last error text of the port (empty after a clean operation), for messages.
+    // The last failure worth telling the user (a refused open or probe for lack of rights,
+    // a hang-up), for messages; cleared by a successful open.
     QString LastError() const { return lastError_; }
+    QSerialPort::SerialPortError LastErrorCode() const { return lastErrorCode_; }
     QSerialPort& Native() { return port_; }
 
 private:
@@ -50,6 +52,7 @@ private:
 
     QSerialPort port_;
     QString lastError_;
+    QSerialPort::SerialPortError lastErrorCode_ = QSerialPort::NoError;
     int maxWaitMs_ = 1 << 30;
 };
 
