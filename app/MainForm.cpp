@@ -1,0 +1,479 @@
+#include "app/MainForm.h"
+
+#include "app/MIniFile.h"
+#include "app/MainLink.h"
+#include "app/Messages.h"
+#include "editor/SetParamsDlg.h"
+#include "model/MK.h"
+#include "model/SettingsFile.h"
+#include "platform/AppSettingsPath.h"
+#include "util/Error.h"
+#include "util/Lang.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace mk::gui {
+namespace {
+
+QString T(const char* ru, const char* en) { return QString::fromUtf8(EnglishVersion ? en : ru); }
+
+// A stylised trip-computer screen for the corner picture.
+QPixmap TripComputerPicture() {
+    QPixmap pm(240, 40);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(1, 1, 238, 38), 7, 7);
+    QLinearGradient bezel(0, 0, 0, 40);
+    bezel.setColorAt(0, QColor(70, 74, 80));
+    bezel.setColorAt(1, QColor(25, 27, 30));
+    p.fillPath(body, bezel);
+    QRectF screen(8, 5, 224, 30);
+    p.fillRect(screen, QColor(6, 20, 34));
+    QFont big("DejaVu Sans Mono");
+    big.setPixelSize(20);
+    big.setBold(true);
+    p.setFont(big);
+    p.setPen(QColor(90, 220, 255));
+    p.drawText(QRectF(12, 5, 90, 30), Qt::AlignVCenter | Qt::AlignLeft, "7.9");
+    QFont small("DejaVu Sans");
+    small.setPixelSize(9);
+    p.setFont(small);
+    p.setPen(QColor(150, 190, 210));
+    p.drawText(QRectF(56, 8, 40, 12), Qt::AlignLeft, "l/100");
+    p.setPen(QColor(255, 190, 60));
+    p.setFont(big);
+    p.drawText(QRectF(110, 5, 70, 30), Qt::AlignVCenter | Qt::AlignRight, "92");
+    p.setFont(small);
+    p.drawText(QRectF(183, 8, 40, 12), Qt::AlignLeft, "°C");
+    // A small bar gauge along the bottom of the screen.
+    for (int i = 0; i < 12; ++i) {
+        QColor c = i < 8 ? QColor(70, 200, 120) : QColor(60, 70, 80);
+        p.fillRect(QRectF(183 + i * 4, 24, 3, 7), c);
+    }
+    return pm;
+}
+
+QLabel* CentredLabel(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return l;
+}
+
+QPushButton* StepButton(QWidget* parent, const char* name) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    b->setMinimumHeight(25);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QGroupBox* StepGroup(QWidget* parent, const char* name, QLabel* label, QPushButton* button) {
+    auto* g = new QGroupBox(parent);
+    g->setObjectName(name);
+    QFont f = g->font();
+    f.setBold(true);
+    g->setFont(f);
+    // Children keep the normal weight; only the caption is bold.
+    QFont normal = parent->font();
+    label->setFont(normal);
+    auto* lay = new QVBoxLayout(g);
+    lay->setContentsMargins(8, 6, 8, 8);
+    lay->addWidget(label);
+    lay->addWidget(button);
+    return g;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      iniPath_(iniPath.isEmpty() ? platform::AppSettingsFilePath() : iniPath) {
+    setObjectName("MainForm");
+    BuildControls();
+    SetMessageParent(this);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BuildControls() {
+    Label5_ = CentredLabel(this, "Label5");
+    {
+        QFont f = Label5_->font();
+        f.setBold(true);
+        Label5_->setFont(f);
+        QPalette pal = Label5_->palette();
+        pal.setColor(QPalette::WindowText, Qt::red);
+        Label5_->setPalette(pal);
+        Label5_->setMinimumHeight(49);
+    }
+    cbAuto_ = new QCheckBox(this);
+    cbAuto_->setObjectName("cbAuto");
+    QFont bold = cbAuto_->font();
+    bold.setBold(true);
+    cbAuto_->setFont(bold);
+    bRS232_ = StepButton(this, "bRS232");
+
+    Label2_ = CentredLabel(this, "Label2");
+    bGetParams_ = StepButton(this, "bGetParams");
+    Label6_ = CentredLabel(this, "Label6");
+    bLoadParams_ = StepButton(this, "bLoadParams");
+    GroupBox1_ = new QGroupBox(this);
+    GroupBox1_->setObjectName("GroupBox1");
+    GroupBox1_->setFont(bold);
+    Label2_->setFont(font());
+    Label6_->setFont(font());
+    {
+        auto* lay = new QVBoxLayout(GroupBox1_);
+        lay->setContentsMargins(8, 6, 8, 8);
+        lay->addWidget(Label2_);
+        lay->addWidget(bGetParams_);
+        lay->addSpacing(6);
+        lay->addWidget(Label6_);
+        lay->addWidget(bLoadParams_);
+    }
+    Label3_ = CentredLabel(this, "Label3");
+    bEditParams_ = StepButton(this, "bEditParams");
+    GroupBox2_ = StepGroup(this, "GroupBox2", Label3_, bEditParams_);
+    Label7_ = CentredLabel(this, "Label7");
+    bViewJournals_ = StepButton(this, "bViewJournals");
+    GroupBox5_ = StepGroup(this, "GroupBox5", Label7_, bViewJournals_);
+    Label8_ = CentredLabel(this, "Label8");
+    bViewOsc_ = StepButton(this, "bViewOsc");
+    GroupBox6_ = StepGroup(this, "GroupBox6", Label8_, bViewOsc_);
+    Label4_ = CentredLabel(this, "Label4");
+    bSaveParams_ = StepButton(this, "bSaveParams");
+    GroupBox3_ = StepGroup(this, "GroupBox3", Label4_, bSaveParams_);
+    Label1_ = CentredLabel(this, "Label1");
+    bSetParams_ = StepButton(this, "bSetParams");
+    GroupBox4_ = StepGroup(this, "GroupBox4", Label1_, bSetParams_);
+
+    cbEnglishVersion_ = new QCheckBox("English language", this);
+    cbEnglishVersion_->setObjectName("cbEnglishVersion");
+    cbEnglishVersion_->setFont(bold);
+
+    lQW_ = new QLabel("QW", this);
+    lQW_->setObjectName("lQW");
+    {
+        QFont f = lQW_->font();
+        f.setBold(true);
+        f.setPixelSize(33);
+        lQW_->setFont(f);
+        QPalette pal = lQW_->palette();
+        pal.setColor(QPalette::WindowText, Qt::red);
+        lQW_->setPalette(pal);
+    }
+    Image1_ = new QLabel(this);
+    Image1_->setObjectName("Image1");
+    Image1_->setPixmap(TripComputerPicture());
+    Image1_->setFixedSize(240, 40);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(Label5_);
+    left->addSpacing(4);
+    left->addWidget(cbAuto_);
+    left->addSpacing(4);
+    left->addWidget(bRS232_);
+    left->addSpacing(6);
+    left->addWidget(GroupBox1_);
+    left->addWidget(GroupBox2_);
+    left->addStretch(1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(cbEnglishVersion_, 0, Qt::AlignRight);
+    right->addWidget(GroupBox5_);
+    right->addWidget(GroupBox6_);
+    right->addWidget(GroupBox3_);
+    right->addWidget(GroupBox4_);
+    right->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(lQW_);
+    bottom->addSpacing(24);
+    bottom->addWidget(Image1_);
+    right->addLayout(bottom);
+
+    auto* cols = new QHBoxLayout(this);
+    cols->setContentsMargins(8, 8, 8, 8);
+    cols->setSpacing(8);
+    cols->addLayout(left, 1);
+    cols->addLayout(right, 1);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{Label5_, bRS232_, GroupBox1_, GroupBox2_, GroupBox3_,
+                                                      GroupBox4_, GroupBox5_, GroupBox6_})
+        w->setFixedWidth(393);
+
+    connect(cbAuto_, &QCheckBox::clicked, this, &TMainForm::cbAutoClick);
+    connect(bRS232_, &QPushButton::clicked, this, &TMainForm::bRS232Click);
+    connect(bGetParams_, &QPushButton::clicked, this, &TMainForm::bGetParamsClick);
+    connect(bLoadParams_, &QPushButton::clicked, this, &TMainForm::bLoadParamsClick);
+    connect(bEditParams_, &QPushButton::clicked, this, &TMainForm::bEditParamsClick);
+    connect(bViewJournals_, &QPushButton::clicked, this, &TMainForm::bViewJournalsClick);
+    connect(bViewOsc_, &QPushButton::clicked, this, &TMainForm::bViewOscClick);
+    connect(bSaveParams_, &QPushButton::clicked, this, &TMainForm::bSaveParamsClick);
+    connect(bSetParams_, &QPushButton::clicked, this, &TMainForm::bSetParamsClick);
+    connect(cbEnglishVersion_, &QCheckBox::clicked, this, &TMainForm::cbEnglishVersionClick);
+
+    SetImageCommands(false);
+}
+
+void TMainForm::Relabel() {
+    setWindowTitle(T("Просмотр и настройка параметров МК (Версия 03.11.26)",
+                     "Viewing and configuring trip computer parameters (Version 03.11.26)"));
+    Label5_->setText(T("Внимание! Для правильной работы программы НЕОБХОДИМО предварительно загрузить в МК последнюю версию ПО.",
+                       "Attention! For the program to work correctly, you MUST first download the latest version of the software to the device."));
+    cbAuto_->setText(T("Искать МК автоматически", "Search for the device automatically"));
+    GroupBox1_->setTitle(T("Шаг 1", "Step 1"));
+    Label2_->setText(T("Для адекватного отображения возможных вариантов настроек считайте текущие настройки МК.",
+                       "For an adequate display of possible settings, read the current settings of the device."));
+    bGetParams_->setText(T("Считать настройки из МК", "Read settings from the device"));
+    Label6_->setText(T("или, если Вы ранее уже сохраняли настройки на диск, считайте файл с диска.",
+                       "or, if you have previously saved the settings to disk, read the file from disk."));
+    bLoadParams_->setText(T("Считать настройки из файла на диске", "Read settings from a file on disk"));
+    GroupBox2_->setTitle(T("Шаг 2", "Step 2"));
+    Label3_->setText(T("Произведите изменения настроек.", "Make changes to the settings."));
+    bEditParams_->setText(T("Редактировать настройки", "Edit settings"));
+    GroupBox5_->setTitle(T("Шаг 2a", "Step 2a"));
+    Label7_->setText(T("Просмотрите журналы поездок, заправок и ошибок", "View the logs of trips, gas stations and faults"));
+    bViewJournals_->setText(T("Просмотреть журналы", "View logs"));
+    GroupBox6_->setTitle(T("Шаг 2b", "Step 2b"));
+    Label8_->setText(T("Просмотрите записанные данные осциллографа", "View the recorded data of the oscilloscope"));
+    bViewOsc_->setText(T("Просмотреть данные осциллографа", "View the oscilloscope data"));
+    GroupBox3_->setTitle(T("Шаг 3", "Step 3"));
+    Label4_->setText(T("Для возможности повторного просмотра или редактирования сохраните настройки на диск.",
+                       "To be able to view or edit the settings again, save the settings to disk."));
+    bSaveParams_->setText(T("Сохранить настройки в файл на диске", "Save the settings to a file on disk"));
+    GroupBox4_->setTitle(T("Шаг 4", "Step 4"));
+    Label1_->setText(T("Запишите настройки в МК", "Write the settings to the device"));
+    bSetParams_->setText(T("Записать настройки в МК", "Write the settings to the device"));
+    // "СОМ" in the Russian text is written with Cyrillic letters.
+    bRS232_->setText(T("Выбрать СОМ-порт вручную", "Select the COM port manually"));
+}
+
+void TMainForm::SetImageCommands(bool enabled) {
+    imageCommands_ = enabled;
+    UpdateCommandStates();
+}
+
+// While an exchange runs, everything that starts an exchange or touches the model waits.
+void TMainForm::UpdateCommandStates() {
+    for (QPushButton* b : {bEditParams_, bViewJournals_, bViewOsc_, bSaveParams_, bSetParams_})
+        b->setEnabled(imageCommands_ && !busy_);
+    bGetParams_->setEnabled(!busy_);
+    bLoadParams_->setEnabled(!busy_);
+    bRS232_->setEnabled(!auto_ && !busy_);
+    cbAuto_->setEnabled(!busy_);
+}
+
+void TMainForm::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow() {
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    link_ = std::make_unique<MainLink>();
+    auto_ = true;
+    EnglishVersion = false;
+    mk_ = std::make_unique<TMK>();
+    // Centred before the saved placement is applied.
+    if (QScreen* s = screen()) {
+        QRect avail = s->availableGeometry();
+        move(avail.center() - QPoint(width() / 2, height() / 2));
+    }
+    try {
+        TMIniFile ini(iniPath_);
+        link_->LoadPortSettings(ini.Store());
+        auto_ = ini.Store().ReadBool("Common", "Auto", auto_);
+        EnglishVersion = ini.Store().ReadBool("Common", "EnglishVersion", EnglishVersion);
+        ini.LoadPlacement("MainWindow", *this, false);
+    } catch (const std::exception& ex) {
+        ShowError(QString::fromUtf8(ex.what()));
+    }
+    dialogFolder_ = QCoreApplication::applicationDirPath();
+    link_->CloseAtStart();
+    cbAuto_->setChecked(auto_);
+    settingsChanged_ = false;
+    cbEnglishVersion_->setChecked(EnglishVersion);
+    Relabel();
+    UpdateCommandStates();
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+    if (busy_) {
+        // An exchange is in progress: cancel it first; the window closes when it has ended.
+        link_->RequestCancel();
+        e->ignore();
+        return;
+    }
+    if (settingsChanged_ &&
+        AskYesNo(T("Возможно, настройки были изменены, но не сохранены на диске. Сохранить?",
+                   "It is possible that the settings were changed, but not saved to disk. Save it?")))
+        SaveSettingsFile();
+    FormClose();
+    e->accept();
+}
+
+void TMainForm::FormClose() {
+    if (!shown_) return;
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    try {
+        TMIniFile ini(iniPath_);
+        link_->SavePortSettings(ini.Store());
+        ini.Store().WriteBool("Common", "Auto", auto_);
+        ini.Store().WriteBool("Common", "EnglishVersion", EnglishVersion);
+        ini.SavePlacement("MainWindow", *this);
+    } catch (const std::exception& ex) {
+        ShowError(QString::fromUtf8(ex.what()));
+    }
+}
+
+void TMainForm::cbAutoClick() {
+    auto_ = cbAuto_->isChecked();
+    UpdateCommandStates();
+}
+
+void TMainForm::cbEnglishVersionClick() {
+    EnglishVersion = cbEnglishVersion_->isChecked();
+    Relabel();
+}
+
+void TMainForm::RunExchange(const std::function<void()>& body) {
+    if (busy_) return;  // the link is not re-entrant
+    busy_ = true;
+    UpdateCommandStates();
+    try {
+        body();
+    } catch (const std::exception& ex) {
+        ShowError(QString::fromUtf8(ex.what()));
+    }
+    busy_ = false;
+    UpdateCommandStates();
+}
+
+void TMainForm::bRS232Click() {
+    RunExchange([this] { link_->SelectPortDialog(this); });
+}
+
+void TMainForm::bGetParamsClick() {
+    if (busy_) return;
+    if (settingsChanged_ &&
+        AskYesNo(T("Возможно, настройки были изменены, но не сохранены на диске. Сохранить?",
+                   "It is possible that the settings were changed, but not saved to disk. Save it?")))
+        SaveSettingsFile();
+    RunExchange([this] {
+        MainLink::Outcome r = link_->ReadSettings(this, *mk_, auto_);
+        if (r == MainLink::Outcome::Done) SetImageCommands(true);
+        else if (r == MainLink::Outcome::Failed) SetImageCommands(false);
+    });
+}
+
+void TMainForm::bSetParamsClick() {
+    RunExchange([this] { link_->WriteSettings(this, *mk_, auto_, iniPath_); });
+}
+
+QString TMainForm::ChooseFile(bool save) {
+    if (chooser_) return chooser_(save);
+    const QString filter = QString::fromUtf8("Файлы настроек (*.trvs)");
+    QFileDialog dlg(this);
+    dlg.setDirectory(dialogFolder_);
+    dlg.setNameFilter(filter);
+    dlg.setDefaultSuffix("trvs");
+    if (save) {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        // The overwrite question is asked by us, in the program's language.
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setOption(QFileDialog::ReadOnly, true);
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+    return dlg.selectedFiles().first();
+}
+
+bool TMainForm::SaveSettingsFile() {
+    QString path = ChooseFile(true);
+    if (path.isEmpty()) return false;
+    if (QFileInfo::exists(path) &&
+        !AskYesNo(T("Файл уже существует. Переписать?", "The file already exists. Rewrite it?")))
+        return false;
+    try {
+        mk::SaveSettingsFile(*mk_, path.toStdString());
+    } catch (const std::exception& ex) {
+        // The old file is intact (atomic save); commands and the changed flag stay as they were.
+        ShowError(QString::fromUtf8(ex.what()));
+        return false;
+    }
+    SetImageCommands(true);
+    settingsChanged_ = false;
+    return true;
+}
+
+void TMainForm::bSaveParamsClick() {
+    if (busy_) return;
+    SaveSettingsFile();
+}
+
+void TMainForm::bLoadParamsClick() {
+    if (busy_) return;
+    QString path = ChooseFile(false);
+    if (path.isEmpty()) return;
+    try {
+        mk::LoadSettingsFile(*mk_, path.toStdString());
+        SetImageCommands(true);
+    } catch (const std::exception& ex) {
+        // A refused file changes nothing in the model, so an image already held stays usable
+        // (and savable): the commands keep their state.
+        ShowError(QString::fromUtf8(ex.what()));
+    }
+}
+
+void TMainForm::bEditParamsClick() {
+    if (busy_) return;
+    try {
+        if (EditSettings(*mk_, this)) settingsChanged_ = true;
+    } catch (const std::exception& ex) {
+        // The range check of the editor: nothing was changed.
+        ShowError(QString::fromUtf8(ex.what()));
+    }
+}
+
+void TMainForm::bViewJournalsClick() {
+    if (busy_) return;
+    ShowInfo(T("Просмотр журналов пока недоступен в этой версии программы.",
+               "Viewing the logs is not available in this version of the program yet."));
+}
+
+void TMainForm::bViewOscClick() {
+    if (busy_) return;
+    ShowInfo(T("Просмотр данных осциллографа пока недоступен в этой версии программы.",
+               "Viewing the oscilloscope data is not available in this version of the program yet."));
+}
+
+} // namespace mk::gui

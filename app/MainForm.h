@@ -1,0 +1,87 @@
+#pragma once
+// The main window: numbered steps from getting a settings image to writing it back.
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace mk {
+class TMK;
+}
+
+namespace mk::gui {
+
+class MainLink;  // the link object and the exchange sequences, as the window drives them
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // iniPath: the application settings file; empty for the standard location.
+    explicit TMainForm(const QString& iniPath = QString(), QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    TMK& Model() { return *mk_; }
+    bool SettingsChanged() const { return settingsChanged_; }
+    bool Auto() const { return auto_; }
+    bool ExchangeRunning() const { return busy_; }
+    QString IniPath() const { return iniPath_; }
+
+    // Replaces the file dialogs (tests): returns the chosen path or an empty string.
+    using FileChooser = std::function<QString(bool save)>;
+    void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+
+    void Relabel();
+    // Tests: what a confirmed edit leaves behind.
+    void MarkChangedForTest() { settingsChanged_ = true; }
+
+public slots:
+    void cbAutoClick();
+    void bRS232Click();
+    void bGetParamsClick();
+    void bLoadParamsClick();
+    void bEditParamsClick();
+    void bViewJournalsClick();
+    void bViewOscClick();
+    void bSaveParamsClick();
+    void bSetParamsClick();
+    void cbEnglishVersionClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void BuildControls();
+    void FormShow();
+    void FormClose();
+    void SetImageCommands(bool enabled);
+    void UpdateCommandStates();
+    bool SaveSettingsFile();  // false when cancelled or failed
+    QString ChooseFile(bool save);
+    void RunExchange(const std::function<void()>& body);
+
+    QString iniPath_;
+    std::unique_ptr<TMK> mk_;
+    std::unique_ptr<MainLink> link_;
+    FileChooser chooser_;
+    QString dialogFolder_;
+    bool shown_ = false;
+    bool auto_ = true;
+    bool settingsChanged_ = false;
+    bool imageCommands_ = false;
+    bool busy_ = false;
+
+    QLabel *Label5_, *Label1_, *Label2_, *Label3_, *Label4_, *Label6_, *Label7_, *Label8_, *lQW_, *Image1_;
+    QCheckBox *cbAuto_, *cbEnglishVersion_;
+    QPushButton *bRS232_, *bGetParams_, *bLoadParams_, *bEditParams_, *bViewJournals_, *bViewOsc_,
+        *bSaveParams_, *bSetParams_;
+    QGroupBox *GroupBox1_, *GroupBox2_, *GroupBox3_, *GroupBox4_, *GroupBox5_, *GroupBox6_;
+};
+
+} // namespace mk::gui

@@ -1,0 +1,43 @@
+#pragma once
+// The link object of the main window and the exchange sequences as the window runs them: the
+// Qt serial port, the port table, the USB search, the progress window and the message boxes.
+#include "util/IniStore.h"
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace mk {
+class TMK;
+class TZQ_RS;
+}
+
+namespace mk::gui {
+
+class MainLink {
+public:
+    MainLink();
+    ~MainLink();
+
+    enum class Outcome { Done, Failed, Unchanged };
+
+    void LoadPortSettings(IniStore& ini);  // also reads the extra devices of the port table
+    void SavePortSettings(IniStore& ini);
+    void CloseAtStart();                   // SetBaudRate(115200); ClosePort
+    void SelectPortDialog(QWidget* owner);
+    // Done: the five commands are to be enabled; Failed: disabled; Unchanged: as they were.
+    Outcome ReadSettings(QWidget* owner, TMK& mk, bool autoSearch);
+    void WriteSettings(QWidget* owner, TMK& mk, bool autoSearch, const QString& iniPath);
+    // Asks a running sequence to stop (as its Cancel button would).
+    void RequestCancel();
+
+    TZQ_RS& Link();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace mk::gui

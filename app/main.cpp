@@ -1,0 +1,39 @@
+// mkconfig: the desktop program.
+#include "app/MainForm.h"
+#include "app/Messages.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+// The application's general error box for what the sequences do not catch.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            mk::gui::ShowError(QString::fromUtf8(e.what()));
+        } catch (...) {
+            mk::gui::ShowError("Unknown error");
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    app.setApplicationName("mkconfig");
+    app.setApplicationDisplayName("MK");
+    // A second copy ends at once, without a message.
+    mk::gui::SingleInstance guard("mkconfig");
+    if (!guard.Acquired()) return 0;
+    mk::gui::TMainForm w;
+    w.show();
+    return app.exec();
+}

@@ -1,0 +1,293 @@
+// The main window driven by object names: command states, the unsaved-changes questions, the
+// language switch, the application settings file, and a whole round with the simulated MK.
+#include "app/MainForm.h"
+#include "app/Messages.h"
+#include "app/ProgressForm.h"
+#include "model/MK.h"
+#include "model/SettingsFile.h"
+#include "platform/PortTable.h"
+#include "util/Lang.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace mk;
+using namespace mk::gui;
+
+namespace {
+
+const char* kFive[] = {"bEditParams", "bViewJournals", "bViewOsc", "bSaveParams", "bSetParams"};
+
+struct Boxes {
+    QList<QPair<MessageKind, QString>> shown;
+    QList<bool> answers;  // answers to the questions, in order; No when exhausted
+    Boxes() {
+        SetMessageHandler([this](MessageKind k, const QString& t) {
+            shown.append({k, t});
+            return k == MessageKind::Question && !answers.isEmpty() ? answers.takeFirst() : false;
+        });
+    }
+    ~Boxes() { SetMessageHandler(nullptr); }
+    int Count(MessageKind k) const {
+        int n = 0;
+        for (auto& s : shown) n += s.first == k;
+        return n;
+    }
+};
+
+QPushButton* Button(TMainForm& w, const char* name) { return w.findChild<QPushButton*>(name); }
+
+bool FiveEnabled(TMainForm& w, bool expect) {
+    for (const char* n : kFive)
+        if (Button(w, n)->isEnabled() != expect) return false;
+    return true;
+}
+
+// A simulated MK on a pseudo-terminal; stopped (and its memory saved) on destruction.
+struct Simulator {
+    QProcess proc;
+    QString link;
+    QString saved;
+    Simulator(const QString& dir, const QStringList& extra = {}) {
+        link = dir + "/mk-port";
+        saved = dir + "/sim-saved.trvs";
+        proc.start(MKSIM_PATH, QStringList{"--link", link, "--save", saved, "--quiet"} + extra);
+        proc.waitForReadyRead(5000);
+    }
+    void Stop() {
+        if (proc.state() == QProcess::Running) {
+            ::kill(static_cast<pid_t>(proc.processId()), SIGTERM);
+            proc.waitForFinished(5000);
+        }
+    }
+    ~Simulator() { Stop(); }
+};
+
+void WriteIni(const QString& path, const QString& body) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(body.toUtf8());
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    QString Ini() const { return dir_.filePath("mkconfig.ini"); }
+
+private slots:
+    void init() {
+        QFile::remove(Ini());
+        EnglishVersion = false;
+    }
+
+    void firstStartInAnEmptyFolder() {
+        {
+            TMainForm w(Ini());
+            w.show();
+            QVERIFY(QFile::exists(Ini()));
+            QVERIFY(w.Auto());
+            QVERIFY(!EnglishVersion);
+            QVERIFY(w.findChild<QCheckBox*>("cbAuto")->isChecked());
+            QVERIFY(!Button(w, "bRS232")->isEnabled());
+            QVERIFY(FiveEnabled(w, false));
+            QVERIFY(Button(w, "bGetParams")->isEnabled());
+            QVERIFY(Button(w, "bLoadParams")->isEnabled());
+            QCOMPARE(w.windowTitle(), QString::fromUtf8("Просмотр и настройка параметров МК (Версия 03.11.26)"));
+            w.close();
+        }
+        QSettings s(Ini(), QSettings::IniFormat);
+        for (const char* k : {"Common/Auto", "Common/EnglishVersion", "MainWindow/State", "MainWindow/Left",
+                              "MainWindow/Top", "MainWindow/Width", "MainWindow/Height", "RS232/Port"})
+            QVERIFY2(s.contains(k), k);
+        QCOMPARE(s.value("Common/Auto").toString(), QString("1"));
+        QCOMPARE(s.value("Common/EnglishVersion").toString(), QString("0"));
+    }
+
+    void placementFromTheFile() {
+        WriteIni(Ini(), "[MainWindow]\nLeft=-20\nTop=30\nState=0\n");
+        {
+            TMainForm w(Ini());
+            w.show();
+            QCOMPARE(w.x(), 0);
+            QCOMPARE(w.y(), 30);
+            w.close();
+        }
+        WriteIni(Ini(), "[MainWindow]\nLeft=-20\nTop=-5\nState=2\n");
+        TMainForm w(Ini());
+        w.show();
+        QVERIFY(w.windowState() & Qt::WindowMaximized);
+        w.close();
+    }
+
+    void autoSearchAndLanguageSwitch() {
+        WriteIni(Ini(), "[Common]\nAuto=0\nEnglishVersion=0\n");
+        TMainForm w(Ini());
+        w.show();
+        QVERIFY(Button(w, "bRS232")->isEnabled());
+        w.findChild<QCheckBox*>("cbAuto")->click();
+        QVERIFY(!Button(w, "bRS232")->isEnabled());
+        w.findChild<QCheckBox*>("cbEnglishVersion")->click();
+        QVERIFY(EnglishVersion);
+        QCOMPARE(Button(w, "bGetParams")->text(), QString("Read settings from the device"));
+        QCOMPARE(w.findChild<QLabel*>("Label5")->text().left(10), QString("Attention!"));
+        QCOMPARE(Button(w, "bRS232")->text(), QString("Select the COM port manually"));
+        w.findChild<QCheckBox*>("cbEnglishVersion")->click();
+        QCOMPARE(Button(w, "bRS232")->text(), QString::fromUtf8("Выбрать СОМ-порт вручную"));
+        w.close();
+        QSettings s(Ini(), QSettings::IniFormat);
+        QCOMPARE(s.value("Common/Auto").toString(), QString("1"));
+    }
+
+    void loadSaveAndTheQuestions() {
+        // A factory file to load.
+        TMK mk;
+        const QString file = dir_.filePath("a.trvs");
+        {
+            std::vector<uint8_t> img(kImageSize8K, 0);
+            mk.Image = img;
+            SaveSettingsFile(mk, file.toStdString());
+        }
+        Boxes boxes;
+        TMainForm w(Ini());
+        w.show();
+        w.SetFileChooser([&](bool) { return file; });
+        Button(w, "bLoadParams")->click();
+        QVERIFY(FiveEnabled(w, true));
+        QVERIFY(!w.SettingsChanged());
+        // A refused file keeps the image and the commands.
+        const QString bad = dir_.filePath("bad.trvs");
+        WriteIni(bad, "xx");
+        w.SetFileChooser([&](bool) { return bad; });
+        Button(w, "bLoadParams")->click();
+        QCOMPARE(boxes.Count(MessageKind::Error), 1);
+        QVERIFY(FiveEnabled(w, true));
+        QCOMPARE(w.Model().Image.size(), static_cast<size_t>(kImageSize8K));
+        // Saving over an existing file asks; No writes nothing.
+        const QString target = dir_.filePath("b.trvs");
+        WriteIni(target, "old");
+        w.SetFileChooser([&](bool) { return target; });
+        boxes.answers = {false};
+        Button(w, "bSaveParams")->click();
+        QFile t(target);
+        QVERIFY(t.open(QIODevice::ReadOnly));
+        QCOMPARE(t.readAll(), QByteArray("old"));
+        t.close();
+        boxes.answers = {true};
+        Button(w, "bSaveParams")->click();
+        QCOMPARE(QFileInfo(target).size(), qint64(8130));
+        w.close();
+    }
+
+    void closingAfterAnEditAsksOnce() {
+        Boxes boxes;
+        TMainForm w(Ini());
+        w.show();
+        w.MarkChangedForTest();
+        boxes.answers = {false};
+        w.close();
+        QCOMPARE(boxes.Count(MessageKind::Question), 1);
+    }
+
+    void secondInstanceEndsAtOnce() {
+        QTemporaryDir d;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TMPDIR", d.path());  // a lock folder of this test's own
+        QProcess first, second;
+        first.setProcessEnvironment(env);
+        second.setProcessEnvironment(env);
+        first.start(MKCONFIG_PATH, {});
+        QVERIFY(first.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(d.path()).entryList({"mkconfig*.lock"}, QDir::Files).isEmpty(), 10000);
+        second.start(MKCONFIG_PATH, {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        if (!first.waitForFinished(5000)) first.kill();
+    }
+
+    void readSaveLoadWriteWithTheSimulator() {
+        QTemporaryDir d;
+        Simulator sim(d.path());
+        QVERIFY(QFile::exists(sim.link));
+        platform::PortTable table({sim.link});
+        table.Refresh();
+        const int port = table.NumberOf(sim.link);
+        QVERIFY(port > 0);
+        WriteIni(Ini(), QString("[Common]\nAuto=0\nVerifyWrite=1\n[RS232]\nDevices=%1\nPort=%2\n").arg(sim.link).arg(port));
+        Boxes boxes;
+        TMainForm w(Ini());
+        w.show();
+        Button(w, "bGetParams")->click();
+        QCOMPARE(boxes.Count(MessageKind::Error), 0);
+        QVERIFY(FiveEnabled(w, true));
+        QCOMPARE(w.Model().Image.size(), static_cast<size_t>(kImageSize8K));
+        const QString file = d.filePath("read.trvs");
+        w.SetFileChooser([&](bool) { return file; });
+        Button(w, "bSaveParams")->click();
+        QCOMPARE(QFileInfo(file).size(), qint64(8130));
+        Button(w, "bLoadParams")->click();
+        // Change one setting, then write it back.
+        w.Model().Set("VelocityLimit", 66);
+        w.Model().StoreBlock(6);
+        Button(w, "bSetParams")->click();
+        QCOMPARE(boxes.Count(MessageKind::Error), 0);
+        QCOMPARE(boxes.Count(MessageKind::Info), 1);
+        w.close();
+        sim.Stop();
+        TMK back;
+        LoadSettingsFile(back, sim.saved.toStdString());
+        QCOMPARE(back.Get("VelocityLimit"), 66);
+        QVERIFY(QDir(QFileInfo(Ini()).absolutePath() + "/backups").entryList(QDir::Files).size() >= 1);
+    }
+
+    void cancelDuringIdentificationChangesNothing() {
+        QTemporaryDir d;
+        Simulator sim(d.path(), {"--fault", "silent:1"});
+        platform::PortTable table({sim.link});
+        table.Refresh();
+        WriteIni(Ini(), QString("[Common]\nAuto=0\n[RS232]\nDevices=%1\nPort=%2\n").arg(sim.link).arg(table.NumberOf(sim.link)));
+        Boxes boxes;
+        TMainForm w(Ini());
+        w.show();
+        const auto records = w.Model().Records;
+        bool sawProgress = false;
+        QTimer press;
+        press.setInterval(300);
+        connect(&press, &QTimer::timeout, [&] {
+            for (QWidget* tl : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<TProgressForm*>(tl); p && p->isVisible()) {
+                    sawProgress = true;
+                    QVERIFY(!Button(w, "bGetParams")->isEnabled());  // no second exchange meanwhile
+                    p->findChild<QPushButton*>("BitBtn1")->click();
+                }
+        });
+        press.start();
+        Button(w, "bGetParams")->click();
+        press.stop();
+        QVERIFY(sawProgress);
+        QCOMPARE(boxes.shown.size(), 0);
+        QVERIFY(FiveEnabled(w, false));
+        QCOMPARE(w.Model().Records, records);
+        QVERIFY(w.Model().Image.empty());
+        QVERIFY(Button(w, "bGetParams")->isEnabled());
+        w.close();
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"
