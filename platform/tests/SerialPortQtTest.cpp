@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -33,8 +34,8 @@ struct Pty {
         if (master >= 0) ::close(master);
         master = -1;
     }
-    void Send(const std::vector<uint8_t>& bytes) const {
-        QCOMPARE(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    bool Send(const std::vector<uint8_t>& bytes) const {
+        return ::write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     }
     // Reads exactly n bytes (blocking).
     std::vector<uint8_t> Take(size_t n) const {
@@ -102,7 +103,7 @@ private slots:
         QCOMPARE(pty.Take(request.size()), request);
 
         const std::vector<uint8_t> reply = {0x09, 0xFC, 0x01, 0x00, 0x00, 0x00, 0x34, 0x12, 0xB4};
-        pty.Send(reply);
+        QVERIFY(pty.Send(reply));
         std::vector<uint8_t> got;
         uint8_t b = 0;
         QVERIFY(port.ReadByte(b, 5000));
@@ -117,7 +118,7 @@ private slots:
         Pty pty;
         SerialPortQt port;
         QVERIFY(port.Open(pty.slave));
-        pty.Send({1, 2, 3});
+        QVERIFY(pty.Send({1, 2, 3}));
         QVERIFY(port.WaitForData(5000));
         port.Purge(true, true);
         QCOMPARE(port.BytesAvailable(), size_t{0});
@@ -129,18 +130,20 @@ private slots:
         Pty pty;
         SerialPortQt port;
         QVERIFY(port.Open(pty.slave));
-        bool timerRan = false;
+        // The byte is sent only once a timer event has been served inside the wait.
+        std::atomic<bool> timerRan{false}, done{false};
         QTimer::singleShot(1, [&] { timerRan = true; });
         std::thread writer([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            pty.Send({0x42});
+            while (!timerRan && !done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (timerRan) pty.Send({0x42});
         });
         uint8_t b = 0;
         const bool got = port.ReadByte(b, 60000);
+        done = true;
         writer.join();
+        QVERIFY(timerRan);
         QVERIFY(got);
         QCOMPARE(b, uint8_t{0x42});
-        QVERIFY(timerRan);
     }
 
     void hangUpClosesThePort() {
