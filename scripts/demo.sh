@@ -19,17 +19,19 @@ mkdir -p "$run"
 link="$run/mk-port"
 rm -f "$link"
 # A model with most capabilities, sample journals, error records and a capture.
-"$top/build/sim/mksim" --device 0x0001 --variant 1 --memory 8 --link "$link" --save "$run/simulator-memory.trvs" \
+"$top/build/bin/mksim" --device 0x0001 --variant 1 --memory 8 --link "$link" --save "$run/simulator-memory.trvs" \
   >"$run/mksim.out" 2>"$run/mksim.log" &
 sim=$!
 trap 'kill $sim 2>/dev/null || true; wait $sim 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
 [ -e "$link" ] || { echo "The simulated MK did not start; see $run/mksim.log"; exit 1; }
 
-ini="$top/build/app/mkconfig.ini"
-# The port number is the simulator's place in the port table.
-port=$(MK_EXTRA_DEVICES="$link" "$top/build/cli/mkctl" ports --ini "$ini" --device "$link" 2>/dev/null | awk '{print $1; exit}')
-[ -n "$port" ] || port=1
+ini="$top/build/bin/mkconfig.ini"
+# The simulator's pseudo-terminal joins the port table through [RS232] Devices; its number
+# there is the port the program uses.
+printf '[RS232]\nDevices=%s\n' "$link" >"$ini"
+port=$("$top/build/bin/mkctl" ports | awk -v p="$link" '$2 == p {print $1; exit}')
+[ -n "$port" ] || { echo "The simulator's port is not in the port table"; exit 1; }
 cat >"$ini" <<INI
 [Common]
 Auto=0
@@ -40,4 +42,4 @@ Devices=$link
 Port=$port
 INI
 echo "Simulated MK on $link (port $port). Starting mkconfig..."
-"$top/build/app/mkconfig"
+"$top/build/bin/mkconfig"
