@@ -1,5 +1,6 @@
 #include "editor/Modules.h"
 
+#include "editor/PagePark.h"
 #include "editor/PageSources.h"
 #include "editor/SetParamsDlg.h"
 
@@ -11,6 +12,7 @@ namespace mk::gui {
 // are not available yet.
 void CreatePageModules(TMK_SetParamsDlg& dlg) {
     dlg.AddModule(std::make_unique<SourcesPages>(dlg));
+    dlg.AddModule(std::make_unique<ParkSoundsPages>(dlg));
 }
 
 } // namespace mk::gui
