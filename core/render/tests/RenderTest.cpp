@@ -318,7 +318,7 @@ TEST_F(RenderFixture, PicturesMatchTheirDigests) {
         c.draw();
         uint64_t d = r.frame.Digest(c.width);
         if (print) std::printf("        {\"%s\", ..., 0x%016llxull},\n", c.name, static_cast<unsigned long long>(d));
-        else EXPECT_EQ(d, c.digest) << c.name;
+        else EXPECT_EQ(d, c.digest) << c.name << " (MK_PRINT_DIGESTS=1 prints the digests of the pictures as drawn now)";
     }
 }
 
