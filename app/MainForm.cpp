@@ -96,7 +96,8 @@ QGroupBox* StepGroup(QWidget* parent, const char* name, QLabel* label, QPushButt
     f.setBold(true);
     g->setFont(f);
     // Children keep the normal weight; only the caption is bold.
-    QFont normal = parent->font();
+    QFont normal = label->font();
+    normal.setBold(false);
     label->setFont(normal);
     auto* lay = new QVBoxLayout(g);
     lay->setContentsMargins(8, 6, 8, 8);
@@ -143,8 +144,11 @@ void TMainForm::BuildControls() {
     GroupBox1_ = new QGroupBox(this);
     GroupBox1_->setObjectName("GroupBox1");
     GroupBox1_->setFont(bold);
-    Label2_->setFont(font());
-    Label6_->setFont(font());
+    for (QLabel* l : {Label2_, Label6_}) {
+        QFont f = l->font();
+        f.setBold(false);
+        l->setFont(f);
+    }
     {
         auto* lay = new QVBoxLayout(GroupBox1_);
         lay->setContentsMargins(8, 6, 8, 8);
@@ -270,6 +274,25 @@ void TMainForm::Relabel() {
     bSetParams_->setText(T("Записать настройки в МК", "Write the settings to the device"));
     // "СОМ" in the Russian text is written with Cyrillic letters.
     bRS232_->setText(T("Выбрать СОМ-порт вручную", "Select the COM port manually"));
+    FitTexts();
+}
+
+// Wrapped labels get the height their text needs in this language; the window keeps a fixed
+// size that shows every text whole.
+void TMainForm::FitTexts() {
+    for (QLabel* l : {Label5_, Label1_, Label2_, Label3_, Label4_, Label6_, Label7_, Label8_}) {
+        const int w = l == Label5_ ? 393 : 393 - 24;
+        l->setFixedWidth(w);
+        l->setFixedHeight(l->heightForWidth(w));
+    }
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout()->invalidate();
+    layout()->activate();
+    QSize want = sizeHint().expandedTo(QSize(810, 417));
+    // A maximised window keeps its state; otherwise the size is fixed.
+    if (windowState() & Qt::WindowMaximized) setMinimumSize(want);
+    else setFixedSize(want);
 }
 
 void TMainForm::SetImageCommands(bool enabled) {

@@ -58,6 +58,7 @@ protected:
 
 private:
     void BuildControls();
+    void FitTexts();
     void FormShow();
     void FormClose();
     void SetImageCommands(bool enabled);

@@ -1,0 +1,99 @@
+// Saves a picture of every page of the settings editor, for looking at the layout:
+//   mk_screens [--device CODE] [--variant V] [--lang ru|en] [--out DIR]
+// Run it under a real display (xvfb-run -a) for true fonts.
+#include "app/MainForm.h"
+#include "app/PortDialog.h"
+#include "app/ProgressForm.h"
+#include "editor/SetParamsDlg.h"
+#include "model/FactoryImage.h"
+#include "model/MK.h"
+#include "util/Lang.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace mk;
+using namespace mk::gui;
+
+namespace {
+
+void GrabTabs(QTabWidget* tabs, const QString& prefix, QDialog& dlg, const QString& out) {
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabVisible(i)) continue;
+        tabs->setCurrentIndex(i);
+        QWidget* page = tabs->widget(i);
+        QApplication::processEvents();
+        const QString name = prefix + page->objectName();
+        dlg.grab().save(out + "/" + name + ".png");
+        for (QTabWidget* inner : page->findChildren<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            GrabTabs(inner, name + "-", dlg, out);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    uint16_t device = 1;
+    uint32_t variant = 1;
+    QString out = "screens";
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--device") device = static_cast<uint16_t>(args[++i].toUInt(nullptr, 0));
+        else if (args[i] == "--variant") variant = args[++i].toUInt(nullptr, 0);
+        else if (args[i] == "--lang") EnglishVersion = args[++i] == "en";
+        else if (args[i] == "--out") out = args[++i];
+    }
+    QDir().mkpath(out);
+    if (args.contains("--main")) {
+        // The main window in both languages, the port dialog and the progress window.
+        QTemporaryDir tmp;
+        for (bool english : {false, true}) {
+            QFile ini(tmp.filePath("m.ini"));
+            ini.open(QIODevice::WriteOnly);
+            ini.write(english ? "[Common]\nEnglishVersion=1\nAuto=0\n" : "[Common]\nEnglishVersion=0\n");
+            ini.close();
+            TMainForm w(tmp.filePath("m.ini"));
+            w.show();
+            QApplication::processEvents();
+            w.grab().save(out + (english ? "/main-en.png" : "/main-ru.png"));
+            if (english) {
+                TProgressForm p(&w);
+                p.SetLabel("The settings are being read...");
+                p.SetGauge(51);
+                p.show();
+                QApplication::processEvents();
+                p.grab().save(out + "/progress.png");
+                TZQ_RS232_SetNumDlg d;
+                d.SetItems({"COM1 (/dev/ttyS0)", "COM2 (/tmp/mk-port)"}, 1);
+                d.show();
+                QApplication::processEvents();
+                d.grab().save(out + "/portdialog.png");
+            }
+            w.close();
+        }
+        return 0;
+    }
+    TMK mk;
+    FactoryOptions o;
+    o.firmwareVariant = variant;
+    mk.Image = BuildFactoryImage(o);
+    mk.DeviceCode = device;
+    mk.LoadBlocksAfterRead();
+    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
+        dlg.resize(dlg.sizeHint());
+        GrabTabs(dlg.pcMain(), "", dlg, out);
+        dlg.pcDisp()->setCurrentIndex(0);
+        dlg.pcMain()->setCurrentIndex(dlg.pcMain()->indexOf(dlg.Page("tsDisp")));
+        GrabTabs(dlg.pcDisp(), "tsDisp-", dlg, out);
+        QTimer::singleShot(0, &dlg, &QDialog::reject);
+    });
+    EditSettings(mk, nullptr);
+    std::printf("pictures in %s\n", qPrintable(out));
+    return 0;
+}
