@@ -1,5 +1,7 @@
 #include "editor/Modules.h"
 
+#include "editor/PageHotMenu.h"
+#include "editor/PageOptions.h"
 #include "editor/PagePark.h"
 #include "editor/PageSources.h"
 #include "editor/SetParamsDlg.h"
@@ -13,6 +15,8 @@ namespace mk::gui {
 void CreatePageModules(TMK_SetParamsDlg& dlg) {
     dlg.AddModule(std::make_unique<SourcesPages>(dlg));
     dlg.AddModule(std::make_unique<ParkSoundsPages>(dlg));
+    dlg.AddModule(std::make_unique<HotMenuPage>(dlg));
+    dlg.AddModule(std::make_unique<OptionsPages>(dlg));
 }
 
 } // namespace mk::gui
