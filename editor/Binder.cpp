@@ -178,7 +178,10 @@ void Binder::Connect(Bound& b) {
             QObject::connect(GroupOf(w), &QButtonGroup::idClicked, w, write);
         break;
     case Ctl::Check:
-        QObject::connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, w, write);
+        if (b.def.writeOnLeave)
+            w->installEventFilter(new LeaveFilter(w, write));
+        else
+            QObject::connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, w, write);
         break;
     case Ctl::Combo:
         QObject::connect(static_cast<QComboBox*>(w), &QComboBox::activated, w, write);

@@ -57,7 +57,7 @@ struct ControlDef {
     bool inverse = false;           // option check box shows the inverse of the bit
     std::vector<int> values;        // Conv::Values
     int otherItem = -1;             // Conv::Values: item shown for a value not in `values`
-    bool writeOnLeave = false;      // radio group written when left instead of clicked
+    bool writeOnLeave = false;      // radio group or check box written when left instead of clicked
     int columns = 0;                // radio group columns (0: one row per item)
     std::function<void()> after;    // runs after every write (rules that follow the value)
     std::function<void(int)> onWrite;  // Conv::None: called with the chosen index / value

@@ -4,6 +4,7 @@
 #include "editor/PageOptions.h"
 #include "editor/PagePark.h"
 #include "editor/PageSources.h"
+#include "editor/PageTank.h"
 #include "editor/SetParamsDlg.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ namespace mk::gui {
 // are not available yet.
 void CreatePageModules(TMK_SetParamsDlg& dlg) {
     dlg.AddModule(std::make_unique<SourcesPages>(dlg));
+    dlg.AddModule(std::make_unique<TankPages>(dlg));
     dlg.AddModule(std::make_unique<ParkSoundsPages>(dlg));
     dlg.AddModule(std::make_unique<HotMenuPage>(dlg));
     dlg.AddModule(std::make_unique<OptionsPages>(dlg));

@@ -103,8 +103,9 @@ void PreviewRenderer::FillScreen(uint16_t color) { frame.Pixels.fill(color); }
 void PreviewRenderer::FillBox(int w, int h) {
     int x0 = std::max(OriginX, 0), x1 = std::min(OriginX + w, kScreenWidth);
     int y0 = std::max(OriginY, 0), y1 = std::min(OriginY + h, kScreenHeight);
+    if (x1 <= x0) return;
     for (int y = y0; y < y1; ++y)
-        std::fill_n(&frame.Pixels[static_cast<size_t>(y * kScreenWidth + x0)], std::max(x1 - x0, 0), BackColor);
+        std::fill_n(frame.Pixels.data() + static_cast<size_t>(y * kScreenWidth + x0), x1 - x0, BackColor);
 }
 
 void PreviewRenderer::HLine(int x1, int x2, int y) {
@@ -131,14 +132,15 @@ void PreviewRenderer::DrawMask(int dx, int dy, const Picture& pic) {
     const int rowBytes = (pic.Width + 7) / 8;
     for (int j = j0; j < j1; ++j) {
         const uint8_t* row = pic.Bits + j * rowBytes;
-        uint16_t* out = &frame.Pixels[static_cast<size_t>((by + j) * kScreenWidth + bx)];
+        // Index from the row start: bx may be negative, and only columns i0..i1 are touched.
+        uint16_t* line = frame.Pixels.data() + static_cast<size_t>(by + j) * kScreenWidth;
         for (int i = i0; i < i1;) {
             const uint8_t b = row[i / 8];
             if (b == 0) {  // most of a picture is clear: skip a byte at a time
                 i = (i / 8 + 1) * 8;
                 continue;
             }
-            if ((b >> (7 - i % 8)) & 1) out[i] = ForeColor;
+            if ((b >> (7 - i % 8)) & 1) line[bx + i] = ForeColor;
             ++i;
         }
     }
@@ -162,8 +164,9 @@ void PreviewRenderer::PutChar(uint8_t ch) {
     const int rb = f.RowBytes();
     for (int j = j0; j < j1; ++j) {
         const uint8_t* row = bits + j * rb;
-        uint16_t* out = &frame.Pixels[static_cast<size_t>((by + j) * kScreenWidth + bx)];
-        for (int i = i0; i < i1; ++i) out[i] = ((row[i / 8] >> (7 - i % 8)) & 1) ? ForeColor : BackColor;
+        // Index from the row start: bx may be negative, and only columns i0..i1 are touched.
+        uint16_t* line = frame.Pixels.data() + static_cast<size_t>(by + j) * kScreenWidth;
+        for (int i = i0; i < i1; ++i) line[bx + i] = ((row[i / 8] >> (7 - i % 8)) & 1) ? ForeColor : BackColor;
     }
     ++CursorCol;
 }

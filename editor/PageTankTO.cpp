@@ -1,0 +1,245 @@
+// Page "ТО": maintenance counters, reminder dates and their switches.
+#include "editor/PageTank.h"
+
+#include "catalog/Prots.h"
+#include "editor/SetParamsDlg.h"
+#include "model/MK.h"
+#include "util/Convert.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace mk::gui {
+namespace {
+
+QString T(const char* ru, const char* en) { return QString::fromUtf8(EnglishVersion ? en : ru); }
+
+// The earliest date the edits take; the two-digit years are those of 2000..2099.
+const QDate kMinDate(2011, 10, 10);
+const QDate kMaxDate(2099, 12, 31);
+
+constexpr const char* kDateFields[2] = {"TODate", "OSAGODate"};
+constexpr const char* kDateEdits[2] = {"deTO", "deOSAGO"};
+constexpr const char* kNameFields[3] = {"ForsTOCntKName", "GRMStrapCntKName", "CandleCntKName"};
+constexpr const char* kNameEdits[3] = {"eForsTOCntK", "eGRMStrapCntK", "eCandleCntK"};
+constexpr int kNameChars = 15;
+
+const BiText kAirFilterCaption{"Замена.возд.ф.", "Air filt.repl."};
+const BiText kServiceCaption{"ТО тыс.км", "TS th.km"};
+
+// The date a stored day number stands for, when it decodes to one that encodes back to it.
+std::optional<QDate> StoredDate(int64_t v) {
+    if (v < 1 || v > 0xFFFF) return std::nullopt;
+    const std::optional<ShortDate> d = DayNumberToDate(static_cast<uint16_t>(v));
+    if (!d || d->year > 99 || d->day < 1 || d->day > MonthLength(d->month, d->year)) return std::nullopt;
+    if (DateToDayNumber(d->day, d->month, d->year) != v) return std::nullopt;
+    return QDate(2000 + d->year, d->month, d->day);
+}
+
+} // namespace
+
+void TankPages::BuildMaintenance(QWidget* page) {
+    Binder& b = dlg_.Bind();
+    auto* lay = static_cast<QVBoxLayout*>(page->layout());
+    auto* box = new QGroupBox(page);
+    box->setObjectName("gbTO");
+    auto* g = new QGridLayout(box);
+    g->setHorizontalSpacing(12);
+    toHead_ = new QLabel(box);
+    toHead_->setObjectName("Label63");
+    g->addWidget(toHead_, 0, 0, 1, 3);
+
+    int row = 1;
+    // A counter row: caption label (or the item's name edit) | counter | switch.
+    auto counter = [&](const char* spin, const char* field, const char* label, BiText caption, int decimals) {
+        Bound& s = b.Add({.name = spin, .kind = Ctl::Spin, .caption = caption, .field = field, .max = 99,
+                          .decimals = decimals},
+                         box);
+        if (label) {
+            s.label->setObjectName(label);
+            g->addWidget(s.label, row, 0);
+        } else {
+            delete s.label.data();  // the name edit stands in its place
+        }
+        g->addWidget(s.widget, row, 1);
+    };
+    auto flag = [&](const char* name, int bit) {
+        Bound& c = b.Add({.name = name, .kind = Ctl::Check, .field = "TOFlags", .conv = Conv::MaskBit, .bit = bit,
+                          .writeOnLeave = true,
+                          .after =
+                              [this] {
+                                  TMK& mk = dlg_.Model();
+                                  mk.Set("TOFlags", mk.Get("TOFlags") & 0x0FFF);
+                              }},
+                         box);
+        g->addWidget(c.widget, row, 2);
+        ++row;
+    };
+    auto name = [&](int i) {
+        names_[i] = new QLineEdit(box);
+        names_[i]->setObjectName(kNameEdits[i]);
+        names_[i]->setMaxLength(kNameChars);
+        b.OnLeave(names_[i], [this, i] { WriteName(i); });
+        QObject::connect(names_[i], &QLineEdit::editingFinished, names_[i], [this, i] {
+            if (!dlg_.Bind().Loading()) WriteName(i);
+        });
+        g->addWidget(names_[i], row, 0);
+    };
+    auto date = [&](int i, const char* label) {
+        dateLabels_[i] = new QLabel(box);
+        dateLabels_[i]->setObjectName(label);
+        g->addWidget(dateLabels_[i], row, 0);
+        auto* de = new QDateEdit(box);
+        de->setObjectName(kDateEdits[i]);
+        de->setDisplayFormat("dd.MM.yy");
+        de->setDateRange(kMinDate, kMaxDate);
+        de->setCalendarPopup(true);
+        de->setAlignment(Qt::AlignRight);
+        dateLabels_[i]->setBuddy(de);
+        dates_[i] = de;
+        b.OnLeave(de, [this, i] { WriteDate(i); });
+        QObject::connect(de, &QDateEdit::editingFinished, de, [this, i] {
+            if (!dlg_.Bind().Loading()) WriteDate(i);
+        });
+        g->addWidget(de, row, 1);
+    };
+
+    const BiText& airCaption = Has(Cap::NoKmServiceCounters) ? kServiceCaption : kAirFilterCaption;
+    counter("seAirFiltCntK", "AirFiltCntK", "lAirFiltCntK", airCaption, 3);
+    flag("cbAirFiltCntK", 0);
+    counter("seKPPOilCntK", "KPPOilCntK", "lKPPOilCntK", {"Замена мас.КПП", "Gearbox oil ch"}, 0);
+    flag("cbKPPOilCntK", 1);
+    name(0);
+    counter("seForsTOCntK", "ForsTOCntK", nullptr, {}, 0);
+    flag("cbForsTOCntK", 2);
+    name(1);
+    counter("seGRMStrapCntK", "GRMStrapCntK", nullptr, {}, 0);
+    flag("cbGRMStrapCntK", 3);
+    counter("seCoolLiqCntK", "CoolLiqCntK", "lCoolLiqCntK", {"Замена охл.жидк.", "Coolant repl."}, 0);
+    flag("cbCoolLiqCntK", 4);
+    counter("seEngOilCntK", "EngOilCntK", "lEngOilCntK", {"Замена масла дв.", "Eng.oil change"}, 0);
+    flag("cbEngOilCntK", 5);
+    name(2);
+    counter("seCandleCntK", "CandleCntK", nullptr, {}, 0);
+    flag("cbCandleCntK", 6);
+    date(0, "lTO");
+    flag("cbTO", 7);
+    date(1, "lOSAGO");
+    flag("cbOSAGO", 8);
+    {
+        Bound& s = b.Add({.name = "seMotoHourLim", .kind = Ctl::Spin, .caption = {"Моточасы", "Eng.hours"},
+                          .field = "MotoHourLim", .max = 3000},
+                         box);
+        s.label->setObjectName("lMotoHourLim");
+        g->addWidget(s.label, row, 0);
+        g->addWidget(s.widget, row, 1);
+    }
+    flag("cbMotoHour", 9);
+    g->setColumnStretch(3, 1);
+
+    auto* cols = new QHBoxLayout;
+    cols->addWidget(box);
+    cols->addStretch(1);
+    lay->addLayout(cols);
+    auto* buttons = new QHBoxLayout;
+    toSave_ = new QPushButton(page);
+    toSave_->setObjectName("bTOSave");
+    toLoad_ = new QPushButton(page);
+    toLoad_->setObjectName("bTOLoad");
+    QObject::connect(toSave_, &QPushButton::clicked, toSave_, [this] { SaveMaintenanceFile(); });
+    QObject::connect(toLoad_, &QPushButton::clicked, toLoad_, [this] { LoadMaintenanceFile(); });
+    buttons->addWidget(toSave_);
+    buttons->addWidget(toLoad_);
+    buttons->addStretch(1);
+    lay->addLayout(buttons);
+    lay->addStretch(1);
+}
+
+void TankPages::RelabelMaintenance() {
+    toHead_->setText(T("Осталось до...                 тыс.км        использ.",
+                       "Stay until...                th.km           use"));
+    dateLabels_[0]->setText(T("Дата след.ТО", "TS date"));
+    dateLabels_[1]->setText(T("Дата опл.ОСАГО", "Insurance"));
+    for (QDateEdit* de : dates_)
+        if (QCalendarWidget* cal = de->calendarWidget()) cal->setWindowTitle(T("Выбор даты", "Date selection"));
+    // The same texts in both languages.
+    toSave_->setText(QString::fromUtf8("Сохранить настройки ТО в файл"));
+    toLoad_->setText(QString::fromUtf8("Считать настройки ТО из файла"));
+}
+
+void TankPages::FillMaintenancePage() {
+    Binder& b = dlg_.Bind();
+    TMK& mk = dlg_.Model();
+    // The air filter counter is the "TS" counter in tenths on models without distance counters.
+    const bool tenths = Has(Cap::NoKmServiceCounters);
+    Bound* air = b.Find("seAirFiltCntK");
+    air->def.factor = tenths ? 10 : 1;
+    air->def.caption = tenths ? kServiceCaption : kAirFilterCaption;
+    air->label->setText(QString::fromUtf8(air->def.caption.str()));
+    auto* airSpin = static_cast<QDoubleSpinBox*>(air->widget.data());
+    airSpin->setDecimals(tenths ? 3 : 0);
+    airSpin->setRange(0, tenths ? 9.9 : 99);
+    airSpin->setSingleStep(tenths ? 0.1 : 1);
+    for (const char* n : {"seAirFiltCntK", "seKPPOilCntK", "seForsTOCntK", "seGRMStrapCntK", "seCoolLiqCntK",
+                          "seEngOilCntK", "seCandleCntK", "seMotoHourLim", "cbAirFiltCntK", "cbKPPOilCntK",
+                          "cbForsTOCntK", "cbGRMStrapCntK", "cbCoolLiqCntK", "cbEngOilCntK", "cbCandleCntK", "cbTO",
+                          "cbOSAGO", "cbMotoHour"})
+        b.Load(n);
+    for (int i = 0; i < 3; ++i) {
+        const QString text = QString::fromUtf8(mk.GetText(kNameFields[i]));
+        // A name that fills its whole field is shown whole.
+        names_[i]->setMaxLength(std::max<int>(kNameChars, static_cast<int>(text.size())));
+        names_[i]->setText(text);
+    }
+    for (int i = 0; i < 2; ++i) LoadDate(i);
+    MaintenanceCapabilityRules();
+}
+
+void TankPages::MaintenanceCapabilityRules() {
+    const bool noKm = Has(Cap::NoKmServiceCounters);
+    Binder& b = dlg_.Bind();
+    for (const char* n : {"seKPPOilCntK", "seForsTOCntK", "seGRMStrapCntK", "seCoolLiqCntK", "seEngOilCntK",
+                          "seCandleCntK", "cbKPPOilCntK", "cbForsTOCntK", "cbGRMStrapCntK", "cbCoolLiqCntK",
+                          "cbEngOilCntK", "cbCandleCntK", "cbAirFiltCntK", "cbTO", "cbOSAGO"})
+        b.SetShown(n, !noKm);
+    for (QLineEdit* e : names_) e->setVisible(!noKm);
+    dates_[1]->setVisible(!noKm);
+    dateLabels_[1]->setVisible(!noKm);
+}
+
+void TankPages::LoadDate(int i) {
+    const std::optional<QDate> d = StoredDate(dlg_.Model().Get(kDateFields[i]));
+    // No date, or one the edit cannot show: the earliest date, written only when changed.
+    dates_[i]->setDate(d ? *d : kMinDate);
+    shownDates_[i] = dates_[i]->date();
+}
+
+void TankPages::WriteDate(int i) {
+    QDateEdit* de = dates_[i];
+    de->interpretText();
+    const QDate d = de->date();
+    if (!d.isValid() || d == shownDates_[i]) return;
+    dlg_.Model().Set(kDateFields[i], DateToDayNumber(static_cast<uint8_t>(d.day()), static_cast<uint8_t>(d.month()),
+                                                     static_cast<uint8_t>(d.year() - 2000)));
+    shownDates_[i] = d;
+}
+
+void TankPages::WriteName(int i) {
+    TMK& mk = dlg_.Model();
+    const std::string text = names_[i]->text().toStdString();
+    // Passing through leaves the stored bytes alone.
+    if (text != mk.GetText(kNameFields[i])) mk.SetText(kNameFields[i], text);
+}
+
+} // namespace mk::gui

@@ -1,0 +1,636 @@
+// Pages "Бак" and "ТО" driven through their widgets.
+#include "app/Messages.h"
+#include "editor/PageTank.h"
+#include "editor/SetParamsDlg.h"
+#include "model/FactoryImage.h"
+#include "model/FieldTable.h"
+#include "model/MK.h"
+#include "model/TankFiles.h"
+#include "util/Convert.h"
+#include "util/Lang.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <set>
+
+using namespace mk;
+using namespace mk::gui;
+
+namespace {
+
+std::unique_ptr<TMK> ModelFor(uint16_t code, uint8_t variant) {
+    auto mk = std::make_unique<TMK>();
+    FactoryOptions o;
+    o.firmwareVariant = variant;
+    mk->Image = BuildFactoryImage(o);
+    mk->DeviceCode = code;
+    mk->LoadBlocksAfterRead();
+    return mk;
+}
+
+// Sets fields and stores their blocks into the image, as a read from the MK would have left them.
+void Preset(TMK& mk, std::initializer_list<std::tuple<const char*, int64_t, int>> values) {
+    std::set<int> blocks;
+    for (auto [f, v, i] : values) {
+        mk.Set(f, v, i);
+        blocks.insert(FindField(f)->block);
+    }
+    for (int k : blocks) mk.StoreBlock(k);
+}
+
+bool RunEditor(TMK& mk, const std::function<void(TMK_SetParamsDlg&)>& body, bool accept = true) {
+    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
+        body(dlg);
+        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
+    });
+    const bool ok = EditSettings(mk, nullptr);
+    SetEditorTestHook(nullptr);
+    return ok;
+}
+
+template <class T> T* W(QWidget& dlg, const char* name) {
+    T* w = dlg.findChild<T*>(name);
+    if (!w) qFatal("no control %s", name);
+    return w;
+}
+
+// Leaves a control (its focus-out event), as moving to the next control would.
+void Leave(QWidget* w) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+void EnterSpin(QWidget& dlg, const char* name, double v) {
+    auto* s = dlg.findChild<QAbstractSpinBox*>(name);
+    if (!s) qFatal("no spin edit %s", name);
+    if (auto* ds = qobject_cast<QDoubleSpinBox*>(s)) ds->setValue(v);
+    else static_cast<QSpinBox*>(s)->setValue(static_cast<int>(v));
+    Leave(s);
+}
+
+void ShowPage(TMK_SetParamsDlg& dlg, const char* page) { dlg.pcMain()->setCurrentWidget(dlg.Page(page)); }
+
+void SetCell(TMK_SetParamsDlg& dlg, int row, int col, const QString& text) {
+    W<QTableWidget>(dlg, "sgTarir")->item(row, col)->setText(text);
+}
+
+QString Cell(TMK_SetParamsDlg& dlg, int row, int col) {
+    QTableWidgetItem* it = W<QTableWidget>(dlg, "sgTarir")->item(row, col);
+    return it ? it->text() : QString("<none>");
+}
+
+// The file dialogs answer with a fixed path and remember what they were asked.
+struct Files {
+    QString path;
+    std::vector<FileRequest> asked;
+    Files() {
+        SetTankFileChooser([this](QWidget*, const FileRequest& r) {
+            asked.push_back(r);
+            return path;
+        });
+    }
+    ~Files() { SetTankFileChooser(nullptr); }
+};
+
+// Message boxes are collected instead of shown.
+struct Boxes {
+    QStringList errors;
+    MessageHandler prev;
+    Boxes() {
+        prev = SetMessageHandler([this](MessageKind k, const QString& t) {
+            if (k == MessageKind::Error) errors << t;
+            return false;
+        });
+    }
+    ~Boxes() { SetMessageHandler(prev); }
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+const char* const kTankFields[] = {"Oil6L", "Lit6L", "Oil43L", "Lit43L", "OilCalibrResArr", "OilCalibrLitArr",
+                                   "OilCalibrQuant", "TankReserved380", "TarirFlagFinish", "TarirLeng",
+                                   "TarirAutoIncline", "TarirLit", "TarirRes"};
+
+// Fields of blocks 3..5 whose value differs between two record sets.
+std::set<std::string> ChangedFields(const std::vector<std::vector<uint8_t>>& a,
+                                    const std::vector<std::vector<uint8_t>>& b) {
+    std::set<std::string> out;
+    for (const FieldDef& f : FieldTable()) {
+        if (f.block < 3 || f.block > 5) continue;
+        const int n = f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits ? 1 : f.count;
+        const int w = f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits ? f.count : EncWidth(f.enc);
+        const size_t step = f.stride ? f.stride : static_cast<size_t>(w);
+        for (int i = 0; i < n; ++i) {
+            const size_t at = f.offset + i * step;
+            if (!std::equal(a[f.block].begin() + at, a[f.block].begin() + at + w, b[f.block].begin() + at))
+                out.insert(std::string(f.name) + (f.count > 1 && n > 1 ? "[" + std::to_string(i) + "]" : ""));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TankPagesTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+
+private slots:
+    void init() { EnglishVersion = false; }
+
+    void tankFileRoundTripRestoresEveryCalibrationFieldButTheSlope() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"Oil6L", 1500, 0}, {"Lit6L", 7, 0}, {"Oil43L", 20, 0}, {"Lit43L", 44, 0},
+                     {"OilCalibrResArr", 111, 3}, {"OilCalibrLitArr", 22, 6}, {"OilCalibrQuant", 4, 0},
+                     {"TankReserved380", 9, 0}, {"TarirFlagFinish", 0, 0}, {"TarirLeng", 20, 0},
+                     {"TarirAutoIncline", 1, 0}, {"TarirLit", 201, 19}, {"TarirRes", 9999, 19},
+                     {"TarirRes", 65535, 67}, {"TarirIncline", 2, 0}});
+        Files files;
+        files.path = tmp.filePath("tank.trvo");
+        WriteAll(files.path, QByteArray(600, 'x'));  // replaced without asking
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            TMK& m = dlg.Model();
+            const auto rec3 = m.Record(3), rec4 = m.Record(4);
+            W<QPushButton>(dlg, "bOilSave")->click();
+            QCOMPARE(ReadAll(files.path).size(), 245);
+            // Everything in the file changes, and so does the slope the MK reports.
+            for (const char* f : kTankFields)
+                for (int i = 0; i < FindField(f)->count; ++i) m.Set(f, 3, i);
+            m.Set("TarirIncline", 0);
+            W<QPushButton>(dlg, "bOilLoad")->click();
+            for (const char* f : kTankFields) {
+                const FieldDef* d = FindField(f);
+                for (int i = 0; i < d->count; ++i) QCOMPARE(m.Get(f, i), GetInt(d->block == 3 ? rec3 : rec4, *d, i));
+            }
+            QCOMPARE(m.Get("TarirIncline"), 0);
+            // The page shows what was loaded.
+            QCOMPARE(W<QSpinBox>(dlg, "seOil6L")->value(), 1500);
+            QCOMPARE(W<QSpinBox>(dlg, "seTarirLeng")->value(), 20);
+            QCOMPARE(Cell(dlg, 19, 1), QString("201"));
+            QCOMPARE(Cell(dlg, 19, 2), QString("9999"));
+        });
+        QCOMPARE(files.asked.size(), size_t(2));
+        QVERIFY(files.asked[0].save);
+        QVERIFY(!files.asked[1].save);
+        QCOMPARE(files.asked[0].filter, QString::fromUtf8("Файлы настроек бака (*.trvo)"));
+        QCOMPARE(files.asked[0].suffix, QString("trvo"));
+        QCOMPARE(files.asked[0].folder, QCoreApplication::applicationDirPath());
+    }
+
+    void shortFileFillsWhatItReachesAndBadFileIsReported() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"Oil6L", 100, 0}, {"Lit6L", 5, 0}});
+        Files files;
+        Boxes boxes;
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            // Three bytes: Oil6L whole, Lit6L cut.
+            files.path = tmp.filePath("short.trvo");
+            WriteAll(files.path, QByteArray::fromHex("d007ff"));
+            W<QPushButton>(dlg, "bOilLoad")->click();
+            QCOMPARE(dlg.Model().Get("Oil6L"), 2000);
+            QCOMPARE(dlg.Model().Get("Lit6L"), 5);
+            QCOMPARE(W<QSpinBox>(dlg, "seOil6L")->value(), 2000);
+            QVERIFY(boxes.errors.isEmpty());
+            // A file that is not there: the error is shown, the page shows the model.
+            const auto records = dlg.Model().Records;
+            W<QSpinBox>(dlg, "seOil6L")->setValue(7);
+            files.path = tmp.filePath("missing.trvo");
+            W<QPushButton>(dlg, "bOilLoad")->click();
+            QCOMPARE(boxes.errors.size(), 1);
+            QVERIFY(boxes.errors[0].contains("missing.trvo"));
+            QCOMPARE(dlg.Model().Records, records);
+            QCOMPARE(W<QSpinBox>(dlg, "seOil6L")->value(), 2000);
+            // A save that cannot be made is reported and leaves no file.
+            files.path = tmp.filePath("no/such/folder/x.trvo");
+            W<QPushButton>(dlg, "bOilSave")->click();
+            QCOMPARE(boxes.errors.size(), 2);
+            QVERIFY(!QFile::exists(files.path));
+            // Cancel in the dialog does nothing.
+            files.path.clear();
+            W<QPushButton>(dlg, "bOilLoad")->click();
+            QCOMPARE(boxes.errors.size(), 2);
+        });
+    }
+
+    void maintenanceFileIsTheFirst125BytesOfBlock5() {
+        auto mk = ModelFor(1, 1);
+        Files files;
+        files.path = tmp.filePath("to.trvt");
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            TMK& m = dlg.Model();
+            W<QPushButton>(dlg, "bTOSave")->click();
+            const QByteArray file = ReadAll(files.path);
+            QCOMPARE(file.size(), 125);
+            QCOMPARE(file, QByteArray(reinterpret_cast<const char*>(m.Record(5).data()), 125));
+            QCOMPARE(files.asked.back().filter, QString::fromUtf8("Файлы настроек ТО (*.trvt)"));
+            QCOMPARE(files.asked.back().suffix, QString("trvt"));
+            // A file of another car: counters, names, dates, and the pages' hidden fields too.
+            TMK other;
+            other.Set("EngOilCntK", 77);
+            other.SetText("ForsTOCntKName", "Фильтр салона");
+            other.Set("TODate", DateToDayNumber(9, 1, 12));
+            other.SetText("UniMeasStr", "Давл");
+            other.Set("AirWaterShow", 2);
+            other.Set("BlocksMask", 0x81);
+            const std::vector<uint8_t> tail(m.Record(5).begin() + 125, m.Record(5).end());
+            WriteAll(files.path, QByteArray(reinterpret_cast<const char*>(other.Record(5).data()), 125));
+            W<QPushButton>(dlg, "bTOLoad")->click();
+            QVERIFY(std::equal(other.Record(5).begin(), other.Record(5).begin() + 125, m.Record(5).begin()));
+            QVERIFY(std::equal(tail.begin(), tail.end(), m.Record(5).begin() + 125));
+            QCOMPARE(W<QSpinBox>(dlg, "seEngOilCntK")->value(), 77);
+            QCOMPARE(W<QLineEdit>(dlg, "eForsTOCntK")->text(), QString::fromUtf8("Фильтр салона"));
+            QCOMPARE(W<QDateEdit>(dlg, "deTO")->date(), QDate(2012, 1, 9));
+        });
+    }
+
+    void tareGridIsCopiedWhenLeftAfterAnEdit() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"TarirLeng", 5, 0}, {"TarirAutoIncline", 0, 0}});
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            TMK& m = dlg.Model();
+            auto* grid = W<QTableWidget>(dlg, "sgTarir");
+            QCOMPARE(grid->rowCount(), 5);
+            QCOMPARE(Cell(dlg, 4, 0), QString("5"));
+            QCOMPARE(Cell(dlg, 4, 1), QString::number(m.Get("TarirLit", 4)));
+            // Left without an edit: nothing is copied.
+            m.Set("TarirLit", 99, 1);
+            Leave(grid);
+            QCOMPARE(m.Get("TarirLit", 1), 99);
+            // The first sensor value decides the slope flag: above 240. Every row is copied.
+            for (auto [res, incline] : {std::pair{"241", 1}, std::pair{"240", 0}, std::pair{"x2y41", 1}}) {
+                SetCell(dlg, 0, 2, res);
+                SetCell(dlg, 3, 1, "12");
+                QVERIFY(dlg.TareGridEdited);
+                Leave(grid);
+                QVERIFY(!dlg.TareGridEdited);
+                QCOMPARE(m.Get("TarirRes", 0), incline ? 241 : 240);
+                QCOMPARE(m.Get("TarirAutoIncline"), incline);
+                QCOMPARE(m.Get("TarirLit", 3), 12);
+                QCOMPARE(m.Get("TarirLit", 1), 19);
+            }
+            // An empty cell is 0.
+            SetCell(dlg, 2, 2, "");
+            Leave(grid);
+            QCOMPARE(m.Get("TarirRes", 2), 0);
+            QCOMPARE(Cell(dlg, 2, 2), QString("0"));
+        });
+    }
+
+    void tareCellOutOfRangeStoresTheRowsBeforeIt() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"TarirLeng", 4, 0}, {"TarirLit", 10, 2}, {"TarirLit", 11, 3}});
+        Boxes boxes;
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            TMK& m = dlg.Model();
+            SetCell(dlg, 0, 1, "7");
+            SetCell(dlg, 1, 1, "255");
+            SetCell(dlg, 2, 1, "256");
+            SetCell(dlg, 3, 1, "8");
+            Leave(W<QTableWidget>(dlg, "sgTarir"));
+            QCOMPARE(boxes.errors.size(), 1);
+            QCOMPARE(m.Get("TarirLit", 0), 7);
+            QCOMPARE(m.Get("TarirLit", 1), 255);
+            QCOMPARE(m.Get("TarirLit", 2), 10);
+            QCOMPARE(m.Get("TarirLit", 3), 11);
+            // The grid keeps the bad cell for correcting; the next leave copies the rest.
+            QCOMPARE(Cell(dlg, 2, 1), QString("256"));
+            QVERIFY(dlg.TareGridEdited);
+            SetCell(dlg, 2, 1, "25");
+            Leave(W<QTableWidget>(dlg, "sgTarir"));
+            QCOMPARE(boxes.errors.size(), 1);
+            QCOMPARE(m.Get("TarirLit", 2), 25);
+            QCOMPARE(m.Get("TarirLit", 3), 8);
+        });
+    }
+
+    void tareCellEditorTakesDigitsOnly() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"TarirLeng", 2, 0}});
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto* grid = W<QTableWidget>(dlg, "sgTarir");
+            for (auto [col, typed, kept] : {std::tuple{1, "12a3456", "123"}, std::tuple{2, "98-7654", "9876"}}) {
+                grid->setCurrentCell(1, col);
+                grid->editItem(grid->item(1, col));
+                auto* ed = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(1, col)));
+                QVERIFY(ed);
+                ed->selectAll();
+                QTest::keyClicks(ed, typed);
+                QCOMPARE(ed->text(), QString(kept));
+                QTest::keyClick(ed, Qt::Key_Return);
+                QCoreApplication::processEvents();  // the editor commits in a queued call
+                QCOMPARE(Cell(dlg, 1, col), QString(kept));
+            }
+            QVERIFY(dlg.TareGridEdited);
+            // The number column is not edited.
+            QVERIFY(!(grid->item(0, 0)->flags() & Qt::ItemIsEditable));
+        });
+    }
+
+    void tarePointCountResizesTheGridAndKeepsHiddenPoints() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"TarirLeng", 5, 0}, {"TarirLit", 40, 3}, {"TarirLit", 50, 4}});
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            TMK& m = dlg.Model();
+            auto* spin = W<QSpinBox>(dlg, "seTarirLeng");
+            QVERIFY(spin->findChild<QLineEdit*>()->isReadOnly());  // the spin buttons only
+            QCOMPARE(spin->maximum(), 68);
+            // An edit not yet copied goes in before the grid shrinks.
+            SetCell(dlg, 0, 1, "3");
+            spin->stepDown();
+            spin->stepDown();
+            QCOMPARE(m.Get("TarirLeng"), 3);
+            QCOMPARE(m.Get("TarirLit", 0), 3);
+            QCOMPARE(W<QTableWidget>(dlg, "sgTarir")->rowCount(), 3);
+            QCOMPARE(m.Get("TarirLit", 3), 40);
+            QCOMPARE(m.Get("TarirLit", 4), 50);
+            spin->setValue(5);
+            QCOMPARE(Cell(dlg, 4, 1), QString("50"));
+            spin->setValue(0);
+            QCOMPARE(W<QTableWidget>(dlg, "sgTarir")->rowCount(), 1);
+            for (int c = 0; c < 3; ++c) QCOMPARE(Cell(dlg, 0, c), QString());
+        });
+        // A count above 68 is reset when the page is filled.
+        Preset(*mk, {{"TarirLeng", 69, 0}});
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            QCOMPARE(dlg.Model().Get("TarirLeng"), 0);
+            QCOMPARE(W<QSpinBox>(dlg, "seTarirLeng")->value(), 0);
+        });
+    }
+
+    void sevenPointRowsAndLitresMaximaFollowTheModel() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"OilCalibrQuant", 3, 0}, {"TankContFull", 60, 0}, {"OilCalibrLitArr", 70, 1}});
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto shownRows = [&] {
+                int n = 0;
+                for (int k = 0; k < 7; ++k) {
+                    const bool lit = !W<QSpinBox>(dlg, QString("seOilCalibrLitArr%1").arg(k).toLatin1())->isHidden();
+                    const bool res = !W<QSpinBox>(dlg, QString("seOilCalibrResArr%1").arg(k).toLatin1())->isHidden();
+                    const bool num = !W<QLabel>(dlg, QString("lGroupBox4Row%1").arg(k + 1).toLatin1())->isHidden();
+                    if (lit != res || lit != num) return -1;
+                    if (lit) n = k + 1;
+                }
+                return n;
+            };
+            QCOMPARE(shownRows(), 3);
+            auto* quant = W<QSpinBox>(dlg, "seOilCalibrQuant");
+            QCOMPARE(quant->maximum(), 7);
+            quant->setValue(6);
+            QCOMPARE(shownRows(), 6);
+            QCOMPARE(dlg.Model().Get("OilCalibrQuant"), 3);  // written when left
+            Leave(quant);
+            QCOMPARE(dlg.Model().Get("OilCalibrQuant"), 6);
+            for (const char* n : {"seLit6L", "seLit43L", "seOilCalibrLitArr0", "seOilCalibrLitArr6"})
+                QCOMPARE(W<QSpinBox>(dlg, n)->maximum(), 60);
+            QCOMPARE(W<QSpinBox>(dlg, "seOil6L")->maximum(), 2000);
+            QCOMPARE(W<QSpinBox>(dlg, "seOilCalibrLitArr1")->value(), 60);
+            EnterSpin(dlg, "seLit43L", 33);
+            QCOMPARE(dlg.Model().Get("Lit43L"), 33);
+            // A new full tank on the sources page is the maximum when the tank page is shown again.
+            dlg.Model().Set("TankContFull", 80);
+            ShowPage(dlg, "tsOil");
+            QCOMPARE(W<QSpinBox>(dlg, "seLit6L")->maximum(), 80);
+            QVERIFY(!W<QGroupBox>(dlg, "rgTarirIncline")->isEnabled());
+        });
+    }
+
+    void tankPageRefillKeepsGridEditsAndLeavingThePageCopiesThem() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"TarirLeng", 3, 0}});
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowPage(dlg, "tsOil");
+            SetCell(dlg, 1, 2, "1234");
+            dlg.RefreshPreviews();
+            QCOMPARE(Cell(dlg, 1, 2), QString("1234"));
+            QCOMPARE(dlg.Model().Get("TarirRes", 1), 50);
+            ShowPage(dlg, "tsTO");
+            QCOMPARE(dlg.Model().Get("TarirRes", 1), 1234);
+        });
+        QCOMPARE(mk->Get("TarirRes", 1), 1234);
+    }
+
+    void datesShowTheDayCodeAndStoreItWhenChanged() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"TODate", 4392, 0}, {"OSAGODate", 0, 0}});
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            TMK& m = dlg.Model();
+            auto* to = W<QDateEdit>(dlg, "deTO");
+            auto* osago = W<QDateEdit>(dlg, "deOSAGO");
+            QCOMPARE(to->text(), QString("09.01.12"));
+            QCOMPARE(to->minimumDate(), QDate(2011, 10, 10));
+            // No stored date: the earliest date is shown and not written back by passing through.
+            QCOMPARE(osago->text(), QString("10.10.11"));
+            Leave(osago);
+            QCOMPARE(m.Get("OSAGODate"), 0);
+            // Typed as day, month and two-digit year.
+            to->findChild<QLineEdit*>()->setText("01.03.24");
+            Leave(to);
+            QCOMPARE(to->date(), QDate(2024, 3, 1));
+            QCOMPARE(m.Get("TODate"), DateToDayNumber(1, 3, 24));
+            osago->setDate(QDate(2012, 1, 9));
+            Leave(osago);
+            QCOMPARE(m.Get("OSAGODate"), 4392);
+        });
+        // Values that no date encodes to keep their bytes.
+        for (int64_t stored : {int64_t(1), int64_t(65000), int64_t(70000), int64_t(366)}) {
+            Preset(*mk, {{"TODate", stored, 0}});
+            RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+                QCOMPARE(W<QDateEdit>(dlg, "deTO")->date(), QDate(2011, 10, 10));
+                Leave(W<QDateEdit>(dlg, "deTO"));
+            });
+            QCOMPARE(mk->Get("TODate"), stored);
+        }
+    }
+
+    void switchesWriteWhenLeftAndClearTheHighBits() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"TOFlags", 0xF000 | 0x01FF, 0}});
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            TMK& m = dlg.Model();
+            QVERIFY(W<QCheckBox>(dlg, "cbEngOilCntK")->isChecked());
+            QVERIFY(!W<QCheckBox>(dlg, "cbMotoHour")->isChecked());
+            W<QCheckBox>(dlg, "cbEngOilCntK")->click();
+            W<QCheckBox>(dlg, "cbMotoHour")->click();
+            QCOMPARE(m.Get("TOFlags"), 0xF1FF);
+            Leave(W<QCheckBox>(dlg, "cbEngOilCntK"));
+            QCOMPARE(m.Get("TOFlags"), 0x01DF);
+            Leave(W<QCheckBox>(dlg, "cbMotoHour"));
+            QCOMPARE(m.Get("TOFlags"), 0x03DF);
+        });
+    }
+
+    void countersAndNamesWriteWhenLeft() {
+        auto mk = ModelFor(1, 1);
+        // A name filling its whole field, with no zero byte.
+        const char full[17] = "0123456789ABCDEF";
+        std::copy_n(full, 16, mk->Record(5).begin() + FindField("GRMStrapCntKName")->offset);
+        mk->StoreBlock(5);
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            TMK& m = dlg.Model();
+            EnterSpin(dlg, "seKPPOilCntK", 33);
+            QCOMPARE(m.Get("KPPOilCntK"), 33);
+            QCOMPARE(W<QSpinBox>(dlg, "seKPPOilCntK")->maximum(), 99);
+            EnterSpin(dlg, "seMotoHourLim", 2999);
+            QCOMPARE(m.Get("MotoHourLim"), 2999);
+            auto* name = W<QLineEdit>(dlg, "eForsTOCntK");
+            name->setText(QString::fromUtf8("Фильтр"));
+            QCOMPARE(m.GetText("ForsTOCntKName"), std::string("ТО форсунок"));
+            Leave(name);
+            QCOMPARE(m.GetText("ForsTOCntKName"), std::string("Фильтр"));
+            QCOMPARE(m.Record(5)[FindField("ForsTOCntKName")->offset + 6], 0);
+            auto* whole = W<QLineEdit>(dlg, "eGRMStrapCntK");
+            QCOMPARE(whole->text(), QString(full));
+            Leave(whole);
+            QCOMPARE(m.GetText("GRMStrapCntKName"), std::string(full));
+        });
+        QCOMPARE(mk->GetText("GRMStrapCntKName"), std::string(full));
+    }
+
+    void withoutDistanceCountersOnlyTheServiceRowsStay() {
+        auto mk = ModelFor(0x0D01, 0);
+        QVERIFY(mk->FirmwareVariant() == 0);
+        Preset(*mk, {{"AirFiltCntK", 33, 0}});
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            for (const char* n : {"seKPPOilCntK", "lKPPOilCntK", "cbKPPOilCntK", "seForsTOCntK", "eForsTOCntK",
+                                  "cbForsTOCntK", "seGRMStrapCntK", "eGRMStrapCntK", "cbGRMStrapCntK", "seCoolLiqCntK",
+                                  "lCoolLiqCntK", "cbCoolLiqCntK", "seEngOilCntK", "lEngOilCntK", "cbEngOilCntK",
+                                  "seCandleCntK", "eCandleCntK", "cbCandleCntK", "cbAirFiltCntK", "cbTO", "cbOSAGO",
+                                  "deOSAGO", "lOSAGO"})
+                QVERIFY2(W<QWidget>(dlg, n)->isHidden(), n);
+            for (const char* n : {"seAirFiltCntK", "lAirFiltCntK", "deTO", "lTO", "seMotoHourLim", "lMotoHourLim",
+                                  "cbMotoHour"})
+                QVERIFY2(!W<QWidget>(dlg, n)->isHidden(), n);
+            QCOMPARE(W<QLabel>(dlg, "lAirFiltCntK")->text(), QString::fromUtf8("ТО тыс.км"));
+            auto* air = W<QDoubleSpinBox>(dlg, "seAirFiltCntK");
+            QCOMPARE(air->decimals(), 3);
+            QCOMPARE(air->maximum(), 9.9);
+            QCOMPARE(air->text(), QString("3.300"));
+            EnterSpin(dlg, "seAirFiltCntK", 2.5);
+            QCOMPARE(dlg.Model().Get("AirFiltCntK"), 25);
+        });
+        auto plain = ModelFor(1, 1);
+        RunEditor(*plain, [&](TMK_SetParamsDlg& dlg) {
+            QCOMPARE(W<QLabel>(dlg, "lAirFiltCntK")->text(), QString::fromUtf8("Замена.возд.ф."));
+            QCOMPARE(W<QDoubleSpinBox>(dlg, "seAirFiltCntK")->decimals(), 0);
+            QVERIFY(!W<QWidget>(dlg, "deOSAGO")->isHidden());
+            EnterSpin(dlg, "seAirFiltCntK", 25);
+            QCOMPARE(dlg.Model().Get("AirFiltCntK"), 25);
+        });
+    }
+
+    void cancelLeavesEverythingAsItWas() {
+        auto mk = ModelFor(1, 1);
+        const auto records = mk->Records;
+        const auto image = mk->Image;
+        Files files;
+        files.path = tmp.filePath("cancel.trvo");
+        TMK other;
+        other.Set("Oil6L", 1999);
+        {
+            QFile f(files.path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const auto bytes = EncodeTankFile(other);
+            f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        }
+        const bool ok = RunEditor(
+            *mk,
+            [&](TMK_SetParamsDlg& dlg) {
+                W<QPushButton>(dlg, "bOilLoad")->click();
+                QCOMPARE(dlg.Model().Get("Oil6L"), 1999);
+                EnterSpin(dlg, "seLit6L", 9);
+                SetCell(dlg, 0, 1, "77");
+                Leave(W<QTableWidget>(dlg, "sgTarir"));
+                W<QDateEdit>(dlg, "deTO")->setDate(QDate(2030, 5, 5));
+                Leave(W<QDateEdit>(dlg, "deTO"));
+                W<QCheckBox>(dlg, "cbTO")->click();
+                Leave(W<QCheckBox>(dlg, "cbTO"));
+                W<QSpinBox>(dlg, "seTarirLeng")->setValue(30);
+            },
+            false);
+        QVERIFY(!ok);
+        QCOMPARE(mk->Image, image);
+        for (int k : {3, 4, 5}) QCOMPARE(mk->Records[k], records[k]);
+    }
+
+    void okStoresExactlyTheChangedFields() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"TarirLeng", 4, 0}, {"TODate", 0, 0}});
+        // Opening and closing with OK changes nothing on these pages.
+        const auto before = mk->Records;
+        QVERIFY(RunEditor(*mk, [](TMK_SetParamsDlg&) {}));
+        QCOMPARE(ChangedFields(before, mk->Records), std::set<std::string>{});
+        const auto image = mk->Image;
+        QVERIFY(RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            EnterSpin(dlg, "seOil43L", 321);
+            EnterSpin(dlg, "seOilCalibrResArr2", 222);
+            SetCell(dlg, 2, 2, "555");
+            Leave(W<QTableWidget>(dlg, "sgTarir"));
+            W<QCheckBox>(dlg, "cbTarirFlagFinish")->click();
+            EnterSpin(dlg, "seCoolLiqCntK", 12);
+            W<QCheckBox>(dlg, "cbCandleCntK")->click();
+            Leave(W<QCheckBox>(dlg, "cbCandleCntK"));
+            W<QDateEdit>(dlg, "deOSAGO")->setDate(QDate(2013, 2, 3));
+            Leave(W<QDateEdit>(dlg, "deOSAGO"));
+            // Passing through the rest changes nothing.
+            Leave(W<QDateEdit>(dlg, "deTO"));
+            Leave(W<QLineEdit>(dlg, "eCandleCntK"));
+        }));
+        QCOMPARE(ChangedFields(before, mk->Records),
+                 (std::set<std::string>{"Oil43L", "OilCalibrResArr[2]", "TarirRes[2]", "TarirFlagFinish",
+                                        "CoolLiqCntK", "TOFlags", "OSAGODate"}));
+        QCOMPARE(mk->Get("OSAGODate"), DateToDayNumber(3, 2, 13));
+        QCOMPARE(mk->Get("TODate"), 0);
+        // The image holds the records.
+        QVERIFY(mk->Image != image);
+        auto check = ModelFor(1, 1);
+        check->Image = mk->Image;
+        check->LoadBlocksAfterRead();
+        for (int k : {3, 4, 5}) QCOMPARE(check->Records[k], mk->Records[k]);
+    }
+
+    void englishTexts() {
+        EnglishVersion = true;
+        auto mk = ModelFor(1, 1);
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            QCOMPARE(W<QGroupBox>(dlg, "GroupBox3")->title(), QString("Linear 2 points"));
+            QCOMPARE(W<QGroupBox>(dlg, "rgTarirIncline")->title(), QString("FLS slope"));
+            QCOMPARE(W<QRadioButton>(dlg, "rgTarirIncline_2")->text(), QString("Auto"));
+            QCOMPARE(W<QTableWidget>(dlg, "sgTarir")->horizontalHeaderItem(2)->text(), QString("CU"));
+            QCOMPARE(W<QPushButton>(dlg, "bOilLoad")->text(), QString("Load tank settings from a file"));
+            QCOMPARE(W<QLabel>(dlg, "Label63")->text(), QString("Stay until...                th.km           use"));
+            QCOMPARE(W<QLabel>(dlg, "lMotoHourLim")->text(), QString("Eng.hours"));
+            QCOMPARE(W<QPushButton>(dlg, "bTOSave")->text(), QString::fromUtf8("Сохранить настройки ТО в файл"));
+            QCOMPARE(W<QDateEdit>(dlg, "deTO")->calendarWidget()->windowTitle(), QString("Date selection"));
+        });
+        EnglishVersion = false;
+    }
+};
+
+QTEST_MAIN(TankPagesTest)
+#include "TankPagesTest.moc"
