@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -266,6 +267,7 @@ void HotMenuPage::FillGrids() {
 }
 
 void HotMenuPage::Refresh() {
+    if (!help_) return;  // pages built later may refresh while this one is not built yet
     if (dlg_.pcDisp()->currentWidget() == dlg_.Page("tsHotMenu")) FillGrids();
     const bool tax = Has(Cap::Taximeter);
     grids_[2]->setVisible(tax);

@@ -466,6 +466,7 @@ void OptionsPages::LoadX1Checks() {
 }
 
 void OptionsPages::Refresh() {
+    if (!gbDisp7_3_ || !gbCutterMask_) return;  // not built yet
     Binder& b = dlg_.Bind();
     gbDisp7_3_->setVisible(!Has(Cap::DisplaysX1));
     gbDisp7_3_->setTitle(Has(Cap::DisplaysX3) ? "x3" : "x7");
