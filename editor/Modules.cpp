@@ -18,6 +18,7 @@ void CreatePageModules(TMK_SetParamsDlg& dlg) {
     dlg.AddModule(std::make_unique<TankPages>(dlg));
     dlg.AddModule(std::make_unique<ParkSoundsPages>(dlg));
     dlg.AddModule(std::make_unique<HotMenuPage>(dlg));
+    // After the layouts: the x1 check boxes show the parameter names as renamed there.
     dlg.AddModule(std::make_unique<OptionsPages>(dlg));
 }
 

@@ -426,6 +426,18 @@ void OptionsPages::LoadDisplayChecks() {
 
 void OptionsPages::ProtocolChanged() { LoadX1Checks(); }
 
+void OptionsPages::RenameParameters() {
+    // Only the captions: the renamed parameter texts reach the shown boxes.
+    const TProtBase* p = CurrentProtocol();
+    const int count = p ? p->ParamCount : 0;
+    QWidget* page = dlg_.Page("tsDivers");
+    for (int n = 0; n < count && n < kX1Boxes; ++n)
+        if (auto* cb = qobject_cast<QCheckBox*>(TMK_SetParamsDlg::FindControlByName(page, Q(X1Name(n))))) {
+            const TMeasParBase* par = dlg_.Model().FindParameter(p->Params[static_cast<size_t>(n)]);
+            cb->setText(par ? Q(par->Caption) : QString());
+        }
+}
+
 uint64_t OptionsPages::ShowDisp1() const {
     const TMK& mk = dlg_.Model();
     return (static_cast<uint64_t>(static_cast<uint32_t>(mk.Get("ShowDisp_1", 1))) << 32) |

@@ -29,6 +29,7 @@ public:
     void LateRules() override;
     void LoadDisplayChecks() override;
     void ProtocolChanged() override;
+    void RenameParameters() override;
     void Refresh() override;
 
     // The x1 check boxes from the current protocol's parameter list and ShowDisp_1.
