@@ -1,6 +1,8 @@
 #include "editor/Modules.h"
 
+#include "editor/PageColors.h"
 #include "editor/PageHotMenu.h"
+#include "editor/PageLayouts.h"
 #include "editor/PageOptions.h"
 #include "editor/PagePark.h"
 #include "editor/PageSources.h"
@@ -18,6 +20,8 @@ void CreatePageModules(TMK_SetParamsDlg& dlg) {
     dlg.AddModule(std::make_unique<TankPages>(dlg));
     dlg.AddModule(std::make_unique<ParkSoundsPages>(dlg));
     dlg.AddModule(std::make_unique<HotMenuPage>(dlg));
+    dlg.AddModule(std::make_unique<LayoutsPages>(dlg));
+    dlg.AddModule(std::make_unique<ColorsPage>(dlg));
     // After the layouts: the x1 check boxes show the parameter names as renamed there.
     dlg.AddModule(std::make_unique<OptionsPages>(dlg));
 }
