@@ -5,6 +5,7 @@
 #include "util/Round.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,30 @@ void MakeSpinOnly(QAbstractSpinBox* s) {
 }
 
 QButtonGroup* GroupOf(QWidget* w) { return w ? w->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly) : nullptr; }
+
+// Runs a callback when the keyboard focus leaves a radio group. The buttons take the focus, not
+// the box; moving between the group's own buttons is not leaving it.
+class GroupLeaveFilter : public QObject {
+public:
+    GroupLeaveFilter(QWidget* box, std::function<void()> fn) : QObject(box), box_(box), fn_(std::move(fn)) {
+        setObjectName("groupLeaveFilter");
+    }
+    // Called again whenever the buttons are rebuilt.
+    void Attach() {
+        for (QAbstractButton* b : GroupOf(box_)->buttons()) b->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) {
+            QWidget* now = QApplication::focusWidget();
+            if (!now || !box_->isAncestorOf(now)) fn_();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QWidget* box_;
+    std::function<void()> fn_;
+};
 
 void BuildRadioButtons(QGroupBox* box, const ControlDef& def) {
     auto* group = GroupOf(box);
@@ -173,7 +198,7 @@ void Binder::Connect(Bound& b) {
         break;
     case Ctl::Radio:
         if (b.def.writeOnLeave)
-            w->installEventFilter(new LeaveFilter(w, write));
+            (new GroupLeaveFilter(w, write))->Attach();
         else
             QObject::connect(GroupOf(w), &QButtonGroup::idClicked, w, write);
         break;
@@ -251,6 +276,8 @@ void Binder::SetItems(std::string_view name, const std::vector<BiText>& items) {
     ++loading_;
     if (b->def.kind == Ctl::Radio) {
         BuildRadioButtons(static_cast<QGroupBox*>(b->widget.data()), b->def);
+        if (auto* f = b->widget->findChild<QObject*>("groupLeaveFilter", Qt::FindDirectChildrenOnly))
+            static_cast<GroupLeaveFilter*>(f)->Attach();
     } else if (b->def.kind == Ctl::Combo) {
         auto* c = static_cast<QComboBox*>(b->widget.data());
         c->clear();

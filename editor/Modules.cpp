@@ -3,6 +3,7 @@
 #include "editor/PageColors.h"
 #include "editor/PageHotMenu.h"
 #include "editor/PageLayouts.h"
+#include "editor/PageLimits.h"
 #include "editor/PageOptions.h"
 #include "editor/PagePark.h"
 #include "editor/PageSources.h"
@@ -18,6 +19,7 @@ namespace mk::gui {
 void CreatePageModules(TMK_SetParamsDlg& dlg) {
     dlg.AddModule(std::make_unique<SourcesPages>(dlg));
     dlg.AddModule(std::make_unique<TankPages>(dlg));
+    dlg.AddModule(std::make_unique<LimitsPage>(dlg));
     dlg.AddModule(std::make_unique<ParkSoundsPages>(dlg));
     dlg.AddModule(std::make_unique<HotMenuPage>(dlg));
     dlg.AddModule(std::make_unique<LayoutsPages>(dlg));
