@@ -2,6 +2,7 @@
 
 #include "editor/PageColors.h"
 #include "editor/PageHotMenu.h"
+#include "editor/PageInfoPanel.h"
 #include "editor/PageLayouts.h"
 #include "editor/PageLimits.h"
 #include "editor/PageOptions.h"
@@ -22,6 +23,7 @@ void CreatePageModules(TMK_SetParamsDlg& dlg) {
     dlg.AddModule(std::make_unique<LimitsPage>(dlg));
     dlg.AddModule(std::make_unique<ParkSoundsPages>(dlg));
     dlg.AddModule(std::make_unique<HotMenuPage>(dlg));
+    dlg.AddModule(std::make_unique<InfoPanelPage>(dlg));
     dlg.AddModule(std::make_unique<LayoutsPages>(dlg));
     dlg.AddModule(std::make_unique<ColorsPage>(dlg));
     // After the layouts: the x1 check boxes show the parameter names as renamed there.

@@ -188,7 +188,8 @@ void HotMenuPage::Build() {
         g->horizontalHeader()->setStretchLastSection(true);
         g->verticalHeader()->setDefaultSectionSize(22);
         g->setFixedHeight(kEntries * 22 + 2 * g->frameWidth());
-        g->setMinimumWidth(210);
+        g->setMinimumWidth(230);
+        g->setMaximumWidth(280);
         for (int r = 0; r < kEntries; ++r) {
             auto* num = new QTableWidgetItem(QString::number(r));
             num->setTextAlignment(Qt::AlignCenter);
@@ -203,6 +204,7 @@ void HotMenuPage::Build() {
         grids->addWidget(label, 0, l);
         grids->addWidget(g, 1, l);
     }
+    grids->setColumnStretch(kLists, 1);
     lay->addLayout(grids);
     help_ = new QLabel(page);
     help_->setObjectName("Label59");

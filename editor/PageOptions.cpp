@@ -104,6 +104,7 @@ void OptionsPages::BuildAverages(QWidget* page) {
     Binder& b = dlg_.Bind();
     auto* lay = static_cast<QVBoxLayout*>(page->layout());
     auto* cols = new QHBoxLayout;
+    cols->setSpacing(16);
     lay->addLayout(cols);
     lay->addStretch(1);
 
@@ -160,9 +161,9 @@ void OptionsPages::BuildAverages(QWidget* page) {
                     periods),
           2);
 
-    cols->addWidget(trip);
-    cols->addWidget(cost);
-    cols->addWidget(periods);
+    cols->addWidget(trip, 0, Qt::AlignTop);
+    cols->addWidget(cost, 0, Qt::AlignTop);
+    cols->addWidget(periods, 0, Qt::AlignTop);
     cols->addStretch(1);
 }
 
@@ -278,20 +279,24 @@ void OptionsPages::BuildDivers(QWidget* page) {
     auto* show = new QGroupBox(page);
     show->setObjectName("gbShowDisp");
     titled_.push_back({show, "Показывать дисплеи", "Show displays"});
-    BuildScreenChecks(page, show);
+    BuildScreenChecks(show);
     cols->addWidget(show, 1);
 }
 
-void OptionsPages::BuildScreenChecks(QWidget* /*page*/, QGroupBox* show) {
+void OptionsPages::BuildScreenChecks(QGroupBox* show) {
     Binder& b = dlg_.Bind();
     auto* grid = new QGridLayout(show);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
-    // Small groups in column 0, the eight-box groups beside them, x1 below.
-    const int place[][3] = {
-        // row, column, row span
-        {0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {0, 1, 1}, {1, 1, 1}, {0, 2, 3}, {0, 3, 3}, {0, 4, 3},
-    };
+    // Columns of groups, each column from the top: x4 and x9; x7, x6 and the systems; graphs;
+    // arrows; averages. x1 below them all.
+    const int column[] = {0, 0, 1, 1, 1, 2, 3, 4};
+    QVBoxLayout* columns[5];
+    for (int c = 0; c < 5; ++c) {
+        columns[c] = new QVBoxLayout;
+        columns[c]->setSpacing(6);
+        grid->addLayout(columns[c], 0, c);
+    }
     const auto& groups = MaskGroups();
     for (size_t gi = 0; gi < groups.size(); ++gi) {
         const MaskGroup& m = groups[gi];
@@ -309,11 +314,11 @@ void OptionsPages::BuildScreenChecks(QWidget* /*page*/, QGroupBox* show) {
                               box);
             v->addWidget(cb.widget);
         }
-        v->addStretch(1);
         if (std::string_view(m.box) == "gbDisp7_3") gbDisp7_3_ = box;
         if (std::string_view(m.box) == "gbCutterMask") gbCutterMask_ = box;
-        grid->addWidget(box, place[gi][0], place[gi][1], place[gi][2], 1);
+        columns[column[gi]]->addWidget(box);
     }
+    for (QVBoxLayout* c : columns) c->addStretch(1);
     // x1: one box per parameter of the current protocol; shown and captioned when it loads.
     auto* x1 = new QGroupBox(show);
     x1->setObjectName("gbDisp1");
@@ -331,8 +336,8 @@ void OptionsPages::BuildScreenChecks(QWidget* /*page*/, QGroupBox* show) {
         });
         xg->addWidget(cb, n % kRows, n / kRows);
     }
-    grid->addWidget(x1, 3, 0, 1, 5);
-    grid->setRowStretch(4, 1);
+    grid->addWidget(x1, 1, 0, 1, 5);
+    grid->setRowStretch(2, 1);
 }
 
 void OptionsPages::Relabel() {

@@ -38,7 +38,7 @@ public:
 private:
     void BuildAverages(QWidget* page);
     void BuildDivers(QWidget* page);
-    void BuildScreenChecks(QWidget* parent, QGroupBox* box);
+    void BuildScreenChecks(QGroupBox* box);
     void LoadAverages();
     void LoadDivers();
     void LoadNibbles();

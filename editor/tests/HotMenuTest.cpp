@@ -2,12 +2,16 @@
 #include "catalog/MenuItems.h"
 #include "catalog/Prots.h"
 #include "editor/PageHotMenu.h"
+#include "editor/PreviewBox.h"
+#include "render/InfoPanel.h"
+#include "render/PreviewRenderer.h"
 #include "editor/SetParamsDlg.h"
 #include "model/FactoryImage.h"
 #include "model/MK.h"
 #include "util/Lang.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -127,6 +131,21 @@ void Drag(QTableWidget* g, int from, int to, int col = 0) {
 }
 
 const List kFull = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
+
+// Right click on the info-panel preview; the menu it opens (or nullptr).
+QMenu* RightClickPanel(TMK_SetParamsDlg& dlg, QPoint at) {
+    QMenu* shown = nullptr;
+    SetPopupMenuHook([&](QMenu& m) { shown = &m; });
+    auto* box = dlg.findChild<PreviewBox*>("pbInfoPanel");
+    if (!box) qFatal("no pbInfoPanel");
+    // What a press of the right button delivers to the widget.
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &e);
+    SetPopupMenuHook(nullptr);
+    return shown;
+}
+
+void ShowInfoPanelPage(TMK_SetParamsDlg& dlg) { dlg.pcDisp()->setCurrentWidget(dlg.Page("tsInfoPanel")); }
 
 } // namespace
 
@@ -300,6 +319,108 @@ private slots:
         QCOMPARE(mk->Image, image);
     }
 
+
+    void infoPanelMenuHoldsTheItemsOfTheModelInCodeOrder_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("extra");  // after the eleven fixed items
+        QTest::addRow("gas") << 0x8001 << QStringList{"ГазБенз"};
+        QTest::addRow("hybrid") << 0x8003
+                                << QStringList{"ГазБенз", "Обороты", "Т ВВБ", "ТВВ ВВБ", "ВентВВБ", "Т ЭлДв"};
+        QTest::addRow("marine") << 0x8005
+                                << QStringList{"Т двиг.", "Т воды", "Т цил.", "Трим", "Крен", "Дифф."};
+    }
+    void infoPanelMenuHoldsTheItemsOfTheModelInCodeOrder() {
+        QFETCH(int, code);
+        QFETCH(QStringList, extra);
+        auto mk = ModelFor(static_cast<uint16_t>(code), 0);
+        const uint8_t stored[4] = {3, 0, 10, 4};
+        for (int k = 0; k < 4; ++k) mk->Set("InfoPanel", stored[k], k);
+        mk->StoreBlock(14);
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowInfoPanelPage(dlg);
+            QMenu* menu = RightClickPanel(dlg, {40, 130});
+            QVERIFY(menu);
+            QCOMPARE(dlg.PopupSlot, 2);
+            QCOMPARE(dlg.PopupDisplay, 0);
+            const QStringList fixed = {"CheckEn", "Предупр", "Обороты", "Скор.",  "СкорПКм", "ТОЖ",
+                                       "Т возд.", "Т КПП",   "Перед.",  "НапрАКБ", "Бак"};
+            QCOMPARE(Texts(menu), fixed + extra);
+            for (QAction* a : menu->actions()) {
+                QCOMPARE(a->isChecked(), a->data().toInt() == 10);
+                QCOMPARE(a->data().toInt(), menu->actions().indexOf(a));
+            }
+        });
+    }
+
+    void rightClickRowsAndAChoiceStoresTheCode_data() {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("row");
+        QTest::addRow("top") << 0 << 0;
+        QTest::addRow("end of row 0") << 59 << 0;
+        QTest::addRow("start of row 1") << 60 << 1;
+        QTest::addRow("row 2") << 150 << 2;
+        QTest::addRow("bottom") << 239 << 3;
+    }
+    void rightClickRowsAndAChoiceStoresTheCode() {
+        QFETCH(int, y);
+        QFETCH(int, row);
+        auto mk = ModelFor(0x8005, 0);
+        for (int k = 0; k < 4; ++k) mk->Set("InfoPanel", 2 + k, k);
+        mk->StoreBlock(14);
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowInfoPanelPage(dlg);
+            auto* box = dlg.findChild<PreviewBox*>("pbInfoPanel");
+            QCOMPARE(box->size(), QSize(80, 240));
+            const QImage before = box->grab().toImage();
+            QMenu* menu = RightClickPanel(dlg, {20, y});
+            QVERIFY(menu);
+            QCOMPARE(dlg.PopupSlot, row);
+            QAction* checked = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->isChecked()) checked = a;
+            QVERIFY(checked);
+            QCOMPARE(checked->data().toInt(), 2 + row);
+            // "Трим": code 14 on this model.
+            QAction* trim = menu->actions().at(14);
+            QCOMPARE(trim->text(), QString::fromUtf8("Трим"));
+            trim->trigger();
+            for (int k = 0; k < 4; ++k) QCOMPARE(dlg.Model().Get("InfoPanel", k), k == row ? 14 : 2 + k);
+            // The preview shows the renderer's picture of the new rows.
+            PreviewRenderer r;
+            r.Bind(dlg.Model(), 0);
+            r.DrawInfoPanel();
+            const std::vector<uint32_t> rgb = r.frame.ToRgb(80);
+            const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY(shown != before.convertToFormat(QImage::Format_RGB32));
+            for (int py = 0; py < 240; ++py)
+                for (int px = 0; px < 80; ++px) {
+                    const uint32_t c = rgb[static_cast<size_t>(py * 80 + px)];
+                    const QRgb q = shown.pixel(px, py);
+                    if (qRed(q) != int(c & 0xFF) || qGreen(q) != int((c >> 8) & 0xFF) ||
+                        qBlue(q) != int((c >> 16) & 0xFF))
+                        QFAIL(qPrintable(QString("pixel %1,%2 differs").arg(px).arg(py)));
+                }
+        });
+        QCOMPARE(mk->Get("InfoPanel", row), 14);
+    }
+
+    void cancelRestoresTheInfoPanel() {
+        auto mk = ModelFor(0x8001, 0);
+        const auto records = mk->Records;
+        RunEditor(
+            *mk,
+            [&](TMK_SetParamsDlg& dlg) {
+                ShowInfoPanelPage(dlg);
+                QMenu* menu = RightClickPanel(dlg, {40, 70});
+                QVERIFY(menu);
+                menu->actions().at(11)->trigger();
+                QCOMPARE(dlg.Model().Get("InfoPanel", 1), 11);
+            },
+            false);
+        QCOMPARE(mk->Get("InfoPanel", 1), 0);
+        QCOMPARE(mk->Records, records);
+    }
+
     void englishTexts() {
         EnglishVersion = true;
         auto mk = ModelFor(1, 1);
@@ -313,6 +434,15 @@ private slots:
             QCOMPARE(Texts(menu), QStringList({"Insert item", "Delete item", "Clear all"}));
             Choose(menu, "miInsertItem");
             QCOMPARE(Texts(dlg.findChild<QMenu*>("pmHotMenuInsert")), QStringList({"Parking", "Front parling"}));
+        });
+        auto panel = ModelFor(0x8005, 0);
+        RunEditor(*panel, [&](TMK_SetParamsDlg& dlg) {
+            QVERIFY(dlg.findChild<QLabel*>("lInfoPanelHint")->text().startsWith("To change the displayed parameter"));
+            ShowInfoPanelPage(dlg);
+            QMenu* menu = RightClickPanel(dlg, {40, 10});
+            QVERIFY(menu);
+            QCOMPARE(Texts(menu).mid(9), QStringList({"Batt.V", "Tank", "Т eng.", "T water", "Т cyl.", "Trim", "Roll",
+                                                      "Pitch"}));
         });
         EnglishVersion = false;
     }
