@@ -359,6 +359,23 @@ private slots:
         QCOMPARE(mk->Records, records);
     }
 
+    void refreshOnThisPageShowsTheManualScheme() {
+        auto mk = ModelFor(1, 1);
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            TMK& m = dlg.Model();
+            m.Set("ActiveColorScheme", 0);
+            m.Set("ExpPBLim", 42);
+            // Another display sub-page does not reselect them.
+            dlg.pcDisp()->setCurrentWidget(dlg.Page("tsParams9"));
+            dlg.RefreshPreviews();
+            QVERIFY(!W<QRadioButton>(dlg, "rgActiveColorScheme_0")->isChecked());
+            dlg.pcDisp()->setCurrentWidget(dlg.Page("tsColor"));
+            dlg.RefreshPreviews();
+            QVERIFY(W<QRadioButton>(dlg, "rgActiveColorScheme_0")->isChecked());
+            QCOMPARE(W<QSpinBox>(dlg, "seExpPBLim")->value(), 42);
+        });
+    }
+
     void englishTexts() {
         EnglishVersion = true;
         auto mk = ModelFor(1, 1);
