@@ -98,9 +98,13 @@ private slots:
         // Exactly the changed field's bytes differ in the image.
         const FieldDef* f = FindField("VelocityLimit");
         size_t at = mk->Dir.BlockAddress[f->block] - 32 + f->offset;
+        // Opening also compacts the hot menus (the factory parameters list has a gap).
+        const FieldDef* hm = FindField("HotMenus");
+        const size_t hmAt = mk->Dir.BlockAddress[hm->block] - 32 + hm->offset;
         size_t differing = 0;
         for (size_t i = 0; i < image.size(); ++i)
             if (image[i] != mk->Image[i]) {
+                if (i >= hmAt && i < hmAt + static_cast<size_t>(hm->count * EncWidth(hm->enc))) continue;
                 ++differing;
                 QVERIFY(i >= at && i < at + static_cast<size_t>(EncWidth(f->enc)));
             }
