@@ -90,6 +90,7 @@ void TankPages::BuildMaintenance(QWidget* page) {
         names_[i] = new QLineEdit(box);
         names_[i]->setObjectName(kNameEdits[i]);
         names_[i]->setMaxLength(kNameChars);
+        names_[i]->setMinimumWidth(names_[i]->fontMetrics().averageCharWidth() * (kNameChars + 2));
         b.OnLeave(names_[i], [this, i] { WriteName(i); });
         QObject::connect(names_[i], &QLineEdit::editingFinished, names_[i], [this, i] {
             if (!dlg_.Bind().Loading()) WriteName(i);
@@ -147,6 +148,8 @@ void TankPages::BuildMaintenance(QWidget* page) {
     }
     flag("cbMotoHour", 9);
     g->setColumnStretch(3, 1);
+    // The header's columns stay over theirs when rows are hidden.
+    g->setColumnMinimumWidth(0, names_[0]->sizeHint().width());
 
     auto* cols = new QHBoxLayout;
     cols->addWidget(box);

@@ -544,6 +544,32 @@ private slots:
         });
     }
 
+    void okWhileACellIsOpenKeepsItsValue() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"TarirLeng", 3, 0}});
+        QVERIFY(RunEditor(
+            *mk,
+            [&](TMK_SetParamsDlg& dlg) {
+                ShowPage(dlg, "tsOil");
+                QApplication::setActiveWindow(&dlg);
+                auto* grid = W<QTableWidget>(dlg, "sgTarir");
+                grid->setFocus();
+                grid->setCurrentCell(2, 2);
+                grid->editItem(grid->item(2, 2));
+                auto* ed = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(2, 2)));
+                QVERIFY(ed);
+                ed->setFocus();
+                QCOMPARE(QApplication::focusWidget(), ed);
+                ed->selectAll();
+                QTest::keyClicks(ed, "4321");
+                // The dialog closes with the cell still open: the OK button leaves it first.
+                QMetaObject::invokeMethod(
+                    &dlg, [&dlg] { W<QPushButton>(dlg, "OKBtn")->click(); }, Qt::QueuedConnection);
+            },
+            true));
+        QCOMPARE(mk->Get("TarirRes", 2), 4321);
+    }
+
     void cancelLeavesEverythingAsItWas() {
         auto mk = ModelFor(1, 1);
         const auto records = mk->Records;
