@@ -394,6 +394,19 @@ private slots:
         QCOMPARE(Texts(mk->FindParameter(11)), Texts(fresh.FindParameter(11)));
     }
 
+    void innerPagesStartAtTheFirstEveryTime() {
+        auto mk = ModelFor(1, 1);
+        const char* controls[] = {"pcParams4", "pcParams7", "pcParamsG", "pcParamsA", "pcColorDisp", "pcColorDig"};
+        for (int round = 0; round < 2; ++round)
+            RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+                for (const char* c : controls) {
+                    auto* t = W<QTabWidget>(dlg, c);
+                    QCOMPARE(t->currentIndex(), 0);
+                    t->setCurrentIndex(t->count() - 1);
+                }
+            });
+    }
+
     void englishTexts() {
         EnglishVersion = true;
         auto mk = ModelFor(1, 1);
