@@ -109,6 +109,7 @@ QGroupBox* LimitsPage::BuildAlarmsBox(int page, const char* pageName, const char
         f.setBold(true);
         l->setFont(f);
         l->setText(Q(text));
+        l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         g->addWidget(l, 0, col);
         headings_.push_back({l, text});
     };
@@ -144,6 +145,7 @@ QGroupBox* LimitsPage::BuildAlarmsBox(int page, const char* pageName, const char
         row.label = new QLabel(box);
         row.label->setObjectName(LabelName(row.first));
         row.label->setText(Q(row.caption));
+        row.label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         g->addWidget(row.label, at, 0);
         int col = 1;
         for (const char* name : {row.first, row.next}) {
@@ -152,7 +154,11 @@ QGroupBox* LimitsPage::BuildAlarmsBox(int page, const char* pageName, const char
                                .writeOnLeave = true, .columns = 5,
                                .onWrite = [this, i](int) { WriteReaction(rows_[i]); }},
                               box);
-            g->addWidget(bd.widget, at, col++);
+            // Compact rows: the five items in a thin frame, without the room of a title.
+            auto* group = static_cast<QGroupBox*>(bd.widget.data());
+            group->setStyleSheet("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin: 0px; }");
+            group->layout()->setContentsMargins(4, 1, 4, 1);
+            g->addWidget(group, at, col++);
         }
     }
     for (QGridLayout* g : {pairs, singles}) g->setRowStretch(g->rowCount(), 1);

@@ -38,6 +38,8 @@ int TrimLowMaximum(int64_t high) { return static_cast<int>(std::clamp<int64_t>(h
 
 void Place(QGridLayout* g, Bound& b, int row) {
     if (b.label) {
+        // A caption is never squeezed below its text.
+        b.label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         g->addWidget(b.label, row, 0);
         g->addWidget(b.widget, row, 1);
     } else {

@@ -59,14 +59,21 @@ void SetSlot(TMK& mk, int slot, int value) {
     mk.StoreBlock(9);
 }
 
-// Opens the editor and runs `body` on the shown, active dialog; closes it with OK or Cancel.
+// Opens the editor and runs `body` on the dialog once it is shown and active, as the user
+// meets it; closes it with OK or Cancel.
 bool RunEditor(TMK& mk, bool accept, const std::function<void(TMK_SetParamsDlg&)>& body) {
     SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
         // The focus starts on a button: a test leaves only the controls it edits.
         dlg.findChild<QPushButton*>("CancelBtn")->setFocus(Qt::OtherFocusReason);
-        QApplication::setActiveWindow(&dlg);
-        body(dlg);
-        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &dlg,
+            [&] {
+                QApplication::setActiveWindow(&dlg);
+                body(dlg);
+                if (accept) dlg.accept();
+                else dlg.reject();
+            },
+            Qt::QueuedConnection);
     });
     bool r = EditSettings(mk, nullptr);
     SetEditorTestHook(nullptr);
@@ -707,6 +714,9 @@ private slots:
                 QWidget* page = dlg.Page(pageName);
                 dlg.pcMain()->setCurrentWidget(page);
                 QApplication::processEvents();
+                if (!shots.isEmpty())
+                    dlg.grab().save(QDir(shots).filePath(
+                        QString("%1-%2.png").arg(QTest::currentDataTag(), pageName).replace(' ', '_')));
                 for (QWidget* w : page->findChildren<QWidget*>()) {
                     if (!w->isVisible()) continue;
                     QString text;
@@ -720,9 +730,6 @@ private slots:
                 for (QGroupBox* g : page->findChildren<QGroupBox*>())
                     if (g->isVisible() && !g->title().isEmpty())
                         QVERIFY2(g->width() >= g->minimumSizeHint().width(), qPrintable(g->objectName()));
-                if (!shots.isEmpty())
-                    dlg.grab().save(QDir(shots).filePath(
-                        QString("%1-%2-%3.png").arg(QTest::currentDataTag(), pageName).replace(' ', '_')));
             }
         });
     }
