@@ -329,6 +329,21 @@ private slots:
         });
     }
 
+    void sensorWordsAboveInt16CopyBackUnchanged() {
+        auto mk = ModelFor(1, 1);
+        Preset(*mk, {{"TarirLeng", 2, 0}, {"TarirRes", 0xFFFF, 1}});
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            QCOMPARE(Cell(dlg, 1, 2), QString("65535"));
+            SetCell(dlg, 0, 2, "5");
+            Leave(W<QTableWidget>(dlg, "sgTarir"));
+            const FieldDef* f = FindField("TarirRes");
+            const auto& rec = dlg.Model().Record(4);
+            QCOMPARE(int(rec[f->offset + 2]), 0xFF);
+            QCOMPARE(int(rec[f->offset + 3]), 0xFF);
+            QCOMPARE(dlg.Model().Get("TarirRes", 0), 5);
+        });
+    }
+
     void tareCellEditorTakesDigitsOnly() {
         auto mk = ModelFor(1, 1);
         Preset(*mk, {{"TarirLeng", 2, 0}});
