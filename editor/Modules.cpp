@@ -8,6 +8,7 @@
 #include "editor/PageOptions.h"
 #include "editor/PagePark.h"
 #include "editor/PageSources.h"
+#include "editor/PageSystems.h"
 #include "editor/PageTank.h"
 #include "editor/SetParamsDlg.h"
 
@@ -22,6 +23,7 @@ void CreatePageModules(TMK_SetParamsDlg& dlg) {
     dlg.AddModule(std::make_unique<TankPages>(dlg));
     dlg.AddModule(std::make_unique<LimitsPage>(dlg));
     dlg.AddModule(std::make_unique<ParkSoundsPages>(dlg));
+    dlg.AddModule(std::make_unique<SystemsPages>(dlg));
     dlg.AddModule(std::make_unique<HotMenuPage>(dlg));
     dlg.AddModule(std::make_unique<InfoPanelPage>(dlg));
     dlg.AddModule(std::make_unique<LayoutsPages>(dlg));

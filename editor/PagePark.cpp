@@ -8,18 +8,20 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace mk::gui {
 namespace {
 
 QString Q(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
 
 // A label-and-control row of a grid; check boxes and radio groups take both columns.
-void Place(QGridLayout* g, Bound& b, int row, int col = 0) {
+void Place(QGridLayout* g, Bound& b, int row) {
     if (b.label) {
-        g->addWidget(b.label, row, col);
-        g->addWidget(b.widget, row, col + 1);
+        g->addWidget(b.label, row, 0);
+        g->addWidget(b.widget, row, 1);
     } else {
-        g->addWidget(b.widget, row, col, 1, 2);
+        g->addWidget(b.widget, row, 0, 1, 2);
     }
 }
 
@@ -139,16 +141,24 @@ void ParkSoundsPages::BuildSounds(QWidget* page) {
     auto* box = new QGroupBox(page);
     box->setObjectName("gbSounds");
     // The sound settings come first on the page, whoever adds to it later.
-    lay->insertWidget(0, box);
-    QGridLayout* g = Grid(box);
+    lay->insertWidget(0, box, 0, Qt::AlignTop);
+    // Left the numbers, right the choices; each column closes up when the voice settings are
+    // hidden.
+    auto* cols = new QHBoxLayout(box);
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(10);
+    g->setVerticalSpacing(6);
+    cols->addLayout(g);
+    cols->addSpacing(24);
+    auto* choices = new QVBoxLayout;
+    choices->setSpacing(4);
+    cols->addLayout(choices);
+    cols->addStretch(1);
 
-    // Left: the numbers; right: the choices.
     auto spin = [&](const char* name, BiText caption, const char* field, int min, int max) -> Bound& {
-        Bound& s = b.Add({.name = name, .kind = Ctl::Spin, .caption = caption, .field = field,
-                          .min = static_cast<double>(min), .max = static_cast<double>(max)},
-                         box);
-        s.label->setWordWrap(true);
-        return s;
+        return b.Add({.name = name, .kind = Ctl::Spin, .caption = caption, .field = field,
+                      .min = static_cast<double>(min), .max = static_cast<double>(max)},
+                     box);
     };
     Place(g, spin("seSoundVolume", {"Громкость", "Sound volume"}, "SoundVolume", 0, 8), 0);
     Place(g,
@@ -162,35 +172,41 @@ void ParkSoundsPages::BuildSounds(QWidget* page) {
                "AlarmVelSecNoSayMax", -1, 99),
           2);
     Place(g, spin("seSayEconomPeriod", {"Эконометр период", "Econometer period"}, "SayEconomPeriod", 1, 20), 3);
+    g->setRowStretch(4, 1);
 
     // Items are built at loading (three or four, by the voice capability).
-    Place(g, b.Add({.name = "rgFlagSound", .kind = Ctl::Radio, .caption = {"Откл.звук", "Sound off"},
-                    .field = "FlagSound", .columns = 4},
-                   box),
-          0, 2);
-    Place(g, b.Add({.name = "rgSayHelloMode", .kind = Ctl::Radio,
-                    .caption = {"Произносить \"Здравствуйте\"", "Say \"Hello\""},
-                    .items = {{"Вкл.", "On"}, {"Раз в сутки", "Once a day"}, {"Откл.", "Off"}},
-                    .field = "SayHelloMode", .columns = 3},
-                   box),
-          1, 2);
-    Place(g, b.Add({.name = "cbSoundKeys", .kind = Ctl::Check,
-                    .caption = {"Вкл. звук при нажатии кнопок", "Sound on when key pressed"}, .field = "SoundKeys"},
-                   box),
-          2, 2);
-    Place(g, b.Add({.name = "cbSoundLock", .kind = Ctl::Check,
-                    .caption = {"Вкл. звук при включении замка зажигания", "Sound on when lock on"},
-                    .field = "SoundLock"},
-                   box),
-          3, 2);
-    g->setColumnMinimumWidth(1, 80);
-    g->setColumnStretch(0, 2);
-    g->setColumnStretch(2, 3);
-    g->setColumnMinimumWidth(2, 16);
+    choices->addWidget(b.Add({.name = "rgFlagSound", .kind = Ctl::Radio, .caption = {"Откл.звук", "Sound off"},
+                              .field = "FlagSound", .columns = 4},
+                             box)
+                           .widget);
+    choices->addWidget(b.Add({.name = "rgSayHelloMode", .kind = Ctl::Radio,
+                              .caption = {"Произносить \"Здравствуйте\"", "Say \"Hello\""},
+                              .items = {{"Вкл.", "On"}, {"Раз в сутки", "Once a day"}, {"Откл.", "Off"}},
+                              .field = "SayHelloMode", .columns = 3},
+                             box)
+                           .widget);
+    choices->addWidget(b.Add({.name = "cbSoundKeys", .kind = Ctl::Check,
+                              .caption = {"Вкл. звук при нажатии кнопок", "Sound on when key pressed"},
+                              .field = "SoundKeys"},
+                             box)
+                           .widget);
+    choices->addWidget(b.Add({.name = "cbSoundLock", .kind = Ctl::Check,
+                              .caption = {"Вкл. звук при включении замка зажигания", "Sound on when lock on"},
+                              .field = "SoundLock"},
+                             box)
+                           .widget);
+    choices->addStretch(1);
 }
 
 void ParkSoundsPages::Relabel() {
-    for (auto& [box, title] : boxes_) box->setTitle(Q(title));
+    // The rear and front boxes are as wide as each other, in either language.
+    int width = 0;
+    for (auto& [box, title] : boxes_) {
+        box->setTitle(Q(title));
+        box->setMinimumWidth(0);
+        width = std::max(width, box->sizeHint().width());
+    }
+    for (auto& [box, title] : boxes_) box->setMinimumWidth(width);
 }
 
 void ParkSoundsPages::FirstCapabilityRules() { CapabilityRules(); }

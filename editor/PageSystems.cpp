@@ -1,0 +1,616 @@
+#include "editor/PageSystems.h"
+
+#include "app/Messages.h"
+#include "catalog/Prots.h"
+#include "editor/SetParamsDlg.h"
+#include "model/MK.h"
+#include "util/Convert.h"
+#include "util/Text.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QValidator>
+
+#include <algorithm>
+#include <span>
+
+namespace mk::gui {
+namespace {
+
+QString Q(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
+
+struct KnownSystem {
+    uint8_t code;
+    const char* name;  // the same in both languages
+};
+
+// The known additional systems in the order they are offered; each group has its condition
+// (KnownAdditionalSystems).
+const KnownSystem kJ1939Systems[] = {{93, "Доп.устройства"}};
+
+const KnownSystem kCommonSystems[] = {
+    {8, "Иммо АПС-4"}, {10, "Иммо АПС-6"}, {11, "Иммо АПС-6.1Люкс"}, {12, "Отопитель/Климат"}, {13, "ЭМУР Калуга"},
+    {14, "ЭМУР Махачкала"}, {15, "ЭМУР Mando"}, {16, "СНПБ (подушки)"}, {17, "Электропак.Приора"},
+    {18, "Электропак.Норма"}, {19, "Электропак.Люкс"}, {20, "МДВ Калина Люкс"}, {21, "ABS 5.3"}, {22, "ABS 8/9"},
+    {23, "ABS 9У"}, {24, "Бл.Упр.Стеклоочист."}, {26, "СНПБ Ш-Н(подушки)"}, {31, "Электропакет УАЗ"},
+    {32, "Пульт клим.уст.УАЗ"}, {34, "UAZ AWD Dymos"}, {35, "UAZ AWD Dymos2"}, {51, "ABS Largus"}, {52, "ЭП Largus"},
+    {66, "Электропак. УАЗ 1"}, {67, "Под.Нива TRW"}, {68, "Под.Нива Siemens"}, {116, "Duster ABS 1"},
+    {117, "Duster подушки 1"}, {118, "Duster ЭМУР 1"},
+};
+
+const KnownSystem kCanSystems[] = {
+    {25, "Таката (подушки)"}, {27, "Bosch ESP9"}, {28, "Bosch ABS/ESP9"}, {29, "АКПП Jatco AY-K3"},
+    {30, "Электропакет Гранта"}, {36, "Клим.уст. Visteon"}, {37, "АКПП AMT ZF 2180"}, {38, "ABS Ford"},
+    {39, "АКПП Ford"}, {40, "HEC (приборка) Ford"}, {41, "ЭГУР Ford"}, {42, "HCM (фары) Ford"},
+    {43, "FACM (впрыск) Ford"}, {44, "AWD Ford"}, {45, "АКПП Niss2"}, {46, "CVT Outlander"}, {47, "АКПП Pajero"},
+    {48, "АКПП Captiva"}, {49, "АКПП SsangYong"}, {50, "АКПП Hover H5"}, {53, "АКПП Niss3"}, {54, "АКПП Outl 3.0"},
+    {55, "Веста ABS9"}, {56, "Веста под.Takata"}, {57, "Веста приб.панель"}, {58, "Веста ЭМУР"}, {59, "Веста ЭП BCM"},
+    {60, "Веста ЭП EMM"}, {61, "X-Ray ABS 9.1"}, {62, "X-Ray EPS"}, {63, "X-Ray приб.панель"}, {64, "X-Ray ЭП BCM"},
+    {65, "X-Ray подушки"}, {69, "АКПП Hyund/Kia"}, {71, "АКПП Mazda1"}, {72, "АКПП Mazda23"}, {73, "АКПП Suzuki1"},
+    {74, "CVT Outlander16"}, {75, "АКПП Astra"}, {76, "Климат.Valeo"}, {77, "Bosch ESP9.1"},
+};
+
+const KnownSystem kHybridSystems[] = {
+    {78, "HV ECU Estima20"}, {79, "HV Battery Prius2"}, {80, "HV ECU Prius3"}, {140, "HV ECU Prius5"},
+    {81, "Климат Тойота"}, {82, "HV ECU Aqua"}, {84, "HV ECU RX450H"}, {85, "HV ECU ES300H"}, {115, "HV ECU RX400H"},
+    {119, "HV ECU Camry5"}, {141, "HV ECU Camry4"}, {120, "HV ECU Sai"}, {121, "HV ECU Harrier"},
+    {130, "HV control Prius2"}, {143, "HV ECU GS450H"}, {131, "Сист.рекупер.2"}, {136, "Подушки Тойота"},
+    {142, "HV ECU Prius51"}, {134, "HV ECU Prius35"}, {149, "ECU Estima10"}, {145, "HV contr.Estima10"},
+    {144, "HV batt.Estima10"}, {150, "HV ECU Prius52"}, {151, "MotGen Prius51"},
+};
+
+const KnownSystem kLateCanSystems[] = {
+    {83, "Веста Эра-Глонас"}, {86, "АКПП Niss4"}, {87, "АКПП Niss1"}, {88, "АКПП Chery QR019"}, {89, "АКПП Kuga1"},
+    {133, "АКПП Kuga2"}, {90, "АКПП Niss5"}, {91, "АКПП Suzuki2"}, {92, "АКПП Suzuki3"}, {94, "Duster Упр.впрыском"},
+    {95, "Duster ABS"}, {96, "Duster приборка"}, {97, "Duster ЦЭКБС"}, {98, "Duster подушки"}, {99, "Duster климат"},
+    {100, "Duster АКПП"}, {101, "Duster ЭМУР"}, {102, "Duster коммутация"}, {103, "Duster полн.привод"},
+    {104, "Duster Радио"}, {105, "Duster телематика"}, {106, "Duster HandsFree"}, {107, "Duster Multimedia"},
+    {108, "CVT Patriot"}, {109, "АКПП Hyund/Kia3"}, {110, "АКПП A13 Bonus/Very"}, {111, "АКПП Chery A16 Arr 3"},
+    {112, "CVT Geely Emgr EC7"}, {113, "CVT Punch VT2"}, {114, "CVT TCU"}, {122, "Creta конд."},
+    {123, "Creta ус.руля"}, {124, "Creta ABS"}, {125, "Creta подушки"}, {126, "Creta ЭП BCM"}, {127, "Creta приборка"},
+    {128, "Creta смарт-ключ"}, {129, "Creta соед.блок"}, {132, "АКПП Hyund/Kia3"}, {137, "АКПП Punch 6L60"},
+    {139, "ABS Тойота"}, {138, "УАЗ селектор АКПП"}, {146, "Рено саж.фильтр"}, {147, "АКПП Volvo XC60"},
+    {148, "АКПП Skoda"}, {152, "ABS APG"}, {153, "TPMS HyundKia1"}, {154, "TPMS HyundKia2"}, {155, "TPMS Peugeot"},
+    {156, "TPMS Mazda"}, {157, "TPMS Mitsu"}, {158, "TPMS Opel"}, {159, "TPMS Renault"}, {160, "TPMS Suzuki"},
+    {161, "TPMS Toyota"}, {162, "TPMS Ford"}, {163, "TPMS Honda"}, {164, "TPMS Jeep"}, {165, "TPMS ToyotaK1"},
+    {166, "TPMS ToyotaK2"}, {167, "TPMS ToyotaK3"}, {168, "TPMS ToyotaK4"}, {169, "TPMS ToyotaK5"},
+    {170, "АКПП Nissan Path"}, {171, "HV ECU Highlander7"}, {172, "ABS Toyota2"}, {173, "Подушки Тойота2"},
+    {174, "Климат Тойота2"}, {175, "HV ECU Harr8.1"}, {176, "Mot-Gen Inv H8.1"},
+};
+
+// The NMEA output values, by their bit of NMEAConvMask.
+const char* const kNmeaChecks[12][2] = {
+    {"cbcpnQErrors", "Неисправности"},
+    {"cbcpnRevolutions", "Обороты"},
+    {"cbcpnVelocity", "Скорость"},
+    {"cbcpnMomentaryExpenseH", "Расход топлива"},
+    {"cbcpnTemperLiq", "ТОЖ"},
+    {"cbcpnAccVoltage", "Напряжение бортсети"},
+    {"cbcpnPressOilEngine", "Давление масла двигателя"},
+    {"cbcpnTemperOilEng", "Температура масла двигателя"},
+    {"cbcpnEngCalcLoad", "Нагрузка на двигатель"},
+    {"cbcpnAKPPMode", "Режим КПП"},
+    {"cbcpnOil", "Остаток топлива"},
+    {"cbcpnTrim", "Трим"},
+};
+
+constexpr const char* kCutterControls[] = {"rgCutterWorkMode", "rgTemper0Name", "rgTemper1Name", "rgControl0Name",
+                                           "rgControl1Name"};
+
+constexpr const char* kAdcFields[2] = {"UniMeasADC0", "UniMeasADC1"};
+constexpr const char* kAdcControls[2] = {"seUniMeasADC0", "seUniMeasADC1"};
+constexpr const char* kDatControls[2] = {"seUniMeasDat0", "seUniMeasDat1"};
+
+const BiText kHeadingName = {"Название", "Name"};
+
+// Only what the settings can hold: the MK's single-byte character set.
+class SingleByteValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return FitsCp1251(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
+
+// Puts the page's own settings first and lays them beside what other groups add to the page.
+void PlaceBeside(QWidget* page, QWidget* own) {
+    auto* lay = static_cast<QBoxLayout*>(page->layout());
+    lay->setDirection(QBoxLayout::LeftToRight);
+    lay->insertWidget(0, own, 0, Qt::AlignTop);
+}
+
+// Once every group has added its part: all parts at their natural size from the top left.
+void PackSharedPage(QWidget* page) {
+    auto* lay = static_cast<QBoxLayout*>(page->layout());
+    for (int i = 0; i < lay->count(); ++i)
+        if (QWidget* w = lay->itemAt(i)->widget()) lay->setAlignment(w, Qt::AlignTop);
+    lay->addStretch(1);
+}
+
+QTableWidget* NewGrid(QWidget* parent, const char* name, int columns) {
+    auto* g = new QTableWidget(parent);
+    g->setObjectName(name);
+    g->setColumnCount(columns);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
+    g->horizontalHeader()->setHighlightSections(false);
+    g->setWordWrap(false);
+    return g;
+}
+
+void SetCell(QTableWidget* g, int row, int col, const QString& text) {
+    QTableWidgetItem* it = g->item(row, col);
+    if (!it) {
+        it = new QTableWidgetItem;
+        g->setItem(row, col, it);
+    }
+    it->setText(text);
+}
+
+} // namespace
+
+// The calibration table of the universal input: its heading is one line of text whose words
+// stand over the columns, so the rows are placed under the words of the heading.
+class CalibrationArea : public QWidget {
+public:
+    explicit CalibrationArea(QWidget* parent) : QWidget(parent) {
+        heading = new QLabel(this);
+        heading->setObjectName("Label80");
+        heading->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        for (int i = 0; i < 2; ++i) {
+            rows[i] = new QLabel(this);
+            rows[i]->setObjectName(i == 0 ? "lUniMeasMin" : "lUniMeasMax");
+        }
+    }
+
+    void Arrange() {
+        const QString text = heading->text();
+        const QFontMetrics fm(heading->font());
+        // Column starts: the first non-blank character of each word of the heading.
+        std::vector<int> starts;
+        for (int i = 0; i < text.size(); ++i)
+            if (!text[i].isSpace() && (i == 0 || text[i - 1].isSpace())) starts.push_back(fm.horizontalAdvance(text.left(i)));
+        while (starts.size() < 3) starts.push_back(starts.empty() ? 0 : starts.back() + 60);
+        heading->adjustSize();
+        const int rowHeight = std::max(dat[0]->sizeHint().height(), rows[0]->sizeHint().height());
+        const int adcWidth = std::max({adc[0]->sizeHint().width(), adc[0]->minimumWidth(), 70});
+        const int datWidth = std::max({starts[2] - starts[1] - 8, dat[0]->minimumWidth(), 70});
+        const int adcX = std::max(starts[2], starts[1] + datWidth + 8);
+        int y = heading->height() + 4;
+        for (int i = 0; i < 2; ++i) {
+            rows[i]->adjustSize();
+            rows[i]->move(starts[0], y + (rowHeight - rows[i]->height()) / 2);
+            dat[i]->setGeometry(starts[1], y, datWidth, rowHeight);
+            adc[i]->setGeometry(adcX, y, adcWidth, rowHeight);
+            y += rowHeight + 4;
+        }
+        setMinimumSize(std::max(adcX + adcWidth, heading->width()), y);
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return minimumSize(); }
+
+protected:
+    // The controls know their true size only once the style has polished them.
+    void showEvent(QShowEvent* e) override {
+        Arrange();
+        QWidget::showEvent(e);
+    }
+
+public:
+    QLabel* heading;
+    QLabel* rows[2];
+    QWidget* dat[2] = {nullptr, nullptr};
+    QWidget* adc[2] = {nullptr, nullptr};
+};
+
+std::vector<TBlockInfo> KnownAdditionalSystems() {
+    std::vector<TBlockInfo> out;
+    auto add = [&out](std::span<const KnownSystem> group) {
+        for (const KnownSystem& s : group) out.push_back({s.code, s.name});
+    };
+    const bool can = Has(Cap::CanBus);
+    if (can && Has(Cap::J1939Extended)) add(kJ1939Systems);
+    add(kCommonSystems);
+    if (!can) return out;
+    add(kCanSystems);
+    const TProtBase* p = CurrentProtocol();
+    if (p && p->HybridSystem) add(kHybridSystems);
+    add(kLateCanSystems);
+    return out;
+}
+
+void SystemsPages::Build() {
+    BuildBlocks(dlg_.PageContent("tsBlocks"));
+    BuildUniMeas(dlg_.PageContent("tsUniMeas"));
+    BuildCutter(dlg_.PageContent("tsCutter"));
+    BuildNmea(dlg_.PageContent("tsNMEAConv"));
+    BuildServiceInfo(dlg_.PageContent("tsServiceInfo"));
+}
+
+// ---- Допсистемы ----
+
+void SystemsPages::BuildBlocks(QWidget* page) {
+    blocksPage_ = page;
+    Binder& b = dlg_.Bind();
+    auto* lay = static_cast<QBoxLayout*>(page->layout());
+    auto* top = new QHBoxLayout;
+    lay->addLayout(top);
+    top->addWidget(b.Add({.name = "rgBlocksShow", .kind = Ctl::Radio, .caption = {"Показывать", "Show"},
+                          .items = {{"Все", "All"}, {"Протокол", "Protocol"}}, .conv = Conv::None, .columns = 2,
+                          .onWrite = [this](int item) { BlocksShowClicked(item); }},
+                         page)
+                       .widget,
+                   0, Qt::AlignTop);
+    top->addWidget(b.Add({.name = "rgBlocksShowList", .kind = Ctl::Radio, .caption = {"Показывать", "Show"},
+                          .items = {{"Списком", "List"}, {"По типам", "By types"}}, .conv = Conv::None, .columns = 2,
+                          .onWrite = [this](int item) { BlocksShowListClicked(item); }},
+                         page)
+                       .widget,
+                   0, Qt::AlignTop);
+    auto* hint = new QLabel(page);
+    hint->setObjectName("StaticText1");
+    labels_.push_back({hint,
+                       {"Двойной щелчок в левой \nтаблице меняет выбор\n\nДвойной щелчок в правой \nтаблице отменяет выбор",
+                        "Double-click in the left table changes the selection\n"
+                        "Double-click in the right table cancels the selection"}});
+    top->addSpacing(16);
+    top->addWidget(hint, 0, Qt::AlignVCenter);
+    top->addStretch(1);
+
+    auto* grids = new QHBoxLayout;
+    lay->addLayout(grids, 1);
+    auto column = [&](const char* labelName, BiText caption, QTableWidget* grid) {
+        auto* col = new QVBoxLayout;
+        auto* l = new QLabel(page);
+        l->setObjectName(labelName);
+        l->setBuddy(grid);
+        labels_.push_back({l, caption});
+        col->addWidget(l);
+        col->addWidget(grid, 1);
+        grids->addLayout(col, 1);
+    };
+    allGrid_ = NewGrid(page, "sgAllBlocks", 2);
+    allGrid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    allGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    usedGrid_ = NewGrid(page, "sgUsedBlocks", 1);
+    usedGrid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    column("Label64", {"Все доступные", "All available"}, allGrid_);
+    column("Label65", {"Выбранные", "Selected"}, usedGrid_);
+
+    QObject::connect(allGrid_, &QTableWidget::cellDoubleClicked, allGrid_, [this](int row, int) {
+        if (row < 0 || row >= static_cast<int>(allBlocks_.size())) return;
+        const uint8_t code = allBlocks_[row].code;
+        SetSelected(code, !Selected(code));
+        FillBlockGrids();
+    });
+    QObject::connect(usedGrid_, &QTableWidget::cellDoubleClicked, usedGrid_, [this](int row, int) {
+        if (row < 0 || row >= static_cast<int>(usedBlocks_.size())) return;
+        SetSelected(usedBlocks_[row].code, false);
+        FillBlockGrids();
+    });
+}
+
+bool SystemsPages::Selected(uint8_t code) const {
+    return ((dlg_.Model().Get("BlocksMask", code / 8) >> (code % 8)) & 1) != 0;
+}
+
+void SystemsPages::SetSelected(uint8_t code, bool on) {
+    TMK& mk = dlg_.Model();
+    int64_t byte = mk.Get("BlocksMask", code / 8);
+    const int64_t bit = int64_t{1} << (code % 8);
+    mk.Set("BlocksMask", on ? (byte | bit) : (byte & ~bit), code / 8);
+}
+
+void SystemsPages::SetByte0(uint8_t value) {
+    // Byte 0 holds the two choices only (bits 0 and 7); the bits between are written as 0.
+    dlg_.Model().Set("BlocksMask", value & 0x81, 0);
+}
+
+void SystemsPages::MainPageChanged(QWidget* page) {
+    if (page == blocksPage_)
+        EnterBlocksPage();
+    else
+        dlg_.BlocksPageShown = false;
+}
+
+void SystemsPages::EnterBlocksPage() {
+    // Rebuilt on every entry, so that the list follows a protocol chosen meanwhile. Showing the
+    // stored choices applies neither rule.
+    allBlocks_ = KnownAdditionalSystems();
+    const int64_t byte0 = dlg_.Model().Get("BlocksMask", 0);
+    Binder& b = dlg_.Bind();
+    b.SetIndex("rgBlocksShow", static_cast<int>(byte0 & 1));
+    b.SetIndex("rgBlocksShowList", static_cast<int>((byte0 >> 7) & 1));
+    FillBlockGrids();
+    dlg_.BlocksPageShown = true;
+}
+
+void SystemsPages::FillBlockGrids() {
+    usedBlocks_.clear();
+    for (const TBlockInfo& s : allBlocks_)
+        if (Selected(s.code)) usedBlocks_.push_back(s);
+    allGrid_->setRowCount(static_cast<int>(allBlocks_.size()));
+    for (size_t i = 0; i < allBlocks_.size(); ++i) {
+        const int r = static_cast<int>(i);
+        SetCell(allGrid_, r, 0, QString::fromUtf8(allBlocks_[i].name));
+        SetCell(allGrid_, r, 1, Selected(allBlocks_[i].code) ? "V" : "");
+        allGrid_->item(r, 1)->setTextAlignment(Qt::AlignCenter);
+    }
+    usedGrid_->setRowCount(static_cast<int>(usedBlocks_.size()));
+    for (size_t i = 0; i < usedBlocks_.size(); ++i)
+        SetCell(usedGrid_, static_cast<int>(i), 0, QString::fromUtf8(usedBlocks_[i].name));
+}
+
+void SystemsPages::BlocksShowClicked(int item) {
+    if (!dlg_.BlocksPageShown) return;
+    const TProtBase* p = CurrentProtocol();
+    for (const TBlockInfo& s : allBlocks_) SetSelected(s.code, item == 0 || (p && p->HasBlock(s.code)));
+    const auto byte0 = static_cast<uint8_t>(dlg_.Model().Get("BlocksMask", 0));
+    SetByte0(static_cast<uint8_t>((byte0 & 0x80) | item));
+    FillBlockGrids();
+}
+
+void SystemsPages::BlocksShowListClicked(int item) {
+    const auto byte0 = static_cast<uint8_t>(dlg_.Model().Get("BlocksMask", 0));
+    SetByte0(static_cast<uint8_t>((byte0 & 0x01) | (item * 128)));
+}
+
+// ---- Унив.вход/Трим ----
+
+void SystemsPages::BuildUniMeas(QWidget* page) {
+    Binder& b = dlg_.Bind();
+    auto* own = new QWidget(page);
+    own->setObjectName("pUniMeas");
+    auto* col = new QVBoxLayout(own);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QGridLayout;
+    col->addLayout(top);
+    top->addWidget(b.Add({.name = "cbUseUniMeas", .kind = Ctl::Check, .caption = {"Использовать", "Use"},
+                          .field = "UseUniMeas"},
+                         own)
+                       .widget,
+                   0, 0, 1, 2);
+    Bound& name = b.Add({.name = "eUniMeasStr", .kind = Ctl::Text, .caption = {"Название", "Name"}, .field = "UniMeasStr"},
+                        own);
+    name.label->setObjectName("lUniMeasStr");
+    auto* edit = static_cast<QLineEdit*>(name.widget.data());
+    edit->setValidator(new SingleByteValidator(edit));
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QString(10, QChar('W'))));
+    top->addWidget(name.label, 1, 0);
+    top->addWidget(edit, 1, 1);
+    top->setColumnStretch(2, 1);
+
+    auto* box = new QGroupBox(own);
+    box->setObjectName("GroupBox10");
+    boxes_.push_back({box, {"Калибровка", "Calibration"}});
+    auto* boxLay = new QVBoxLayout(box);
+    calibration_ = new CalibrationArea(box);
+    boxLay->addWidget(calibration_);
+    for (int i = 0; i < 2; ++i) {
+        calibration_->dat[i] = b.Add({.name = kDatControls[i], .kind = Ctl::Spin,
+                                      .field = i == 0 ? "UniMeasDat0" : "UniMeasDat1", .min = -180, .max = 2500},
+                                     calibration_)
+                                   .widget;
+        calibration_->adc[i] = b.Add({.name = kAdcControls[i], .kind = Ctl::Spin, .conv = Conv::None, .min = 0,
+                                      .max = 1023, .onWrite = [this, i](int v) { AdcLeft(i, v); }},
+                                     calibration_)
+                                   .widget;
+    }
+    calibration_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The spin edits have no captions of their own: the calibration heading names them.
+    for (const char* n : {kDatControls[0], kDatControls[1], kAdcControls[0], kAdcControls[1]}) b.Label(n)->hide();
+    labels_.push_back({calibration_->heading,
+                       {"  #           Показания        АЦП", "  #           Data             ADC"}});
+    labels_.push_back({calibration_->rows[0], {"Мин", "Min"}});
+    labels_.push_back({calibration_->rows[1], {"Макс", "Max"}});
+    col->addWidget(box);
+    col->addStretch(1);
+    PlaceBeside(page, own);
+}
+
+void SystemsPages::LoadUniMeas() {
+    Binder& b = dlg_.Bind();
+    for (const char* n : {"cbUseUniMeas", "eUniMeasStr", kDatControls[0], kDatControls[1]}) b.Load(n);
+    for (int i = 0; i < 2; ++i)
+        static_cast<QSpinBox*>(b.Widget(kAdcControls[i]))->setValue(static_cast<int>(dlg_.Model().Get(kAdcFields[i])));
+}
+
+void SystemsPages::AdcLeft(int point, int value) {
+    Binder& b = dlg_.Bind();
+    auto* own = static_cast<QSpinBox*>(b.Widget(kAdcControls[point]));
+    auto* other = static_cast<QSpinBox*>(b.Widget(kAdcControls[1 - point]));
+    if (value == other->value()) {
+        ShowError(Q({"Значения АЦП Мин и Макс должны различаться.", "Min and Max ADC Values should differ."}));
+        own->setValue(static_cast<int>(dlg_.Model().Get(kAdcFields[point])));
+        return;
+    }
+    dlg_.Model().Set(kAdcFields[point], value);
+}
+
+// ---- Системы ----
+
+void SystemsPages::BuildCutter(QWidget* page) {
+    Binder& b = dlg_.Bind();
+    auto* own = new QWidget(page);
+    own->setObjectName("pCutter");
+    auto* g = new QGridLayout(own);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setVerticalSpacing(6);
+    const std::vector<BiText> temperNames = {{"Воздух", ""}, {"Вода", ""},     {"Каюта", ""},
+                                             {"Рубка", ""},  {"МашинОтд", ""}, {"АКБ", ""}};
+    const std::vector<BiText> relayNames = {{"ВыклМассы", ""}, {"Ход.Огни", ""}, {"Отопление", ""},
+                                            {"Вентиляц", ""},  {"Кондиц", ""},   {"ТрюмПомпа", ""},
+                                            {"Насос", ""},     {"Борт.Сеть", ""}, {"Автопилот", ""}};
+    // Written when the group is left, not when clicked. "Tемпер" begins with a Latin T.
+    auto group = [&](const char* name, const char* caption, std::vector<BiText> items, const char* field, int row,
+                     int col) {
+        QWidget* w = b.Add({.name = name, .kind = Ctl::Radio, .caption = {caption, ""}, .items = std::move(items),
+                            .field = field, .writeOnLeave = true, .columns = 3},
+                           own)
+                         .widget;
+        // Equal thirds, so that the items of all groups stand in the same columns.
+        if (auto* grid = qobject_cast<QGridLayout*>(w->layout()))
+            for (int c = 0; c < 3; ++c) grid->setColumnStretch(c, 1);
+        g->addWidget(w, row, col);
+    };
+    group("rgCutterWorkMode", "Реж.работы", {{"Нет", ""}, {"KR-88:Ведущ", ""}, {"KR-88:Ведом", ""}}, "CutterWorkMode",
+          0, 0);
+    group("rgTemper0Name", "Tемпер 1 название", temperNames, "Temper0Name", 1, 0);
+    group("rgTemper1Name", "Tемпер 2 название", temperNames, "Temper1Name", 2, 0);
+    group("rgControl0Name", "Реле 1 название", relayNames, "Control0Name", 3, 0);
+    group("rgControl1Name", "Реле 2 название", relayNames, "Control1Name", 4, 0);
+    g->setRowStretch(5, 1);
+    PlaceBeside(page, own);
+}
+
+// ---- Конв. в NMEA ----
+
+void SystemsPages::BuildNmea(QWidget* page) {
+    Binder& b = dlg_.Bind();
+    auto* lay = static_cast<QBoxLayout*>(page->layout());
+    auto* top = new QHBoxLayout;
+    lay->addLayout(top);
+    // The page's texts are Russian in both languages.
+    top->addWidget(b.Add({.name = "cbNMEAConv", .kind = Ctl::Check, .caption = {"Использовать", ""},
+                          .conv = Conv::OptionBit, .bit = 13},
+                         page)
+                       .widget);
+    top->addSpacing(24);
+    top->addWidget(b.Add({.name = "rgNMEAConvAd", .kind = Ctl::Radio, .caption = {"Адрес выдачи", ""},
+                          .items = {{"1", ""}, {"2", ""}, {"3", ""}}, .field = "NMEAConvAd", .columns = 3},
+                         page)
+                       .widget);
+    top->addStretch(1);
+    auto* box = new QGroupBox(page);
+    box->setObjectName("GroupBox2");
+    boxes_.push_back({box, {"Выдавать", ""}});
+    auto* g = new QGridLayout(box);
+    g->setHorizontalSpacing(24);
+    for (int bit = 0; bit < 12; ++bit)
+        g->addWidget(b.Add({.name = kNmeaChecks[bit][0], .kind = Ctl::Check, .caption = {kNmeaChecks[bit][1], ""},
+                            .field = "NMEAConvMask", .conv = Conv::MaskBit, .bit = bit},
+                           box)
+                         .widget,
+                     bit % 6, bit / 6);
+    auto* row = new QHBoxLayout;
+    row->addWidget(box);
+    row->addStretch(1);
+    lay->addLayout(row);
+    lay->addStretch(1);
+}
+
+// ---- Служ.информ. ----
+
+void SystemsPages::BuildServiceInfo(QWidget* page) {
+    serviceGrid_ = NewGrid(page, "sgServiceInfo", 2);
+    serviceGrid_->horizontalHeader()->hide();
+    serviceGrid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    serviceGrid_->horizontalHeader()->setStretchLastSection(true);
+    serviceGrid_->setRowCount(23);
+    page->layout()->addWidget(serviceGrid_);
+}
+
+void SystemsPages::FillServiceInfo() {
+    TMK& mk = dlg_.Model();
+    auto dec = [&](const char* f) { return QString::number(mk.Get(f)); };
+    auto hex = [&](int64_t v, int digits) { return QString("%1").arg(v, digits, 16, QChar('0')).toUpper(); };
+    auto yesNo = [&](int bit, BiText yes) { return Q(dlg_.GetOptionBit(bit) ? yes : BiText{"Нет", "No"}); };
+    const TProtBase* p = CurrentProtocol();
+    QString pids;
+    for (int i = 0; i < 16; ++i) pids += hex(mk.Get("Pids", i), 4) + " ";
+    const bool acc = Has(Cap::Accelerometer);
+    const std::pair<BiText, QString> rows[23] = {
+        {{"Проект", "Project"}, QString::fromUtf8(ProjectName())},
+        {{"Протокол", "Protocol"}, p ? QString::fromUtf8(p->Name) : QString()},
+        {{"Вариант реализации", "Implementation variant"}, dec("ProtTypeMain")},
+        {{"Подтип 1", "Subtype 1"}, dec("ProtTypeAdd1")},
+        {{"Подтип 2", "Subtype 2"}, dec("ProtTypeAdd2")},
+        {{"Подтип 3", "Subtype 3"}, dec("ProtTypeAdd3")},
+        {{"Подтип 4", "Subtype 4"}, dec("ProtTypeAdd4")},
+        {{"Подтип 5", "Subtype 5"}, dec("ProtTypeAdd5")},
+        {{"Подтип 6", "Subtype 6"}, dec("ProtTypeAdd6")},
+        {{"Подтип 7", "Subtype 7"}, dec("ProtTypeAdd7")},
+        {{"Виртуальный раход", "Virtual expense"}, dec("VirtualExpense")},
+        {{"Адрес ЭБУ", "ECU address"}, hex(mk.Get("EcuAddress"), 2)},
+        {{"Нач. дроссель", "Start throttle"}, dec("StartThrottle")},
+        {{"PIDs", ""}, pids},
+        {{"PIDs Consult", ""}, hex(mk.Get("PidsConsult"), 4)},
+        {{"Пропуски связи", "Link gaps"}, dec("LinkGaps")},
+        {{"Нужно проводить автоопр.прот.", "It is necessary to perform prot.auto.detect."}, yesNo(1, {"Да", "Yas"})},
+        {{"Нужно определять PIDы", "It is necessary to detect PIDs"}, yesNo(2, {"Да", "Yes"})},
+        {{"Нужно опр. тип вирт. расч.", "It is necessary to detect virt.calc.type"}, yesNo(3, {"Да", "Yes"})},
+        {{"Это турбодизель", "Is it turbodiesel"}, yesNo(4, {"Да", "Yes"})},
+        {{"Расчет турбодиз. по нагр.", "Calc.turbodiesel by load"}, yesNo(9, {"Да", "Yes"})},
+        {{"Макс. температура по акселерометру", "Accelerometer max.temper"}, acc ? dec("AccMaxTemper") : QString()},
+        {{"Калибровка акселерометра", "Accelerometer calibration"},
+         acc ? QString::fromStdString(ByteToBitText(static_cast<uint8_t>(mk.Get("AccCalibr")))) : QString()},
+    };
+    serviceGrid_->setRowCount(23);
+    for (int r = 0; r < 23; ++r) {
+        SetCell(serviceGrid_, r, 0, Q(rows[r].first));
+        SetCell(serviceGrid_, r, 1, rows[r].second);
+    }
+}
+
+// ---- common ----
+
+void SystemsPages::Relabel() {
+    for (auto& [label, text] : labels_) label->setText(Q(text));
+    for (auto& [box, title] : boxes_) static_cast<QGroupBox*>(box)->setTitle(Q(title));
+    allGrid_->setHorizontalHeaderLabels({Q(kHeadingName), Q({"Выбр.", "Sel."})});
+    usedGrid_->setHorizontalHeaderLabels({Q(kHeadingName)});
+    calibration_->Arrange();
+}
+
+void SystemsPages::FirstCapabilityRules() {
+    if (!packed_) {
+        packed_ = true;
+        PackSharedPage(dlg_.Page("tsUniMeas"));
+        PackSharedPage(dlg_.Page("tsCutter"));
+    }
+    UniInputRules();
+}
+
+void SystemsPages::UniInputRules() {
+    Binder& b = dlg_.Bind();
+    const bool uni = Has(Cap::UniversalInput);
+    b.SetShown("cbUseUniMeas", uni);
+    b.SetShown("eUniMeasStr", uni);
+}
+
+void SystemsPages::Load(LoadGroup g) {
+    Binder& b = dlg_.Bind();
+    switch (g) {
+    case LoadGroup::ServiceInfo:
+        FillServiceInfo();
+        break;
+    case LoadGroup::UniversalInput:
+        LoadUniMeas();
+        UniInputRules();
+        break;
+    case LoadGroup::Systems:
+        for (const char* n : kCutterControls) b.Load(n);
+        break;
+    case LoadGroup::NmeaConverter:
+        b.Load("cbNMEAConv");
+        b.Load("rgNMEAConvAd");
+        for (const auto& c : kNmeaChecks) b.Load(c[0]);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace mk::gui
