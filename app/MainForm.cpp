@@ -4,6 +4,8 @@
 #include "app/MainLink.h"
 #include "app/Messages.h"
 #include "editor/SetParamsDlg.h"
+#include "viewers/ViewJournals.h"
+#include "viewers/ViewOsc.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 #include "platform/AppSettingsPath.h"
@@ -489,14 +491,21 @@ void TMainForm::bEditParamsClick() {
 
 void TMainForm::bViewJournalsClick() {
     if (busy_) return;
-    ShowInfo(T("Просмотр журналов пока недоступен в этой версии программы.",
-               "Viewing the logs is not available in this version of the program yet."));
+    try {
+        // The journals viewer stores its blocks on OK; the changed flag stays as it was.
+        ViewJournals(*mk_, this);
+    } catch (const std::exception& ex) {
+        ShowError(QString::fromUtf8(ex.what()));
+    }
 }
 
 void TMainForm::bViewOscClick() {
     if (busy_) return;
-    ShowInfo(T("Просмотр данных осциллографа пока недоступен в этой версии программы.",
-               "Viewing the oscilloscope data is not available in this version of the program yet."));
+    try {
+        ViewOscilloscope(*mk_, this);
+    } catch (const std::exception& ex) {
+        ShowError(QString::fromUtf8(ex.what()));
+    }
 }
 
 } // namespace mk::gui

@@ -3,6 +3,9 @@
 #include "app/MainForm.h"
 #include "app/Messages.h"
 #include "app/ProgressForm.h"
+#include "editor/SetParamsDlg.h"
+#include "model/FactoryImage.h"
+#include "viewers/ViewJournals.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 #include "platform/PortTable.h"
@@ -199,6 +202,37 @@ private slots:
         boxes.answers = {false};
         w.close();
         QCOMPARE(boxes.Count(MessageKind::Question), 1);
+    }
+
+    void editorOkMarksTheSettingsChangedAndViewersDoNot() {
+        TMK mk;
+        mk.Image = BuildFactoryImage({});
+        const QString file = dir_.filePath("f.trvs");
+        SaveSettingsFile(mk, file.toStdString());
+        Boxes boxes;
+        TMainForm w(Ini());
+        w.show();
+        w.SetFileChooser([&](bool) { return file; });
+        Button(w, "bLoadParams")->click();
+        SetEditorTestHook([](TMK_SetParamsDlg& dlg) { QMetaObject::invokeMethod(&dlg, "reject", Qt::QueuedConnection); });
+        Button(w, "bEditParams")->click();
+        QVERIFY(!w.SettingsChanged());
+        SetJournalsTestHook([](TMK_ViewJournalsDlg& dlg) { dlg.accept(); });
+        Button(w, "bViewJournals")->click();
+        SetJournalsTestHook(nullptr);
+        QVERIFY(!w.SettingsChanged());
+        SetEditorTestHook([](TMK_SetParamsDlg& dlg) { QMetaObject::invokeMethod(&dlg, "accept", Qt::QueuedConnection); });
+        Button(w, "bEditParams")->click();
+        SetEditorTestHook(nullptr);
+        QVERIFY(w.SettingsChanged());
+        QCOMPARE(boxes.Count(MessageKind::Error), 0);
+        // Saving clears the flag.
+        const QString out = dir_.filePath("g.trvs");
+        w.SetFileChooser([&](bool) { return out; });
+        Button(w, "bSaveParams")->click();
+        QVERIFY(!w.SettingsChanged());
+        w.close();
+        QCOMPARE(boxes.Count(MessageKind::Question), 0);
     }
 
     void secondInstanceEndsAtOnce() {
