@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -467,6 +468,32 @@ private slots:
             QCOMPARE(vals.at(21), QString());
             QCOMPARE(vals.at(22), QString());
         }, false);
+    }
+
+    void englishTexts() {
+        EnglishVersion = true;
+        auto mk = ModelFor(kBoatDevice, 0);
+        Store(*mk, {{"OptionBits", 1 << 1, 0}});
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            QCOMPARE(W<QLabel>(dlg, "Label80")->text(), QString("  #           Data             ADC"));
+            QCOMPARE(W<QGroupBox>(dlg, "GroupBox10")->title(), QString("Calibration"));
+            // The systems and NMEA pages keep their Russian texts.
+            QCOMPARE(W<QGroupBox>(dlg, "rgCutterWorkMode")->title(), U("Реж.работы"));
+            QCOMPARE(W<QGroupBox>(dlg, "GroupBox2")->title(), U("Выдавать"));
+            QCOMPARE(W<QCheckBox>(dlg, "cbNMEAConv")->text(), U("Использовать"));
+            const QStringList caps = Column(dlg, "sgServiceInfo", 0);
+            QCOMPARE(caps.at(10), QString("Virtual expense"));
+            QCOMPARE(caps.at(13), QString("PIDs"));
+            QCOMPARE(Column(dlg, "sgServiceInfo", 1).at(17), QString("No"));
+        }, false);
+        auto blocks = ModelFor(kCanDevice, 1);
+        RunEditor(*blocks, [&](TMK_SetParamsDlg& dlg) {
+            QCOMPARE(W<QLabel>(dlg, "Label64")->text(), QString("All available"));
+            QCOMPARE(W<QTableWidget>(dlg, "sgAllBlocks")->horizontalHeaderItem(1)->text(), QString("Sel."));
+            QCOMPARE(W<QLabel>(dlg, "StaticText1")->text().count('\n'), 1);
+            QCOMPARE(Item(dlg, "rgBlocksShowList", 1)->text(), QString("By types"));
+        }, false);
+        EnglishVersion = false;
     }
 
     void okStoresExactlyTheChangedFields() {
