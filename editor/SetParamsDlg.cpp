@@ -14,8 +14,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -143,8 +145,14 @@ void TMK_SetParamsDlg::BuildFrame() {
     buttons->addStretch(1);
     buttons->addWidget(okBtn_);
     buttons->addWidget(cancelBtn_);
+    // The pages scroll when the screen is smaller than the largest page.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("sbPages");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(pcMain_);
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(pcMain_, 1);
+    lay->addWidget(scroll_, 1);
     lay->addLayout(buttons);
     RelabelFrame();
 }
@@ -258,10 +266,36 @@ void TMK_SetParamsDlg::RenameParameters() {
     for (auto& m : modules_) m->RenameParameters();
 }
 
+QSize TMK_SetParamsDlg::FullSize() const {
+    // The largest page decides; the tab widgets add their bars and frames.
+    QSize pages(0, 0);
+    for (const auto& [name, info] : pages_)
+        if (info.tabs == pcMain_ && info.page != Page("tsDisp")) pages = pages.expandedTo(info.page->sizeHint());
+    QSize disp(0, 0);
+    for (const auto& [name, info] : pages_)
+        if (info.tabs == pcDisp_) disp = disp.expandedTo(info.page->sizeHint());
+    const int bar = pcMain_->tabBar()->sizeHint().height() + 12;
+    pages = pages.expandedTo(disp + QSize(24, bar));
+    return pages + QSize(44, bar + 70);
+}
+
+void TMK_SetParamsDlg::FitToScreen() {
+    QSize want = FullSize();
+    if (QScreen* s = screen()) {
+        QRect avail = s->availableGeometry();
+        want = want.boundedTo(QSize(avail.width() * 95 / 100, avail.height() * 92 / 100));
+        resize(want);
+        move(avail.center() - QPoint(width() / 2, height() / 2));
+    } else {
+        resize(want);
+    }
+}
+
 void TMK_SetParamsDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!opened_) {
         opened_ = true;
+        FitToScreen();
         OpeningSequence();
         if (TestHook()) TestHook()(*this);
     }

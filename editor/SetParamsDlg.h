@@ -12,6 +12,7 @@
 #include <vector>
 
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 
 namespace mk {
@@ -36,6 +37,8 @@ public:
     // The page for a module to fill: its "not available yet" note is removed.
     QWidget* PageContent(const std::string& name);
     void SetPageShown(const std::string& name, bool shown);
+    // The dialog size that shows the largest page whole.
+    QSize FullSize() const;
     bool PageShown(const std::string& name) const;
 
     // Operations the pages share.
@@ -80,12 +83,14 @@ private:
     void BuildFrame();
     void OpeningSequence();
     void RelabelFrame();
+    void FitToScreen();
     QWidget* AddPage(QTabWidget* tabs, const char* name, const char* ru, const char* en);
 
     TMK& mk_;
     Binder binder_;
     QTabWidget* pcMain_ = nullptr;
     QTabWidget* pcDisp_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QPushButton* okBtn_ = nullptr;
     QPushButton* cancelBtn_ = nullptr;
     struct PageInfo {

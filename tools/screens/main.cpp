@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     mk.DeviceCode = device;
     mk.LoadBlocksAfterRead();
     SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
-        dlg.resize(dlg.sizeHint());
+        dlg.resize(dlg.FullSize());
         GrabTabs(dlg.pcMain(), "", dlg, out);
         dlg.pcDisp()->setCurrentIndex(0);
         dlg.pcMain()->setCurrentIndex(dlg.pcMain()->indexOf(dlg.Page("tsDisp")));
