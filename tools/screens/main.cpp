@@ -5,6 +5,10 @@
 #include "app/PortDialog.h"
 #include "app/ProgressForm.h"
 #include "editor/SetParamsDlg.h"
+#include "model/SettingsFile.h"
+#include "viewers/ViewJournals.h"
+#include "viewers/ViewOsc.h"
+#include <QTabWidget>
 #include "model/FactoryImage.h"
 #include "model/MK.h"
 #include "util/Lang.h"
@@ -76,6 +80,35 @@ int main(int argc, char** argv) {
                 d.grab().save(out + "/portdialog.png");
             }
             w.close();
+        }
+        return 0;
+    }
+    if (int i = static_cast<int>(args.indexOf("--viewers")); i > 0 && i + 1 < args.size()) {
+        // Both viewers on a settings file (e.g. one saved by mksim --save), every journal page.
+        TMK vm;
+        LoadSettingsFile(vm, args[i + 1].toStdString());
+        const QString lang = EnglishVersion ? "en" : "ru";
+        SetJournalsTestHook([&](TMK_ViewJournalsDlg& dlg) {
+            dlg.resize(dlg.sizeHint().expandedTo(dlg.size()));
+            if (auto* tabs = dlg.findChild<QTabWidget*>()) {
+                for (int t = 0; t < tabs->count(); ++t) {
+                    tabs->setCurrentIndex(t);
+                    QApplication::processEvents();
+                    dlg.grab().save(QString("%1/journals-%2-%3.png").arg(out, lang).arg(t));
+                }
+            }
+            dlg.reject();
+        });
+        ViewJournals(vm, nullptr);
+        SetOscTestHook([&](TMK_ViewOscDlg& dlg) {
+            QApplication::processEvents();
+            dlg.grab().save(QString("%1/osc-%2.png").arg(out, lang));
+            dlg.reject();
+        });
+        try {
+            ViewOscilloscope(vm, nullptr);
+        } catch (const std::exception& e) {
+            std::printf("oscilloscope: %s\n", e.what());
         }
         return 0;
     }
