@@ -5,6 +5,8 @@
 #include "model/MK.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +32,24 @@ int ProtocolNumber() {
     return p ? p->Number : -1;
 }
 
+// Runs a callback when the focus leaves the control for another control: a drop-down list that
+// opens its own popup has not been left.
+class ProtocolLeaveFilter : public QObject {
+public:
+    ProtocolLeaveFilter(QObject* parent, Binder& b, std::function<void()> fn)
+        : QObject(parent), binder_(b), fn_(std::move(fn)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+            !binder_.Loading())
+            fn_();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    Binder& binder_;
+    std::function<void()> fn_;
+};
+
 // Places a bound control (with its label, where it has one) into a grid row.
 void Place(QGridLayout* g, Bound& b, int row, int col = 0) {
     if (b.label) {
@@ -38,6 +58,8 @@ void Place(QGridLayout* g, Bound& b, int row, int col = 0) {
     } else {
         g->addWidget(b.widget, row, col, 1, 2);
     }
+    // Lists take the width of their column, as the spin edits do.
+    if (b.def.kind == Ctl::Combo) b.widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 } // namespace
@@ -56,6 +78,7 @@ void SourcesPages::BuildSources(QWidget* page) {
 
     // Column 1: the protocol and its options.
     auto* protoBox = new QGroupBox(page);
+    boxes_.push_back(protoBox);
     protoBox->setObjectName("gbProtocol");
     auto* pg = new QGridLayout(protoBox);
     Place(pg, b.Add({.name = "cbProtocolSelectMeth", .kind = Ctl::Combo,
@@ -68,7 +91,7 @@ void SourcesPages::BuildSources(QWidget* page) {
                          protoBox);
     Place(pg, proto, 1);
     // The protocol is taken when the list is left; a change alone does nothing.
-    b.OnLeave(proto.widget, [this] { ProtocolLeft(); });
+    proto.widget->installEventFilter(new ProtocolLeaveFilter(proto.widget, b, [this] { ProtocolLeft(); }));
     optionsHeading_ = new QLabel(protoBox);
     optionsHeading_->setObjectName("lProtOptions");
     QFont bold = optionsHeading_->font();
@@ -82,12 +105,15 @@ void SourcesPages::BuildSources(QWidget* page) {
         static_cast<QComboBox*>(c.widget.data())->setMinimumContentsLength(14);
         Place(pg, c, 3 + k);
     }
-    pg->setRowStretch(11, 1);
-    cols->addWidget(protoBox, 3);
+    auto* col1 = new QVBoxLayout;
+    col1->addWidget(protoBox);
+    col1->addStretch(1);
+    cols->addLayout(col1, 1);
 
     // Column 2: tank and measurement sources.
     auto* col2 = new QVBoxLayout;
     auto* tankBox = new QGroupBox(page);
+    boxes_.push_back(tankBox);
     tankBox->setObjectName("gbTank");
     auto* tg = new QGridLayout(tankBox);
     Place(tg, b.Add({.name = "cbTankMeth", .kind = Ctl::Combo, .caption = {"Бак тип", "Tank type"},
@@ -120,6 +146,7 @@ void SourcesPages::BuildSources(QWidget* page) {
     col2->addWidget(tankBox);
 
     auto* srcBox = new QGroupBox(page);
+    boxes_.push_back(srcBox);
     srcBox->setObjectName("gbSources");
     auto* sg = new QGridLayout(srcBox);
     Place(sg, b.Add({.name = "rgVelocityMeth", .kind = Ctl::Radio, .caption = {"Скорость", "Speed"},
@@ -164,11 +191,12 @@ void SourcesPages::BuildSources(QWidget* page) {
           8);
     col2->addWidget(srcBox);
     col2->addStretch(1);
-    cols->addLayout(col2, 2);
+    cols->addLayout(col2, 1);
 
     // Column 3: lock, lights, gas and the injector.
     auto* col3 = new QVBoxLayout;
     auto* miscBox = new QGroupBox(page);
+    boxes_.push_back(miscBox);
     miscBox->setObjectName("gbOther");
     auto* mg = new QGridLayout(miscBox);
     int r = 0;
@@ -178,6 +206,7 @@ void SourcesPages::BuildSources(QWidget* page) {
                      .after = [this] {
                          dlg_.Bind().SetShown("rgLockTypeLevel", dlg_.GetOptionBit(0));
                          LockRule();
+                         TidyBoxes();
                      }},
                     miscBox),
           r++);
@@ -188,7 +217,10 @@ void SourcesPages::BuildSources(QWidget* page) {
           r++);
     Place(mg, b.Add({.name = "rgGabarType", .kind = Ctl::Radio, .caption = {"Габариты", "Parking lights"},
                      .items = {{"Физич.", "Phys"}, {"ЭБУ", "ECU"}}, .conv = Conv::OptionBit, .bit = 5, .columns = 2,
-                     .after = [this] { dlg_.Bind().SetShown("rgGabarInvPol", !dlg_.GetOptionBit(5)); }},
+                     .after = [this] {
+                         dlg_.Bind().SetShown("rgGabarInvPol", GabarInvPolShown());
+                         TidyBoxes();
+                     }},
                     miscBox),
           r++);
     Place(mg, b.Add({.name = "rgGabarInvPol", .kind = Ctl::Radio,
@@ -225,7 +257,7 @@ void SourcesPages::BuildSources(QWidget* page) {
           r++);
     col3->addWidget(miscBox);
     col3->addStretch(1);
-    cols->addLayout(col3, 2);
+    cols->addLayout(col3, 1);
 }
 
 void SourcesPages::BuildCorrections(QWidget* page) {
@@ -235,6 +267,7 @@ void SourcesPages::BuildCorrections(QWidget* page) {
     lay->addLayout(cols);
     lay->addStretch(1);
     auto* box = new QGroupBox(page);
+    boxes_.push_back(box);
     box->setObjectName("gbCorr");
     auto* g = new QGridLayout(box);
     int r = 0;
@@ -267,9 +300,10 @@ void SourcesPages::BuildCorrections(QWidget* page) {
                     .field = "AllTimeStart", .min = 0, .max = 99999},
                    box),
           r++);
-    cols->addWidget(box);
+    cols->addWidget(box, 0, Qt::AlignTop);
 
     auto* inj = new QGroupBox(page);
+    boxes_.push_back(inj);
     inj->setObjectName("gbInjector");
     auto* ig = new QGridLayout(inj);
     Place(ig, b.Add({.name = "rgForsPosFlag", .kind = Ctl::Radio, .caption = {"Полярность форсунки", "Polarity"},
@@ -286,8 +320,7 @@ void SourcesPages::BuildCorrections(QWidget* page) {
                      .spinOnly = true},
                     inj),
           2);
-    ig->setRowStretch(3, 1);
-    cols->addWidget(inj);
+    cols->addWidget(inj, 0, Qt::AlignTop);
     cols->addStretch(1);
 }
 
@@ -297,22 +330,27 @@ void SourcesPages::Relabel() {
 }
 
 void SourcesPages::FirstCapabilityRules() {
-    Binder& b = dlg_.Bind();
-    const bool noGas = Has(Cap::NoGas);
-    for (const char* n : {"seGazContFull", "cbGasOil", "seGazExpenseCorr", "rgGasCalcExp"}) b.SetShown(n, !noGas);
-    b.SetShown("seVelocityCorr", !Has(Cap::NoVelocityCorr));
+    GasRules();
+    dlg_.Bind().SetShown("seVelocityCorr", !Has(Cap::NoVelocityCorr));
+    TidyBoxes();
 }
 
-void SourcesPages::ApplyCapabilityRules() {
+void SourcesPages::GasRules() {
     Binder& b = dlg_.Bind();
     const bool noGas = Has(Cap::NoGas);
     for (const char* n : {"seGazContFull", "cbGasOil", "seGazExpenseCorr", "rgGasCalcExp"}) b.SetShown(n, !noGas);
     b.SetShown("rgGasMeth", !noGas && !Has(Cap::NoRevExpenseMeth));
+}
+
+void SourcesPages::ApplyCapabilityRules() {
+    Binder& b = dlg_.Bind();
+    GasRules();
     b.SetShown("cbUseTank2", Has(Cap::Tank2));
     b.SetShown("cbCorrTankByAcc", dlg_.Model().Get("TankMeth") == 1);
     b.SetShown("cbLightsOn", Has(Cap::LowBeamControl));
     b.SetShown("seAirTemperCorr", !Has(Cap::NoAirTemperCorr));
     b.SetShown("rgAirTemperMeth", !Has(Cap::NoAirTemperCorr) && !Has(Cap::Marine));
+    TidyBoxes();
 }
 
 void SourcesPages::Load(LoadGroup g) {
@@ -371,6 +409,7 @@ void SourcesPages::LoadSources() {
                           "rgAirWaterShow"})
         b.Load(n);
     b.SetShown("rgAirTemperMeth", !Has(Cap::NoAirTemperCorr) && !Has(Cap::Marine));
+    TidyBoxes();
 }
 
 void SourcesPages::BuildSelectMethList() {
@@ -397,14 +436,15 @@ void SourcesPages::ProtocolLeft() {
     if (index >= 0 && index != mk.Get("Protocol")) {
         mk.Set("Protocol", index);
         dlg_.ApplyProtocol(true);
-    } else {
-        FillProtocolOptions();
     }
+    FillProtocolOptions();
 }
 
 void SourcesPages::ProtocolChanged() {
     BuildTankSourceList();
     FillProtocolOptions();
+    // Sources the new protocol cannot deliver are not offered (at the next opening neither).
+    UpdateVelocityItems();
 }
 
 void SourcesPages::BuildTankSourceList() {
@@ -423,25 +463,25 @@ void SourcesPages::FillProtocolOptions() {
     Binder& b = dlg_.Bind();
     const TProtBase* p = CurrentProtocol();
     for (int k = 0; k < 8; ++k) {
-        QString caption = p ? QString::fromUtf8(p->OptionCaption[k]) : QString();
         Bound* c = b.Find(kOptionCombos[k]);
-        c->label->setText(caption);
-        b.SetShown(kOptionCombos[k], !caption.isEmpty());
+        // The option texts keep the language of the catalog build.
+        const std::string_view caption = p ? std::string_view(p->OptionCaption[k]) : std::string_view();
+        c->def.caption = {caption, caption};
+        c->label->setText(QString::fromUtf8(caption.data(), static_cast<int>(caption.size())));
         std::vector<BiText> items;
         if (p) {
             int n = std::min<int>(p->OptionCount[k], static_cast<int>(p->OptionItems[k].size()));
             for (int i = 0; i < n; ++i) items.push_back({p->OptionItems[k][i], p->OptionItems[k][i]});
         }
-        // Option texts come in the language of the catalog build; keep them as they are.
-        c->def.caption = {};
         b.SetItems(kOptionCombos[k], items);
+        // A stored choice beyond the list selects nothing and stays as it is.
         b.Load(kOptionCombos[k]);
-        c->label->setText(caption);
+        b.SetShown(kOptionCombos[k], !caption.empty());
     }
     dlg_.ApplyCapabilityRules();
     const bool noGabar = Has(Cap::NoGabarInput);
     b.SetShown("rgGabarType", p && p->SideLightsType && !noGabar);
-    b.SetShown("rgGabarInvPol", !noGabar && !dlg_.GetOptionBit(5));
+    b.SetShown("rgGabarInvPol", GabarInvPolShown());
     b.SetShown("rgUaccMeth", p && p->BatteryMeth);
     b.SetShown("rgRevolutionsMeth", !Has(Cap::NoRevExpenseMeth));
     b.SetShown("rgExpenseMeth", !Has(Cap::NoRevExpenseMeth));
@@ -452,15 +492,25 @@ void SourcesPages::FillProtocolOptions() {
     b.SetShown("rgForsCoef", number != 254);
     b.SetShown("rgAirTemperGetMeth", p && p->AirTempMeth);
     b.Load("rgAirTemperGetMeth");
+    TidyBoxes();
 }
 
-void SourcesPages::LateRules() { InjectorVisibility(); }
+bool SourcesPages::GabarInvPolShown() const {
+    // The polarity belongs to the physical input: not with an ECU signal, not without the input.
+    return !Has(Cap::NoGabarInput) && !dlg_.GetOptionBit(5);
+}
+
+void SourcesPages::LateRules() {
+    FillProtocolOptions();
+    InjectorVisibility();
+}
 
 void SourcesPages::InjectorVisibility() {
     TMK& mk = dlg_.Model();
     bool any = mk.Get("RevolutionsMeth") != 0 || mk.Get("GasMeth") != 0 || mk.Get("ExpenseMeth") != 0;
     dlg_.Bind().SetShown("rgForsPosFlag", any);
     dlg_.Bind().SetShown("rgForsCoef", any);
+    TidyBoxes();
 }
 
 void SourcesPages::BuildVelocityList() {
@@ -475,8 +525,13 @@ void SourcesPages::BuildVelocityList() {
     Bound* vb = b.Find("rgVelocityMeth");
     vb->def.columns = static_cast<int>(items.size());
     b.SetItems("rgVelocityMeth", items);
+    UpdateVelocityItems();
+}
+
+void SourcesPages::UpdateVelocityItems() {
+    // No ECU speed with the universal, carburettor and Evinrude protocols.
     const int number = ProtocolNumber();
-    if (auto* first = vb->widget->findChild<QWidget*>("rgVelocityMeth_0"))
+    if (auto* first = dlg_.Bind().Widget("rgVelocityMeth")->findChild<QWidget*>("rgVelocityMeth_0"))
         first->setEnabled(number != 255 && number != 254 && number != 225);
 }
 
@@ -487,6 +542,18 @@ void SourcesPages::LockRule() {
     if (last > 0 && b.Index("rgVelocityMeth") == last) {
         b.SetIndex("rgVelocityMeth", 0);
         dlg_.Model().Set("VelocityMeth", 0);
+    }
+}
+
+void SourcesPages::TidyBoxes() {
+    // A frame whose controls are all hidden is hidden too; the options heading goes with the options.
+    bool anyOption = false;
+    for (const char* n : kOptionCombos) anyOption = anyOption || !dlg_.Bind().Widget(n)->isHidden();
+    optionsHeading_->setVisible(anyOption);
+    for (QGroupBox* box : boxes_) {
+        bool any = false;
+        for (QWidget* w : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) any = any || !w->isHidden();
+        box->setVisible(any);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QGroupBox;
 class QLabel;
 
 namespace mk::gui {
@@ -34,10 +35,15 @@ private:
     void BuildVelocityList();
     void BuildTankSourceList();
     void LockRule();
+    void GasRules();
+    bool GabarInvPolShown() const;
+    void UpdateVelocityItems();
+    void TidyBoxes();
     void ProtocolLeft();
     void ProtocolSelectMethChanged();
 
     QLabel* optionsHeading_ = nullptr;
+    std::vector<QGroupBox*> boxes_;   // the frames of both pages
     std::vector<int> velocityItems_;  // which sources the speed list shows, in order
 };
 
