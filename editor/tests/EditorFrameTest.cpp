@@ -1,9 +1,7 @@
 // The settings editor's frame on models of a few devices: pages by capability, OK and Cancel,
 // the state at reopening, English captions.
+#include "EditorTestKit.h"
 #include "catalog/Prots.h"
-#include "editor/SetParamsDlg.h"
-#include "model/FactoryImage.h"
-#include "model/MK.h"
 #include "util/Lang.h"
 
 #include <QApplication>
@@ -12,30 +10,9 @@
 
 using namespace mk;
 using namespace mk::gui;
+using namespace mk::gui::test;
 
 namespace {
-
-// A model holding a factory image of the given device, as after a read.
-std::unique_ptr<TMK> ModelFor(uint16_t code, uint8_t variant) {
-    auto mk = std::make_unique<TMK>();
-    FactoryOptions o;
-    o.firmwareVariant = variant;
-    mk->Image = BuildFactoryImage(o);
-    mk->DeviceCode = code;
-    mk->LoadBlocksAfterRead();
-    return mk;
-}
-
-// Opens the editor and runs `body` on the shown dialog; the dialog closes with `accept`.
-bool RunEditor(TMK& mk, bool accept, const std::function<void(TMK_SetParamsDlg&)>& body) {
-    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
-        body(dlg);
-        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
-    });
-    bool r = EditSettings(mk, nullptr);
-    SetEditorTestHook(nullptr);
-    return r;
-}
 
 bool TabShown(QTabWidget* t, const char* name) {
     for (int i = 0; i < t->count(); ++i)
@@ -60,7 +37,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, variant);
         auto mk = ModelFor(static_cast<uint16_t>(code), static_cast<uint8_t>(variant));
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QTabWidget* main = dlg.pcMain();
             QTabWidget* disp = dlg.pcDisp();
             QCOMPARE(TabShown(main, "tsCorr"), true);
@@ -78,21 +55,21 @@ private slots:
             QCOMPARE(main->currentIndex(), 0);
             QCOMPARE(disp->currentIndex(), 0);
             QCOMPARE(dlg.EditedScheme, 0);
-        });
+        }, false);
     }
 
     void cancelRestoresRecordsAndOkStoresThem() {
         auto mk = ModelFor(1, 1);
         const auto image = mk->Image;
         const auto records = mk->Records;
-        bool ok = RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        bool ok = RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             dlg.SetOptionBit(6, !dlg.GetOptionBit(6));
             dlg.Model().Set("VelocityLimit", 77);
-        });
+        }, false);
         QVERIFY(!ok);
         QCOMPARE(mk->Records, records);
         QCOMPARE(mk->Image, image);
-        ok = RunEditor(*mk, true, [&](TMK_SetParamsDlg& dlg) { dlg.Model().Set("VelocityLimit", 77); });
+        ok = RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) { dlg.Model().Set("VelocityLimit", 77); });
         QVERIFY(ok);
         QCOMPARE(mk->Get("VelocityLimit"), 77);
         // Exactly the changed field's bytes differ in the image.
@@ -113,22 +90,22 @@ private slots:
 
     void reopeningStartsOnFirstPagesAndDayScheme() {
         auto mk = ModelFor(1, 1);
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             dlg.pcMain()->setCurrentIndex(3);
             dlg.pcDisp()->setCurrentIndex(2);
             dlg.EditedScheme = 1;
-        });
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        }, false);
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(dlg.pcMain()->currentIndex(), 0);
             QCOMPARE(dlg.pcDisp()->currentIndex(), 0);
             QCOMPARE(dlg.EditedScheme, 0);
-        });
+        }, false);
     }
 
     void englishCaptionsKeepTheRussianOnesWithoutEnglish() {
         EnglishVersion = true;
         auto mk = ModelFor(1, 1);
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(dlg.windowTitle(), QString("Device settings"));
             QTabWidget* main = dlg.pcMain();
             QCOMPARE(main->tabText(main->indexOf(dlg.Page("tsNMEAConv"))), QString::fromUtf8("Конв. в NMEA"));
@@ -136,7 +113,7 @@ private slots:
             QTabWidget* disp = dlg.pcDisp();
             QCOMPARE(disp->tabText(disp->indexOf(dlg.Page("tsParams7"))), QString::fromUtf8("Дисплеи х7"));
             QCOMPARE(disp->tabText(disp->indexOf(dlg.Page("tsParamsA"))), QString("Arrow Dispalys"));
-        });
+        }, false);
         EnglishVersion = false;
     }
 

@@ -1,0 +1,210 @@
+// What the settings-editor widget tests share: models built from a factory image, opening the
+// editor through its opening hook and closing it again, finding and driving its controls by
+// object name, and message boxes answered instead of shown. Each test file is an executable of
+// its own, so everything here is inline.
+#pragma once
+
+#include "app/Messages.h"
+#include "editor/PreviewBox.h"
+#include "editor/SetParamsDlg.h"
+#include "model/FactoryImage.h"
+#include "model/FieldTable.h"
+#include "model/MK.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QContextMenuEvent>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace mk::gui::test {
+
+using EditorBody = std::function<void(TMK_SetParamsDlg&)>;
+using Records = std::vector<std::vector<uint8_t>>;
+
+// ---- models
+
+// A model holding a factory image of the device, as after a read (blocks 1..11 and 13).
+inline std::unique_ptr<TMK> ModelFor(uint16_t code, uint8_t variant) {
+    auto mk = std::make_unique<TMK>();
+    FactoryOptions o;
+    o.firmwareVariant = variant;
+    mk->Image = BuildFactoryImage(o);
+    mk->DeviceCode = code;
+    mk->LoadBlocksAfterRead();
+    return mk;
+}
+
+// The same with block 14 loaded too: every block the editor edits is then in the records, so
+// records taken before an opening compare whole with those after it.
+inline std::unique_ptr<TMK> ModelWithEditorBlocks(uint16_t code, uint8_t variant) {
+    auto mk = ModelFor(code, variant);
+    mk->LoadBlock(14);
+    return mk;
+}
+
+// A value of a field; `index` is the element of an array field.
+struct FieldValue {
+    const char* name;
+    int64_t value;
+    int index = 0;
+};
+
+// Sets fields in the model and stores their blocks into the image, as a read from the MK or a
+// settings file would have left them (the editor loads its records from the image).
+inline void Store(TMK& mk, std::initializer_list<FieldValue> values) {
+    std::set<int> blocks;
+    for (const FieldValue& v : values) {
+        mk.Set(v.name, v.value, v.index);
+        blocks.insert(FindField(v.name)->block);
+    }
+    for (int k : blocks) mk.StoreBlock(k);
+}
+
+// Sets a field in a set of records, e.g. those a test expects the editor to store.
+inline void SetField(Records& r, const char* name, int64_t value, int index = 0) {
+    const FieldDef* f = FindField(name);
+    SetInt(r[f->block], *f, value, index);
+}
+
+// ---- opening and closing the editor
+
+// What is brought into view before a test's body runs.
+struct Opening {
+    const char* displayPage = nullptr;  // this sub-page of the display page "tsDisp"
+    bool settle = false;                // and the events that showing it posts handled first
+};
+
+// Opens the editor, runs `body` from the opening hook (the dialog is shown, its loop not yet
+// running), then closes it with OK (`accept`) or Cancel by a queued call that the dialog's own
+// loop handles. Returns what EditSettings returned.
+inline bool RunEditor(TMK& mk, const Opening& how, const EditorBody& body, bool accept = true) {
+    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
+        if (how.displayPage) {
+            dlg.pcMain()->setCurrentWidget(dlg.Page("tsDisp"));
+            dlg.pcDisp()->setCurrentWidget(dlg.Page(how.displayPage));
+            if (how.settle) QApplication::processEvents();
+        }
+        body(dlg);
+        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
+    });
+    const bool ok = EditSettings(mk, nullptr);
+    SetEditorTestHook(nullptr);
+    return ok;
+}
+
+inline bool RunEditor(TMK& mk, const EditorBody& body, bool accept = true) {
+    return RunEditor(mk, Opening{}, body, accept);
+}
+
+// Opens the editor and runs `body` from the dialog's own loop, once it is shown and active, as
+// the user meets it; the focus starts on the Cancel button, so a test leaves only the controls
+// it edits. The dialog closes with OK or Cancel right after the body.
+inline bool RunEditorAsShown(TMK& mk, const EditorBody& body, bool accept = true) {
+    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
+        dlg.findChild<QPushButton*>("CancelBtn")->setFocus(Qt::OtherFocusReason);
+        QMetaObject::invokeMethod(
+            &dlg,
+            [&] {
+                QApplication::setActiveWindow(&dlg);
+                body(dlg);
+                if (accept) dlg.accept();
+                else dlg.reject();
+            },
+            Qt::QueuedConnection);
+    });
+    const bool ok = EditSettings(mk, nullptr);
+    SetEditorTestHook(nullptr);
+    return ok;
+}
+
+// Brings the main page `page` into view, as a click on its tab does.
+inline void ShowPage(TMK_SetParamsDlg& dlg, const char* page) { dlg.pcMain()->setCurrentWidget(dlg.Page(page)); }
+
+// The same, with the events that follow handled before the test goes on.
+inline void ShowPageSettled(TMK_SetParamsDlg& dlg, const char* page) {
+    ShowPage(dlg, page);
+    QApplication::processEvents();
+}
+
+// ---- controls
+
+// The control named `name`; a test cannot go on without it.
+template <class T> T* W(QWidget& dlg, const QString& name) {
+    T* w = dlg.findChild<T*>(name);
+    if (!w) qFatal("no control %s", qPrintable(name));
+    return w;
+}
+
+// Leaves a control (its focus-out event), as moving to the next control would.
+inline void Leave(QWidget* w) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+// Sets a spin edit, whole or decimal, and leaves it.
+inline void EnterSpin(QWidget& dlg, const char* name, double v) {
+    auto* s = dlg.findChild<QAbstractSpinBox*>(name);
+    if (auto* ds = qobject_cast<QDoubleSpinBox*>(s)) ds->setValue(v);
+    else if (auto* is = qobject_cast<QSpinBox*>(s)) is->setValue(static_cast<int>(v));
+    else qFatal("no spin edit %s", name);
+    Leave(s);
+}
+
+// Item `i` of the radio group `group` (its buttons are named group_i).
+inline QRadioButton* Item(QWidget& dlg, const QString& group, int i) {
+    return W<QRadioButton>(dlg, group + "_" + QString::number(i));
+}
+
+// The checked item of a radio group box, -1 where none is.
+inline int Checked(QWidget& dlg, const QString& group) {
+    return W<QGroupBox>(dlg, group)->findChild<QButtonGroup*>()->checkedId();
+}
+
+// The right mouse button at (x, y) of a preview box; returns the menu it opened, or nullptr.
+inline QMenu* RightClick(QWidget& dlg, const char* box, int x, int y,
+                         QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse) {
+    QMenu* opened = nullptr;
+    SetPopupMenuHook([&](QMenu& m) { opened = &m; });
+    QWidget* w = W<PreviewBox>(dlg, box);
+    // What a press of the right button delivers to the widget.
+    QContextMenuEvent e(reason, QPoint(x, y), w->mapToGlobal(QPoint(x, y)));
+    QApplication::sendEvent(w, &e);
+    SetPopupMenuHook(nullptr);
+    return opened;
+}
+
+// ---- message boxes
+
+// Message boxes answered instead of shown while this lives: errors and questions are kept, every
+// box is answered with `answer`. The handler before it comes back at the end.
+struct MessageBoxes {
+    QStringList errors;
+    QStringList questions;
+    bool answer = false;
+    MessageHandler prev;
+
+    MessageBoxes() {
+        prev = SetMessageHandler([this](MessageKind k, const QString& text) {
+            if (k == MessageKind::Error) errors << text;
+            else if (k == MessageKind::Question) questions << text;
+            return answer;
+        });
+    }
+    ~MessageBoxes() { SetMessageHandler(prev); }
+    MessageBoxes(const MessageBoxes&) = delete;
+    MessageBoxes& operator=(const MessageBoxes&) = delete;
+};
+
+} // namespace mk::gui::test
