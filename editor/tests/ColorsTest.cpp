@@ -1,9 +1,5 @@
 // The colour-scheme page driven through its grids, spin edits, choices and previews.
-#include "app/Messages.h"
-#include "editor/PreviewBox.h"
-#include "editor/SetParamsDlg.h"
-#include "model/FactoryImage.h"
-#include "model/MK.h"
+#include "EditorTestKit.h"
 #include "util/Convert.h"
 #include "util/Lang.h"
 
@@ -18,37 +14,12 @@
 
 using namespace mk;
 using namespace mk::gui;
+using namespace mk::gui::test;
 
 namespace {
 
-std::unique_ptr<TMK> ModelFor(uint16_t code, uint8_t variant) {
-    auto mk = std::make_unique<TMK>();
-    FactoryOptions o;
-    o.firmwareVariant = variant;
-    mk->Image = BuildFactoryImage(o);
-    mk->DeviceCode = code;
-    mk->LoadBlocksAfterRead();
-    return mk;
-}
-
-void RunEditor(TMK& mk, const std::function<void(TMK_SetParamsDlg&)>& body, bool accept = true) {
-    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
-        // The colour page in view, as the user sees it.
-        dlg.pcMain()->setCurrentWidget(dlg.Page("tsDisp"));
-        dlg.pcDisp()->setCurrentWidget(dlg.Page("tsColor"));
-        QApplication::processEvents();
-        body(dlg);
-        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
-    });
-    EditSettings(mk, nullptr);
-    SetEditorTestHook(nullptr);
-}
-
-template <class T> T* W(TMK_SetParamsDlg& dlg, const char* name) {
-    T* w = dlg.findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
-}
+// The colour page in view, as the user sees it.
+constexpr Opening kColourPage{.displayPage = "tsColor", .settle = true};
 
 // A mouse click on a grid row, as the user selects it.
 void ClickRow(TMK_SetParamsDlg& dlg, const char* grid, int row) {
@@ -118,7 +89,7 @@ private slots:
         QFETCH(int, b);
         QFETCH(int, word);
         auto mk = ModelFor(1, 1);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kColourPage, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             const auto night = Scheme(m, 1);
             ClickRow(dlg, "sgPalette", 5);
@@ -134,7 +105,7 @@ private slots:
 
     void paletteRowShowsItsColour() {
         auto mk = ModelFor(1, 1);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kColourPage, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             SetWord(m, 0, 2, 0x07E0);
             SetWord(m, 0, 3, 0x0020);  // the lowest green bit alone
@@ -163,7 +134,7 @@ private slots:
         mk->Set("ColorSchemes", 9, 45);
         mk->StoreBlock(10);
         const auto day = Scheme(*mk, 0), night = Scheme(*mk, 1);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kColourPage, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(W<QLabel>(dlg, "lColorTab")->text(), QString::fromUtf8("Цвет #0"));
             int r, g, b;
             SplitColor(0x0821, r, g, b);
@@ -208,7 +179,7 @@ private slots:
         QFETCH(int, offset);
         QFETCH(QString, caption);
         auto mk = ModelFor(1, 1);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kColourPage, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             W<QTabWidget>(dlg, "pcColorDisp")->setCurrentIndex(tab);
             QApplication::processEvents();
@@ -229,7 +200,7 @@ private slots:
 
     void previewsDrawWithTheEditedScheme() {
         auto mk = ModelFor(1, 1);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kColourPage, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             W<QTabWidget>(dlg, "pcColorDig")->setCurrentIndex(1);  // x4, x9
             QApplication::processEvents();
@@ -265,7 +236,7 @@ private slots:
         auto mk = ModelFor(1, 1);
         mk->Set("DispVar9", 5);  // no item of the choice
         mk->StoreBlock(10);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kColourPage, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             QVERIFY(W<QRadioButton>(dlg, "sgDispVar4_0")->isChecked());
             QVERIFY(!W<QRadioButton>(dlg, "sgDispVar9_0")->isChecked());
@@ -299,14 +270,9 @@ private slots:
         QFETCH(QString, question);
         EnglishVersion = english;
         auto mk = ModelFor(1, 1);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        MessageBoxes boxes;
+        RunEditor(*mk, kColourPage, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
-            QStringList asked;
-            bool answer = false;
-            SetMessageHandler([&](MessageKind k, const QString& text) {
-                if (k == MessageKind::Question) asked << text;
-                return answer;
-            });
             SetWord(m, 0, 0, 0x1234);
             m.Set("ColorSchemes", 3, 56 + 40);
             W<QRadioButton>(dlg, "rgCurrColorSchemeNum_1")->click();
@@ -314,12 +280,12 @@ private slots:
             const auto day = Scheme(m, 0), night = Scheme(m, 1);
             auto* reset = W<QPushButton>(dlg, "bPaletteInit");
             reset->click();
-            QCOMPARE(asked, QStringList{question});
+            QCOMPARE(boxes.questions, QStringList{question});
             QCOMPARE(Scheme(m, 0), day);
             QCOMPARE(Scheme(m, 1), night);
             QCOMPARE(dlg.EditedScheme, 1);
 
-            answer = true;
+            boxes.answer = true;
             reset->click();
             for (int s = 0; s < 2; ++s)
                 for (int k = 0; k < 56; ++k)
@@ -343,6 +309,7 @@ private slots:
         const auto records = mk->Records;
         RunEditor(
             *mk,
+            kColourPage,
             [&](TMK_SetParamsDlg& dlg) {
                 ClickRow(dlg, "sgPalette", 1);
                 SetRgb(dlg, 1, 2, 3);
@@ -361,7 +328,7 @@ private slots:
 
     void refreshOnThisPageShowsTheManualScheme() {
         auto mk = ModelFor(1, 1);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kColourPage, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             m.Set("ActiveColorScheme", 0);
             m.Set("ExpPBLim", 42);
@@ -379,7 +346,7 @@ private slots:
     void englishTexts() {
         EnglishVersion = true;
         auto mk = ModelFor(1, 1);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kColourPage, [&](TMK_SetParamsDlg& dlg) {
             auto* t = W<QTableWidget>(dlg, "sgPalette");
             QCOMPARE(t->item(15, 0)->text(), QString("Color #15"));
             QCOMPARE(W<QTableWidget>(dlg, "sgArrow")->item(8, 0)->text(), QString("Titles backround"));

@@ -1,11 +1,8 @@
 // The display layout pages driven through their previews: right clicks at given points, the
 // menus they open, the choices they store, and the parameter texts renamed at opening.
+#include "EditorTestKit.h"
 #include "catalog/MeasPars.h"
 #include "catalog/Prots.h"
-#include "editor/PreviewBox.h"
-#include "editor/SetParamsDlg.h"
-#include "model/FactoryImage.h"
-#include "model/MK.h"
 #include "util/Lang.h"
 
 #include <QApplication>
@@ -19,45 +16,9 @@
 
 using namespace mk;
 using namespace mk::gui;
+using namespace mk::gui::test;
 
 namespace {
-
-std::unique_ptr<TMK> ModelFor(uint16_t code, uint8_t variant) {
-    auto mk = std::make_unique<TMK>();
-    FactoryOptions o;
-    o.firmwareVariant = variant;
-    mk->Image = BuildFactoryImage(o);
-    mk->DeviceCode = code;
-    mk->LoadBlocksAfterRead();
-    return mk;
-}
-
-void RunEditor(TMK& mk, const std::function<void(TMK_SetParamsDlg&)>& body, bool accept = true) {
-    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
-        body(dlg);
-        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
-    });
-    EditSettings(mk, nullptr);
-    SetEditorTestHook(nullptr);
-}
-
-template <class T> T* W(TMK_SetParamsDlg& dlg, const char* name) {
-    T* w = dlg.findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
-}
-
-// Right mouse button at (x, y) of a preview; returns the menu it opened, or nullptr.
-QMenu* RightClick(TMK_SetParamsDlg& dlg, const char* box, int x, int y,
-                  QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse) {
-    QMenu* opened = nullptr;
-    SetPopupMenuHook([&](QMenu& m) { opened = &m; });
-    QWidget* w = W<PreviewBox>(dlg, box);
-    QContextMenuEvent e(reason, QPoint(x, y), w->mapToGlobal(QPoint(x, y)));
-    QApplication::sendEvent(w, &e);
-    SetPopupMenuHook(nullptr);
-    return opened;
-}
 
 std::vector<int> Ids(const QMenu* m) {
     std::vector<int> ids;
@@ -224,8 +185,7 @@ private slots:
             SelectProtocol(0);
             QVERIFY(other > 0);
             proto->setCurrentIndex(other);
-            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-            QApplication::sendEvent(proto, &out);
+            Leave(proto);
             QCOMPARE(dlg.Model().Get("Protocol"), other);
             QCOMPARE(Ids(menu), ProtocolIds(dlg.Model(), [](const TMeasParBase&) { return true; }));
         });
