@@ -1,13 +1,10 @@
 // Page "Горячие меню" driven through its grids and context menus.
+#include "EditorTestKit.h"
 #include "catalog/MenuItems.h"
 #include "catalog/Prots.h"
 #include "editor/PageHotMenu.h"
-#include "editor/PreviewBox.h"
 #include "render/InfoPanel.h"
 #include "render/PreviewRenderer.h"
-#include "editor/SetParamsDlg.h"
-#include "model/FactoryImage.h"
-#include "model/MK.h"
 #include "util/Lang.h"
 
 #include <QAction>
@@ -20,20 +17,11 @@
 
 using namespace mk;
 using namespace mk::gui;
+using namespace mk::gui::test;
 
 namespace {
 
 using List = std::vector<int>;
-
-std::unique_ptr<TMK> ModelFor(uint16_t code, uint8_t variant) {
-    auto mk = std::make_unique<TMK>();
-    FactoryOptions o;
-    o.firmwareVariant = variant;
-    mk->Image = BuildFactoryImage(o);
-    mk->DeviceCode = code;
-    mk->LoadBlocksAfterRead();
-    return mk;
-}
 
 void SetList(TMK& mk, int list, const List& entries) {
     for (int r = 0; r < 10; ++r)
@@ -52,29 +40,17 @@ List Padded(List v) {
     return v;
 }
 
-void RunEditor(TMK& mk, const std::function<void(TMK_SetParamsDlg&)>& body, bool accept = true) {
-    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
-        dlg.pcMain()->setCurrentWidget(dlg.Page("tsDisp"));
-        dlg.pcDisp()->setCurrentWidget(dlg.Page("tsHotMenu"));
-        body(dlg);
-        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
-    });
-    EditSettings(mk, nullptr);
-    SetEditorTestHook(nullptr);
-}
+// The hot-menu page in view at every opening.
+constexpr Opening kHotMenuPage{.displayPage = "tsHotMenu"};
 
 const char* const kGrids[] = {"sghmParams", "sghmAver", "sghmTax", "sghmPark"};
 
-QTableWidget* Grid(TMK_SetParamsDlg& dlg, int list) {
-    auto* g = dlg.findChild<QTableWidget*>(kGrids[list]);
-    if (!g) qFatal("no grid %s", kGrids[list]);
-    return g;
-}
+QTableWidget* Grid(TMK_SetParamsDlg& dlg, int list) { return W<QTableWidget>(dlg, kGrids[list]); }
 
 QPoint Cell(QTableWidget* g, int row, int col) { return g->visualItemRect(g->item(row, col)).center(); }
 
 // Right click on a row: the context menu of that list and row.
-QMenu* RightClick(TMK_SetParamsDlg& dlg, int list, int row) {
+QMenu* RightClickRow(TMK_SetParamsDlg& dlg, int list, int row) {
     QTableWidget* g = Grid(dlg, list);
     QTest::mousePress(g->viewport(), Qt::RightButton, {}, Cell(g, row, 1));
     auto* menu = dlg.findChild<QMenu*>("pmHotMenu");
@@ -112,7 +88,7 @@ QStringList Texts(QMenu* m) {
 
 // Right click on the row, "Вставить пункт", then the item with this number.
 void InsertByMenu(TMK_SetParamsDlg& dlg, int list, int row, int number) {
-    QMenu* menu = RightClick(dlg, list, row);
+    QMenu* menu = RightClickRow(dlg, list, row);
     QVERIFY(menu);
     QCOMPARE(dlg.PopupDisplay, list);
     QCOMPARE(dlg.PopupSlot, row);
@@ -132,19 +108,6 @@ void Drag(QTableWidget* g, int from, int to, int col = 0) {
 
 const List kFull = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
 
-// Right click on the info-panel preview; the menu it opens (or nullptr).
-QMenu* RightClickPanel(TMK_SetParamsDlg& dlg, QPoint at) {
-    QMenu* shown = nullptr;
-    SetPopupMenuHook([&](QMenu& m) { shown = &m; });
-    auto* box = dlg.findChild<PreviewBox*>("pbInfoPanel");
-    if (!box) qFatal("no pbInfoPanel");
-    // What a press of the right button delivers to the widget.
-    QContextMenuEvent e(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
-    QApplication::sendEvent(box, &e);
-    SetPopupMenuHook(nullptr);
-    return shown;
-}
-
 void ShowInfoPanelPage(TMK_SetParamsDlg& dlg) { dlg.pcDisp()->setCurrentWidget(dlg.Page("tsInfoPanel")); }
 
 } // namespace
@@ -158,7 +121,7 @@ private slots:
         auto mk = ModelFor(1, 1);
         SetList(*mk, 0, {5, 0, 7});
         SetList(*mk, 1, {0, 0, 0, 46});
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kHotMenuPage, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(GetList(dlg.Model(), 0), Padded({5, 7}));
             QCOMPARE(GetList(dlg.Model(), 1), Padded({46}));
             QTableWidget* g = Grid(dlg, 0);
@@ -186,7 +149,7 @@ private slots:
         QFETCH(List, after);
         auto mk = ModelFor(1, 1);
         SetList(*mk, 0, before);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kHotMenuPage, [&](TMK_SetParamsDlg& dlg) {
             InsertByMenu(dlg, 0, row, 13);
             QCOMPARE(GetList(dlg.Model(), 0), after);
             QTableWidget* g = Grid(dlg, 0);
@@ -200,14 +163,14 @@ private slots:
         auto mk = ModelFor(1, 1);
         SetList(*mk, 1, {46, 47, 48});
         SetList(*mk, 0, kFull);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
-            QMenu* menu = RightClick(dlg, 1, 0);
+        RunEditor(*mk, kHotMenuPage, [&](TMK_SetParamsDlg& dlg) {
+            QMenu* menu = RightClickRow(dlg, 1, 0);
             QVERIFY(menu);
             Choose(menu, "miDeleteItem");
             QCOMPARE(GetList(dlg.Model(), 1), Padded({47, 48}));
             QCOMPARE(Grid(dlg, 1)->item(0, 1)->text(), QString::fromUtf8("Сброс Сброс1"));
             QCOMPARE(Grid(dlg, 1)->item(2, 1)->text(), QString());
-            menu = RightClick(dlg, 0, 4);
+            menu = RightClickRow(dlg, 0, 4);
             QVERIFY(menu);
             Choose(menu, "miClearList");
             QCOMPARE(GetList(dlg.Model(), 0), Padded({}));
@@ -230,7 +193,7 @@ private slots:
         QFETCH(List, after);
         auto mk = ModelFor(1, 1);
         SetList(*mk, 0, kFull);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kHotMenuPage, [&](TMK_SetParamsDlg& dlg) {
             QTableWidget* g = Grid(dlg, 0);
             // Only column 0 drags.
             Drag(g, from, to, 1);
@@ -246,8 +209,8 @@ private slots:
     void insertMenusComeFromTheCatalogOfTheModel() {
         // No voice: volume and auto-repeat are absent and the numbers after them move down.
         auto mk = ModelFor(0x0401, 0);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
-            QMenu* menu = RightClick(dlg, 0, 0);
+        RunEditor(*mk, kHotMenuPage, [&](TMK_SetParamsDlg& dlg) {
+            QMenu* menu = RightClickRow(dlg, 0, 0);
             QVERIFY(menu);
             Choose(menu, "miInsertItem");
             auto* insert = dlg.findChild<QMenu*>("pmHotMenuInsert");
@@ -264,7 +227,7 @@ private slots:
             QCOMPARE(Texts(display), QStringList({"Яркость/День", "Яркость/Ночь", "Стрелочные", "Графические"}));
             QCOMPARE(Texts(SubMenu(display, QString::fromUtf8("Графические"))), QStringList({"Обратный отсчет"}));
 
-            menu = RightClick(dlg, 1, 2);
+            menu = RightClickRow(dlg, 1, 2);
             Choose(menu, "miInsertItem");
             insert = dlg.findChild<QMenu*>("pmHotMenuInsert");
             QMenu* trips = SubMenu(insert, QString::fromUtf8("Журнал поездок"));
@@ -293,7 +256,7 @@ private slots:
         QFETCH(bool, taximeter);
         QFETCH(bool, parking);
         auto mk = ModelFor(static_cast<uint16_t>(code), static_cast<uint8_t>(variant));
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kHotMenuPage, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(Grid(dlg, 2)->isHidden(), !taximeter);
             QCOMPARE(dlg.findChild<QLabel*>("lsghmTax")->isHidden(), !taximeter);
             QCOMPARE(Grid(dlg, 3)->isHidden(), !parking);
@@ -309,10 +272,11 @@ private slots:
         const auto image = mk->Image;
         RunEditor(
             *mk,
+            kHotMenuPage,
             [&](TMK_SetParamsDlg& dlg) {
                 InsertByMenu(dlg, 0, 0, 13);
                 Drag(Grid(dlg, 0), 0, 2);
-                Choose(RightClick(dlg, 1, 0), "miClearList");
+                Choose(RightClickRow(dlg, 1, 0), "miClearList");
             },
             false);
         QCOMPARE(mk->Records, records);
@@ -336,9 +300,9 @@ private slots:
         const uint8_t stored[4] = {3, 0, 10, 4};
         for (int k = 0; k < 4; ++k) mk->Set("InfoPanel", stored[k], k);
         mk->StoreBlock(14);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kHotMenuPage, [&](TMK_SetParamsDlg& dlg) {
             ShowInfoPanelPage(dlg);
-            QMenu* menu = RightClickPanel(dlg, {40, 130});
+            QMenu* menu = RightClick(dlg, "pbInfoPanel", 40, 130);
             QVERIFY(menu);
             QCOMPARE(dlg.PopupSlot, 2);
             QCOMPARE(dlg.PopupDisplay, 0);
@@ -367,12 +331,12 @@ private slots:
         auto mk = ModelFor(0x8005, 0);
         for (int k = 0; k < 4; ++k) mk->Set("InfoPanel", 2 + k, k);
         mk->StoreBlock(14);
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kHotMenuPage, [&](TMK_SetParamsDlg& dlg) {
             ShowInfoPanelPage(dlg);
             auto* box = dlg.findChild<PreviewBox*>("pbInfoPanel");
             QCOMPARE(box->size(), QSize(80, 240));
             const QImage before = box->grab().toImage();
-            QMenu* menu = RightClickPanel(dlg, {20, y});
+            QMenu* menu = RightClick(dlg, "pbInfoPanel", 20, y);
             QVERIFY(menu);
             QCOMPARE(dlg.PopupSlot, row);
             QAction* checked = nullptr;
@@ -409,9 +373,10 @@ private slots:
         const auto records = mk->Records;
         RunEditor(
             *mk,
+            kHotMenuPage,
             [&](TMK_SetParamsDlg& dlg) {
                 ShowInfoPanelPage(dlg);
-                QMenu* menu = RightClickPanel(dlg, {40, 70});
+                QMenu* menu = RightClick(dlg, "pbInfoPanel", 40, 70);
                 QVERIFY(menu);
                 menu->actions().at(11)->trigger();
                 QCOMPARE(dlg.Model().Get("InfoPanel", 1), 11);
@@ -425,21 +390,21 @@ private slots:
         EnglishVersion = true;
         auto mk = ModelFor(1, 1);
         SetList(*mk, 0, {13});
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*mk, kHotMenuPage, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(dlg.findChild<QLabel*>("lsghmParams")->text(), QString("Parameters"));
             QCOMPARE(dlg.findChild<QLabel*>("lsghmPark")->text(), QString("Parktronic"));
             QVERIFY(dlg.findChild<QLabel*>("Label59")->text().startsWith("To add or remove a menu item"));
             QCOMPARE(Grid(dlg, 0)->item(0, 1)->text(), QString("T cool.lim"));
-            QMenu* menu = RightClick(dlg, 3, 0);
+            QMenu* menu = RightClickRow(dlg, 3, 0);
             QCOMPARE(Texts(menu), QStringList({"Insert item", "Delete item", "Clear all"}));
             Choose(menu, "miInsertItem");
             QCOMPARE(Texts(dlg.findChild<QMenu*>("pmHotMenuInsert")), QStringList({"Parking", "Front parling"}));
         });
         auto panel = ModelFor(0x8005, 0);
-        RunEditor(*panel, [&](TMK_SetParamsDlg& dlg) {
+        RunEditor(*panel, kHotMenuPage, [&](TMK_SetParamsDlg& dlg) {
             QVERIFY(dlg.findChild<QLabel*>("lInfoPanelHint")->text().startsWith("To change the displayed parameter"));
             ShowInfoPanelPage(dlg);
-            QMenu* menu = RightClickPanel(dlg, {40, 10});
+            QMenu* menu = RightClick(dlg, "pbInfoPanel", 40, 10);
             QVERIFY(menu);
             QCOMPARE(Texts(menu).mid(9), QStringList({"Batt.V", "Tank", "Т eng.", "T water", "Т cyl.", "Trim", "Roll",
                                                       "Pitch"}));
