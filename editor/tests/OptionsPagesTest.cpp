@@ -1,9 +1,6 @@
 // Pages "Средние" and "Разное" driven through their widgets.
-#include "app/Messages.h"
+#include "EditorTestKit.h"
 #include "catalog/Prots.h"
-#include "editor/SetParamsDlg.h"
-#include "model/FactoryImage.h"
-#include "model/MK.h"
 #include "util/Lang.h"
 
 #include <QApplication>
@@ -20,46 +17,9 @@
 
 using namespace mk;
 using namespace mk::gui;
+using namespace mk::gui::test;
 
 namespace {
-
-std::unique_ptr<TMK> ModelFor(uint16_t code, uint8_t variant) {
-    auto mk = std::make_unique<TMK>();
-    FactoryOptions o;
-    o.firmwareVariant = variant;
-    mk->Image = BuildFactoryImage(o);
-    mk->DeviceCode = code;
-    mk->LoadBlocksAfterRead();
-    return mk;
-}
-
-void RunEditor(TMK& mk, const std::function<void(TMK_SetParamsDlg&)>& body, bool accept = true) {
-    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
-        body(dlg);
-        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
-    });
-    EditSettings(mk, nullptr);
-    SetEditorTestHook(nullptr);
-}
-
-template <class T> T* W(TMK_SetParamsDlg& dlg, const QString& name) {
-    T* w = dlg.findChild<T*>(name);
-    if (!w) qFatal("no control %s", qPrintable(name));
-    return w;
-}
-
-void Leave(QWidget* w) {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &out);
-}
-
-void ClickRadio(TMK_SetParamsDlg& dlg, const char* group, int item) {
-    W<QRadioButton>(dlg, QString(group) + "_" + QString::number(item))->click();
-}
-
-int Checked(TMK_SetParamsDlg& dlg, const char* group) {
-    return W<QGroupBox>(dlg, group)->findChild<QButtonGroup*>()->checkedId();
-}
 
 // Picks an item of a drop-down list as the user does.
 void Pick(TMK_SetParamsDlg& dlg, const char* name, int index) {
@@ -166,11 +126,7 @@ private slots:
         mk->Set("IntenseDayTime", 1500);
         mk->Set("IntenseNightTime", 5);
         mk->StoreBlock(10);
-        std::vector<QString> errors;
-        auto old = SetMessageHandler([&](MessageKind k, const QString& t) {
-            if (k == MessageKind::Error) errors.push_back(t);
-            return false;
-        });
+        MessageBoxes boxes;
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             auto* day = W<QLineEdit>(dlg, "meIntenseDayTime");
             auto* night = W<QLineEdit>(dlg, "meIntenseNightTime");
@@ -180,14 +136,13 @@ private slots:
             QCOMPARE(dlg.Model().Get("IntenseDayTime"), 450);
             TypeTime(night, "2215");
             QCOMPARE(dlg.Model().Get("IntenseNightTime"), 22 * 60 + 15);
-            QVERIFY(errors.empty());
+            QVERIFY(boxes.errors.isEmpty());
             // An emptied edit: a message, the stored time stays and is shown again.
             TypeTime(day, "");
-            QCOMPARE(errors.size(), size_t{1});
+            QCOMPARE(boxes.errors.size(), 1);
             QCOMPARE(dlg.Model().Get("IntenseDayTime"), 450);
             QCOMPARE(day->text(), QString("07:30"));
         });
-        SetMessageHandler(old);
         QCOMPARE(mk->Get("IntenseDayTime"), 450);
     }
 
@@ -200,17 +155,17 @@ private slots:
             TMK& m = dlg.Model();
             QCOMPARE(Checked(dlg, "rgIntenseMeth"), 1);
             QCOMPARE(Checked(dlg, "rgColorMeth"), 2);
-            ClickRadio(dlg, "rgIntenseMeth", 2);
+            Item(dlg, "rgIntenseMeth", 2)->click();
             QCOMPARE(m.Get("IntenseColorMeth"), 0x22);
-            ClickRadio(dlg, "rgColorMeth", 0);
+            Item(dlg, "rgColorMeth", 0)->click();
             QCOMPARE(m.Get("IntenseColorMeth"), 0x02);
-            ClickRadio(dlg, "rgColorMeth", 1);
+            Item(dlg, "rgColorMeth", 1)->click();
             QCOMPARE(m.Get("IntenseColorMeth"), 0x12);
             QCOMPARE(Checked(dlg, "rgDispShowArrowMeth_0"), 0);
             QCOMPARE(Checked(dlg, "rgDispShowArrowMeth_1"), 1);
-            ClickRadio(dlg, "rgDispShowArrowMeth_0", 1);
+            Item(dlg, "rgDispShowArrowMeth_0", 1)->click();
             QCOMPARE(m.Get("DispShowArrowMeth"), 3);
-            ClickRadio(dlg, "rgDispShowArrowMeth_1", 0);
+            Item(dlg, "rgDispShowArrowMeth_1", 0)->click();
             QCOMPARE(m.Get("DispShowArrowMeth"), 1);
             QVERIFY(W<QRadioButton>(dlg, "rgIntenseMeth_2")->isEnabled());
         });
@@ -345,7 +300,7 @@ private slots:
             [&](TMK_SetParamsDlg& dlg) {
                 W<QSpinBox>(dlg, "seTripMinStop")->stepUp();
                 Pick(dlg, "cbResetPeriod1", 0);
-                ClickRadio(dlg, "rgColorMeth", 2);
+                Item(dlg, "rgColorMeth", 2)->click();
                 W<QCheckBox>(dlg, "cbShowDisp_4_0")->click();
                 X1(dlg, 0)->click();
                 TypeTime(W<QLineEdit>(dlg, "meIntenseDayTime"), "1234");
