@@ -1,8 +1,5 @@
 // Pages "Парковка" and the sound settings of "Озвуч.сообщения", driven through their widgets.
-#include "editor/SetParamsDlg.h"
-#include "model/FactoryImage.h"
-#include "model/FieldTable.h"
-#include "model/MK.h"
+#include "EditorTestKit.h"
 #include "util/Lang.h"
 
 #include <QApplication>
@@ -16,75 +13,15 @@
 
 using namespace mk;
 using namespace mk::gui;
+using namespace mk::gui::test;
 
 namespace {
-
-using Records = std::vector<std::vector<uint8_t>>;
 
 constexpr uint16_t kVoiceDevice = 0x0001;    // variant 1: speech, parking sensor with its type
 constexpr uint16_t kNoVoiceDevice = 0x0301;  // no speech, no parking sensor type
 
-std::unique_ptr<TMK> ModelFor(uint16_t code, uint8_t variant) {
-    auto mk = std::make_unique<TMK>();
-    FactoryOptions o;
-    o.firmwareVariant = variant;
-    mk->Image = BuildFactoryImage(o);
-    mk->DeviceCode = code;
-    mk->LoadBlocksAfterRead();
-    mk->LoadBlock(14);
-    return mk;
-}
-
-// Sets fields in the model and in its image, as a settings file would bring them.
-void Store(TMK& mk, std::initializer_list<std::pair<const char*, int64_t>> values) {
-    for (auto [name, v] : values) {
-        mk.Set(name, v);
-        mk.StoreBlock(FindField(name)->block);
-    }
-}
-
-void SetField(Records& r, const char* name, int64_t v) {
-    const FieldDef* f = FindField(name);
-    SetInt(r[f->block], *f, v);
-}
-
-void RunEditor(TMK& mk, const std::function<void(TMK_SetParamsDlg&)>& body, bool accept = true) {
-    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
-        body(dlg);
-        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
-    });
-    EditSettings(mk, nullptr);
-    SetEditorTestHook(nullptr);
-}
-
-template <class T> T* W(TMK_SetParamsDlg& dlg, const QString& name) {
-    T* w = dlg.findChild<T*>(name);
-    if (!w) qFatal("no control %s", qPrintable(name));
-    return w;
-}
-
-void Leave(QWidget* w) {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &out);
-}
-
-// Sets a spin edit and leaves it.
-void EnterSpin(TMK_SetParamsDlg& dlg, const char* name, int v) {
-    auto* s = W<QSpinBox>(dlg, name);
-    s->setValue(v);
-    Leave(s);
-}
-
 int Items(TMK_SetParamsDlg& dlg, const char* group) {
     return static_cast<int>(W<QGroupBox>(dlg, group)->findChild<QButtonGroup*>()->buttons().size());
-}
-
-int Checked(TMK_SetParamsDlg& dlg, const char* group) {
-    return W<QGroupBox>(dlg, group)->findChild<QButtonGroup*>()->checkedId();
-}
-
-QRadioButton* Item(TMK_SetParamsDlg& dlg, const char* group, int i) {
-    return W<QRadioButton>(dlg, QString(group) + "_" + QString::number(i));
 }
 
 } // namespace
@@ -111,7 +48,7 @@ private slots:
         QFETCH(int, min);
         QFETCH(int, max);
         const std::string f = field.toStdString();
-        auto mk = ModelFor(kVoiceDevice, 1);
+        auto mk = ModelWithEditorBlocks(kVoiceDevice, 1);
         Store(*mk, {{f.c_str(), 9}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             auto* s = W<QSpinBox>(dlg, control);
@@ -133,7 +70,7 @@ private slots:
     }
 
     void rearStopSpeedEndsAt20FrontAt90() {
-        auto mk = ModelFor(kVoiceDevice, 1);
+        auto mk = ModelWithEditorBlocks(kVoiceDevice, 1);
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             EnterSpin(dlg, "seParkStopVel1", 90);
             EnterSpin(dlg, "seParkStopVel0", 90);
@@ -143,7 +80,7 @@ private slots:
     }
 
     void speedingThinningMinusOneIsByteFF() {
-        auto mk = ModelFor(kVoiceDevice, 1);
+        auto mk = ModelWithEditorBlocks(kVoiceDevice, 1);
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) { EnterSpin(dlg, "seAlarmVelSecNoSayMax", -1); });
         const FieldDef* f = FindField("AlarmVelSecNoSayMax");
         QCOMPARE(mk->Record(f->block).at(f->offset), uint8_t{0xFF});
@@ -153,7 +90,7 @@ private slots:
     }
 
     void soundOffHasTheVoiceItemOnlyWithSpeech() {
-        auto mk = ModelFor(kVoiceDevice, 1);
+        auto mk = ModelWithEditorBlocks(kVoiceDevice, 1);
         Store(*mk, {{"FlagSound", 3}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(Items(dlg, "rgFlagSound"), 4);
@@ -169,7 +106,7 @@ private slots:
     }
 
     void withoutSpeechAStoredVoiceOffSelectsNothingAndStays() {
-        auto mk = ModelFor(kNoVoiceDevice, 0);
+        auto mk = ModelWithEditorBlocks(kNoVoiceDevice, 0);
         Store(*mk, {{"FlagSound", 3}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(Items(dlg, "rgFlagSound"), 3);
@@ -186,7 +123,7 @@ private slots:
 
     void englishItems() {
         EnglishVersion = true;
-        auto mk = ModelFor(kVoiceDevice, 1);
+        auto mk = ModelWithEditorBlocks(kVoiceDevice, 1);
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(Item(dlg, "rgFlagSound", 3)->text(), QString("OfVoice"));
             QCOMPARE(Item(dlg, "rgParkBeepType", 1)->text(), QString("Buzz"));
@@ -197,7 +134,7 @@ private slots:
     }
 
     void okStoresExactlyTheChangedFields() {
-        auto mk = ModelFor(kVoiceDevice, 1);
+        auto mk = ModelWithEditorBlocks(kVoiceDevice, 1);
         Store(*mk, {{"ParkBeepType", 0}, {"ParkUse1", 0}, {"SayHelloMode", 0}, {"SoundKeys", 0}});
         Records expected;
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
@@ -225,7 +162,7 @@ private slots:
     }
 
     void cancelKeepsEverything() {
-        auto mk = ModelFor(kVoiceDevice, 1);
+        auto mk = ModelWithEditorBlocks(kVoiceDevice, 1);
         const Records before = mk->Records;
         const std::vector<uint8_t> image = mk->Image;
         RunEditor(

@@ -1,10 +1,6 @@
 // Pages "Допсистемы", "Унив.вход/Трим", "Системы", "Конв. в NMEA" and "Служ.информ.", driven
 // through their widgets.
-#include "app/Messages.h"
-#include "editor/SetParamsDlg.h"
-#include "model/FactoryImage.h"
-#include "model/FieldTable.h"
-#include "model/MK.h"
+#include "EditorTestKit.h"
 #include "util/Lang.h"
 
 #include <QApplication>
@@ -24,10 +20,9 @@
 
 using namespace mk;
 using namespace mk::gui;
+using namespace mk::gui::test;
 
 namespace {
-
-using Records = std::vector<std::vector<uint8_t>>;
 
 constexpr uint16_t kCanDevice = 0x0001;      // variant 1: CAN, additional systems
 constexpr uint16_t kNoCanDevice = 0x0201;    // additional systems without CAN
@@ -38,67 +33,10 @@ constexpr uint16_t kBoatDevice = 0x8005;     // trim, systems, NMEA output, acce
 constexpr int kMikas = 5;                    // a protocol of kCanDevice without default systems
 constexpr int kM74Can = 0;                   // and one with them
 
-std::unique_ptr<TMK> ModelFor(uint16_t code, uint8_t variant) {
-    auto mk = std::make_unique<TMK>();
-    FactoryOptions o;
-    o.firmwareVariant = variant;
-    mk->Image = BuildFactoryImage(o);
-    mk->DeviceCode = code;
-    mk->LoadBlocksAfterRead();
-    mk->LoadBlock(14);
-    return mk;
-}
-
-// Sets fields in the model and in its image, as a settings file would bring them.
-void Store(TMK& mk, std::initializer_list<std::tuple<const char*, int64_t, int>> values) {
-    for (auto [name, v, i] : values) {
-        mk.Set(name, v, i);
-        mk.StoreBlock(FindField(name)->block);
-    }
-}
-
-void SetField(Records& r, const char* name, int64_t v, int i = 0) {
-    const FieldDef* f = FindField(name);
-    SetInt(r[f->block], *f, v, i);
-}
-
-void RunEditor(TMK& mk, const std::function<void(TMK_SetParamsDlg&)>& body, bool accept = true) {
-    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
-        body(dlg);
-        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
-    });
-    EditSettings(mk, nullptr);
-    SetEditorTestHook(nullptr);
-}
-
-template <class T> T* W(TMK_SetParamsDlg& dlg, const QString& name) {
-    T* w = dlg.findChild<T*>(name);
-    if (!w) qFatal("no control %s", qPrintable(name));
-    return w;
-}
-
-void Leave(QWidget* w) {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &out);
-}
-
-QRadioButton* Item(TMK_SetParamsDlg& dlg, const char* group, int i) {
-    return W<QRadioButton>(dlg, QString(group) + "_" + QString::number(i));
-}
-
-int Checked(TMK_SetParamsDlg& dlg, const char* group) {
-    return W<QGroupBox>(dlg, group)->findChild<QButtonGroup*>()->checkedId();
-}
-
-void ShowPage(TMK_SetParamsDlg& dlg, const char* page) {
-    dlg.pcMain()->setCurrentWidget(dlg.Page(page));
-    QApplication::processEvents();
-}
-
 // Leaves the additional-systems page and enters it again.
 void EnterBlocks(TMK_SetParamsDlg& dlg) {
-    ShowPage(dlg, "tsCorr");
-    ShowPage(dlg, "tsBlocks");
+    ShowPageSettled(dlg, "tsCorr");
+    ShowPageSettled(dlg, "tsBlocks");
 }
 
 QStringList Column(TMK_SetParamsDlg& dlg, const char* grid, int col = 0) {
@@ -172,10 +110,10 @@ private slots:
         QFETCH(int, variant);
         QFETCH(int, rows);
         QFETCH(QString, first);
-        auto mk = ModelFor(static_cast<uint16_t>(device), static_cast<uint8_t>(variant));
+        auto mk = ModelWithEditorBlocks(static_cast<uint16_t>(device), static_cast<uint8_t>(variant));
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QVERIFY(dlg.PageShown("tsBlocks"));
-            ShowPage(dlg, "tsBlocks");
+            ShowPageSettled(dlg, "tsBlocks");
             const QStringList names = Column(dlg, "sgAllBlocks");
             QCOMPARE(names.size(), rows);
             QCOMPARE(names.front(), first);
@@ -186,18 +124,18 @@ private slots:
     }
 
     void hybridSystemsFollowTheProtocolChosenMeanwhile() {
-        auto mk = ModelFor(kHybridDevice, 6);
+        auto mk = ModelWithEditorBlocks(kHybridDevice, 6);
         ClearBlocksMask(*mk);
         Store(*mk, {{"Protocol", 0, 0}, {"BlocksMask", 0, 78 / 8}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
-            ShowPage(dlg, "tsBlocks");
+            ShowPageSettled(dlg, "tsBlocks");
             QCOMPARE(Column(dlg, "sgAllBlocks").size(), 140);
             // A hybrid protocol on the protocol page, then the page again.
-            ShowPage(dlg, "tsMeth");
+            ShowPageSettled(dlg, "tsMeth");
             auto* proto = W<QComboBox>(dlg, "cbProtocol");
             proto->setCurrentIndex(1);
             Leave(proto);
-            ShowPage(dlg, "tsBlocks");
+            ShowPageSettled(dlg, "tsBlocks");
             QStringList names = Column(dlg, "sgAllBlocks");
             QCOMPARE(names.size(), 164);
             const int esp = static_cast<int>(names.indexOf(U("Bosch ESP9.1")));
@@ -208,10 +146,10 @@ private slots:
             QVERIFY(Bit(dlg.Model(), 78));
             QVERIFY(Column(dlg, "sgUsedBlocks").contains(U("HV ECU Estima20")));
             // Back to the plain protocol: the entry leaves the grids, its bit stays.
-            ShowPage(dlg, "tsMeth");
+            ShowPageSettled(dlg, "tsMeth");
             proto->setCurrentIndex(0);
             Leave(proto);
-            ShowPage(dlg, "tsBlocks");
+            ShowPageSettled(dlg, "tsBlocks");
             QCOMPARE(Column(dlg, "sgAllBlocks").size(), 140);
             QVERIFY(!Column(dlg, "sgUsedBlocks").contains(U("HV ECU Estima20")));
             QVERIFY(Bit(dlg.Model(), 78));
@@ -220,11 +158,11 @@ private slots:
     }
 
     void doubleClicksMoveSystemsBetweenTheGrids() {
-        auto mk = ModelFor(kCanDevice, 1);
+        auto mk = ModelWithEditorBlocks(kCanDevice, 1);
         ClearBlocksMask(*mk);
         Store(*mk, {{"BlocksMask", 0x04, 1}});  // code 10, "Иммо АПС-6"
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
-            ShowPage(dlg, "tsBlocks");
+            ShowPageSettled(dlg, "tsBlocks");
             QCOMPARE(Column(dlg, "sgUsedBlocks"), QStringList{U("Иммо АПС-6")});
             const int row10 = RowOf(dlg, "sgAllBlocks", U("Иммо АПС-6"));
             const int row12 = RowOf(dlg, "sgAllBlocks", U("Отопитель/Климат"));
@@ -253,7 +191,7 @@ private slots:
     }
 
     void showRuleSelectsAllOrTheProtocolsSystems() {
-        auto mk = ModelFor(kCanDevice, 1);
+        auto mk = ModelWithEditorBlocks(kCanDevice, 1);
         ClearBlocksMask(*mk);
         // Code 9 is no known system: no rule touches it. Bits 1..6 of byte 0 are not kept.
         Store(*mk, {{"Protocol", kMikas, 0}, {"BlocksMask", 0x80 | 0x7E, 0}, {"BlocksMask", 0x02 | 0x04, 1}});
@@ -263,7 +201,7 @@ private slots:
             Item(dlg, "rgBlocksShow", 0)->click();
             QCOMPARE(m.Get("BlocksMask", 0), 0xFE);
             QVERIFY(!Bit(m, 8));
-            ShowPage(dlg, "tsBlocks");
+            ShowPageSettled(dlg, "tsBlocks");
             Item(dlg, "rgBlocksShow", 0)->click();
             QCOMPARE(m.Get("BlocksMask", 0), 0x80);
             QCOMPARE(Column(dlg, "sgUsedBlocks").size(), 140);
@@ -279,10 +217,10 @@ private slots:
     }
 
     void protocolRuleTakesTheProtocolsList() {
-        auto mk = ModelFor(kCanDevice, 1);
+        auto mk = ModelWithEditorBlocks(kCanDevice, 1);
         Store(*mk, {{"Protocol", kM74Can, 0}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
-            ShowPage(dlg, "tsBlocks");
+            ShowPageSettled(dlg, "tsBlocks");
             Item(dlg, "rgBlocksShow", 1)->click();
             // The protocol's systems in the order of the known list.
             QCOMPARE(Column(dlg, "sgUsedBlocks"),
@@ -296,11 +234,11 @@ private slots:
     }
 
     void enteringShowsTheStoredChoicesWithoutApplyingThem() {
-        auto mk = ModelFor(kCanDevice, 1);
+        auto mk = ModelWithEditorBlocks(kCanDevice, 1);
         ClearBlocksMask(*mk);
         Store(*mk, {{"Protocol", kMikas, 0}, {"BlocksMask", 0x81, 0}, {"BlocksMask", 0x01, 1}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
-            ShowPage(dlg, "tsBlocks");
+            ShowPageSettled(dlg, "tsBlocks");
             QCOMPARE(Checked(dlg, "rgBlocksShow"), 1);
             QCOMPARE(Checked(dlg, "rgBlocksShowList"), 1);
             QCOMPARE(Column(dlg, "sgUsedBlocks"), QStringList{U("Иммо АПС-4")});
@@ -310,13 +248,9 @@ private slots:
     }
 
     void equalAdcValuesAreRefused() {
-        auto mk = ModelFor(kUniInputDevice, 10);
+        auto mk = ModelWithEditorBlocks(kUniInputDevice, 10);
         Store(*mk, {{"UniMeasADC0", 0, 0}, {"UniMeasADC1", 1023, 0}});
-        QStringList errors;
-        auto old = SetMessageHandler([&](MessageKind k, const QString& text) {
-            if (k == MessageKind::Error) errors << text;
-            return false;
-        });
+        MessageBoxes boxes;
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QVERIFY(dlg.PageShown("tsUniMeas"));
             auto* adc0 = W<QSpinBox>(dlg, "seUniMeasADC0");
@@ -324,24 +258,23 @@ private slots:
             adc1->setValue(512);
             Leave(adc1);
             QCOMPARE(dlg.Model().Get("UniMeasADC1"), 512);
-            QVERIFY(errors.isEmpty());
+            QVERIFY(boxes.errors.isEmpty());
             adc0->setValue(512);
             Leave(adc0);
-            QCOMPARE(errors, QStringList{U("Значения АЦП Мин и Макс должны различаться.")});
+            QCOMPARE(boxes.errors, QStringList{U("Значения АЦП Мин и Макс должны различаться.")});
             QCOMPARE(adc0->value(), 0);
             QCOMPARE(dlg.Model().Get("UniMeasADC0"), 0);
             adc0->setValue(511);
             Leave(adc0);
             QCOMPARE(dlg.Model().Get("UniMeasADC0"), 511);
-            QCOMPARE(errors.size(), 1);
+            QCOMPARE(boxes.errors.size(), 1);
         });
-        SetMessageHandler(old);
         QCOMPARE(mk->Get("UniMeasADC0"), 511);
         QCOMPARE(mk->Get("UniMeasADC1"), 512);
     }
 
     void uniInputNameHoldsSixSingleByteCharacters() {
-        auto mk = ModelFor(kUniInputDevice, 10);
+        auto mk = ModelWithEditorBlocks(kUniInputDevice, 10);
         const FieldDef* f = FindField("UniMeasStr");
         auto bytes = [&](TMK& m) {
             const auto& r = m.Record(f->block);
@@ -367,7 +300,7 @@ private slots:
     }
 
     void trimOnlyDeviceHidesTheInputSettings() {
-        auto mk = ModelFor(kBoatDevice, 0);
+        auto mk = ModelWithEditorBlocks(kBoatDevice, 0);
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QVERIFY(dlg.PageShown("tsUniMeas"));
             QVERIFY(W<QCheckBox>(dlg, "cbUseUniMeas")->isHidden());
@@ -377,11 +310,11 @@ private slots:
     }
 
     void systemsGroupsWriteWhenLeft() {
-        auto mk = ModelFor(kBoatDevice, 0);
+        auto mk = ModelWithEditorBlocks(kBoatDevice, 0);
         Store(*mk, {{"Temper0Name", 0, 0}, {"Control1Name", 0, 0}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QVERIFY(dlg.PageShown("tsCutter"));
-            ShowPage(dlg, "tsCutter");
+            ShowPageSettled(dlg, "tsCutter");
             QApplication::setActiveWindow(&dlg);
             QCOMPARE(Item(dlg, "rgTemper0Name", 4)->text(), U("МашинОтд"));
             QCOMPARE(W<QGroupBox>(dlg, "rgTemper0Name")->title(), U("Tемпер 1 название"));
@@ -408,7 +341,7 @@ private slots:
 
     void nmeaBoxesSetTheirBitsOnly() {
         EnglishVersion = true;  // the page stays Russian
-        auto mk = ModelFor(kBoatDevice, 0);
+        auto mk = ModelWithEditorBlocks(kBoatDevice, 0);
         Store(*mk, {{"NMEAConvMask", 0xF000, 0}, {"NMEAConvAd", 0, 0}});
         const bool wasOn = (mk->Get("OptionBits") >> 13) & 1;
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
@@ -431,7 +364,7 @@ private slots:
     }
 
     void serviceInformationIsFilledAndHidden() {
-        auto mk = ModelFor(kBoatDevice, 0);
+        auto mk = ModelWithEditorBlocks(kBoatDevice, 0);
         Store(*mk, {{"EcuAddress", 0x0A, 0}, {"PidsConsult", 0xBEEF, 0}, {"StartThrottle", -5, 0},
                     {"OptionBits", (1 << 1) | (1 << 9), 0}, {"AccMaxTemper", 61, 0}, {"AccCalibr", 0xA5, 0},
                     {"ProtTypeAdd3", 7, 0}});
@@ -459,7 +392,7 @@ private slots:
             QCOMPARE(vals.at(22), QString("10100101"));
         }, false);
         // Without the accelerometer its rows stay empty; the project and protocol are named.
-        auto plain = ModelFor(kCanDevice, 1);
+        auto plain = ModelWithEditorBlocks(kCanDevice, 1);
         Store(*plain, {{"Protocol", kM74Can, 0}, {"AccMaxTemper", 61, 0}});
         RunEditor(*plain, [&](TMK_SetParamsDlg& dlg) {
             const QStringList vals = Column(dlg, "sgServiceInfo", 1);
@@ -472,7 +405,7 @@ private slots:
 
     void englishTexts() {
         EnglishVersion = true;
-        auto mk = ModelFor(kBoatDevice, 0);
+        auto mk = ModelWithEditorBlocks(kBoatDevice, 0);
         Store(*mk, {{"OptionBits", 1 << 1, 0}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(W<QLabel>(dlg, "Label80")->text(), QString("  #           Data             ADC"));
@@ -486,7 +419,7 @@ private slots:
             QCOMPARE(caps.at(13), QString("PIDs"));
             QCOMPARE(Column(dlg, "sgServiceInfo", 1).at(17), QString("No"));
         }, false);
-        auto blocks = ModelFor(kCanDevice, 1);
+        auto blocks = ModelWithEditorBlocks(kCanDevice, 1);
         RunEditor(*blocks, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(W<QLabel>(dlg, "Label64")->text(), QString("All available"));
             QCOMPARE(W<QTableWidget>(dlg, "sgAllBlocks")->horizontalHeaderItem(1)->text(), QString("Sel."));
@@ -497,7 +430,7 @@ private slots:
     }
 
     void okStoresExactlyTheChangedFields() {
-        auto mk = ModelFor(kBoatDevice, 0);
+        auto mk = ModelWithEditorBlocks(kBoatDevice, 0);
         Store(*mk, {{"CutterWorkMode", 0, 0}, {"NMEAConvMask", 0, 0}, {"UniMeasDat1", 90, 0}});
         Records expected;
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
@@ -519,14 +452,14 @@ private slots:
     }
 
     void cancelKeepsEverything() {
-        auto mk = ModelFor(kCanDevice, 1);
+        auto mk = ModelWithEditorBlocks(kCanDevice, 1);
         ClearBlocksMask(*mk);
         const Records before = mk->Records;
         const std::vector<uint8_t> image = mk->Image;
         RunEditor(
             *mk,
             [&](TMK_SetParamsDlg& dlg) {
-                ShowPage(dlg, "tsBlocks");
+                ShowPageSettled(dlg, "tsBlocks");
                 Item(dlg, "rgBlocksShow", 0)->click();
                 Item(dlg, "rgBlocksShowList", 1)->click();
                 DoubleClick(dlg, "sgUsedBlocks", 3);
