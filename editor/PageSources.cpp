@@ -23,6 +23,9 @@ constexpr const char* kOptionCombos[8] = {"cbProtTypeMain", "cbProtTypeAdd1", "c
 constexpr const char* kOptionFields[8] = {"ProtTypeMain", "ProtTypeAdd1", "ProtTypeAdd2", "ProtTypeAdd3",
                                           "ProtTypeAdd4", "ProtTypeAdd5", "ProtTypeAdd6", "ProtTypeAdd7"};
 
+// Between a caption and its control.
+constexpr int kLabelGap = 12;
+
 // The speed sources in the order the list may show them.
 enum VelocitySource { kVelEcu, kVelGps, kVelSensor, kVelNmea };
 const BiText kVelocityTexts[] = {{"ЭБУ", "ECU"}, {"GPS", "GPS"}, {"Датч.", "Sens."}, {"NMEA", "NMEA"}};
@@ -81,6 +84,7 @@ void SourcesPages::BuildSources(QWidget* page) {
     boxes_.push_back(protoBox);
     protoBox->setObjectName("gbProtocol");
     auto* pg = new QGridLayout(protoBox);
+    pg->setHorizontalSpacing(kLabelGap);
     Place(pg, b.Add({.name = "cbProtocolSelectMeth", .kind = Ctl::Combo,
                      .caption = {"Способ опр. протокола", "Protocol definition"}, .field = "ProtocolSelectMeth",
                      .after = [this] { ProtocolSelectMethChanged(); }},
@@ -116,6 +120,7 @@ void SourcesPages::BuildSources(QWidget* page) {
     boxes_.push_back(tankBox);
     tankBox->setObjectName("gbTank");
     auto* tg = new QGridLayout(tankBox);
+    tg->setHorizontalSpacing(kLabelGap);
     Place(tg, b.Add({.name = "cbTankMeth", .kind = Ctl::Combo, .caption = {"Бак тип", "Tank type"},
                      .field = "TankMeth", .after = [this] { dlg_.ApplyCapabilityRules(); }},
                     tankBox),
@@ -149,6 +154,7 @@ void SourcesPages::BuildSources(QWidget* page) {
     boxes_.push_back(srcBox);
     srcBox->setObjectName("gbSources");
     auto* sg = new QGridLayout(srcBox);
+    sg->setHorizontalSpacing(kLabelGap);
     Place(sg, b.Add({.name = "rgVelocityMeth", .kind = Ctl::Radio, .caption = {"Скорость", "Speed"},
                      .field = "VelocityMeth", .after = [this] { LockRule(); }},
                     srcBox),
@@ -199,6 +205,7 @@ void SourcesPages::BuildSources(QWidget* page) {
     boxes_.push_back(miscBox);
     miscBox->setObjectName("gbOther");
     auto* mg = new QGridLayout(miscBox);
+    mg->setHorizontalSpacing(kLabelGap);
     int r = 0;
     Place(mg, b.Add({.name = "rgLockType", .kind = Ctl::Radio, .caption = {"Замок зажигания", "Ignition lock"},
                      .items = {{"Физич.", "Phys."}, {"Вирт.", "Virt."}}, .conv = Conv::OptionBit, .bit = 0,
@@ -270,6 +277,7 @@ void SourcesPages::BuildCorrections(QWidget* page) {
     boxes_.push_back(box);
     box->setObjectName("gbCorr");
     auto* g = new QGridLayout(box);
+    g->setHorizontalSpacing(kLabelGap);
     int r = 0;
     auto corr = [&](const char* name, BiText caption, const char* field) {
         Place(g, b.Add({.name = name, .kind = Ctl::Spin, .caption = caption, .field = field, .conv = Conv::CorrFactor,
@@ -306,6 +314,7 @@ void SourcesPages::BuildCorrections(QWidget* page) {
     boxes_.push_back(inj);
     inj->setObjectName("gbInjector");
     auto* ig = new QGridLayout(inj);
+    ig->setHorizontalSpacing(kLabelGap);
     Place(ig, b.Add({.name = "rgForsPosFlag", .kind = Ctl::Radio, .caption = {"Полярность форсунки", "Polarity"},
                      .items = {{"+", ""}, {"-", ""}}, .field = "ForsPosFlag", .columns = 2},
                     inj),
