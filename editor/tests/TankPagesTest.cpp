@@ -1,10 +1,6 @@
 // Pages "Бак" and "ТО" driven through their widgets.
-#include "app/Messages.h"
+#include "EditorTestKit.h"
 #include "editor/PageTank.h"
-#include "editor/SetParamsDlg.h"
-#include "model/FactoryImage.h"
-#include "model/FieldTable.h"
-#include "model/MK.h"
 #include "model/TankFiles.h"
 #include "util/Convert.h"
 #include "util/Lang.h"
@@ -31,60 +27,9 @@
 
 using namespace mk;
 using namespace mk::gui;
+using namespace mk::gui::test;
 
 namespace {
-
-std::unique_ptr<TMK> ModelFor(uint16_t code, uint8_t variant) {
-    auto mk = std::make_unique<TMK>();
-    FactoryOptions o;
-    o.firmwareVariant = variant;
-    mk->Image = BuildFactoryImage(o);
-    mk->DeviceCode = code;
-    mk->LoadBlocksAfterRead();
-    return mk;
-}
-
-// Sets fields and stores their blocks into the image, as a read from the MK would have left them.
-void Preset(TMK& mk, std::initializer_list<std::tuple<const char*, int64_t, int>> values) {
-    std::set<int> blocks;
-    for (auto [f, v, i] : values) {
-        mk.Set(f, v, i);
-        blocks.insert(FindField(f)->block);
-    }
-    for (int k : blocks) mk.StoreBlock(k);
-}
-
-bool RunEditor(TMK& mk, const std::function<void(TMK_SetParamsDlg&)>& body, bool accept = true) {
-    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
-        body(dlg);
-        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
-    });
-    const bool ok = EditSettings(mk, nullptr);
-    SetEditorTestHook(nullptr);
-    return ok;
-}
-
-template <class T> T* W(QWidget& dlg, const char* name) {
-    T* w = dlg.findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
-}
-
-// Leaves a control (its focus-out event), as moving to the next control would.
-void Leave(QWidget* w) {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &out);
-}
-
-void EnterSpin(QWidget& dlg, const char* name, double v) {
-    auto* s = dlg.findChild<QAbstractSpinBox*>(name);
-    if (!s) qFatal("no spin edit %s", name);
-    if (auto* ds = qobject_cast<QDoubleSpinBox*>(s)) ds->setValue(v);
-    else static_cast<QSpinBox*>(s)->setValue(static_cast<int>(v));
-    Leave(s);
-}
-
-void ShowPage(TMK_SetParamsDlg& dlg, const char* page) { dlg.pcMain()->setCurrentWidget(dlg.Page(page)); }
 
 void SetCell(TMK_SetParamsDlg& dlg, int row, int col, const QString& text) {
     W<QTableWidget>(dlg, "sgTarir")->item(row, col)->setText(text);
@@ -106,19 +51,6 @@ struct Files {
         });
     }
     ~Files() { SetTankFileChooser(nullptr); }
-};
-
-// Message boxes are collected instead of shown.
-struct Boxes {
-    QStringList errors;
-    MessageHandler prev;
-    Boxes() {
-        prev = SetMessageHandler([this](MessageKind k, const QString& t) {
-            if (k == MessageKind::Error) errors << t;
-            return false;
-        });
-    }
-    ~Boxes() { SetMessageHandler(prev); }
 };
 
 QByteArray ReadAll(const QString& path) {
@@ -166,7 +98,7 @@ private slots:
 
     void tankFileRoundTripRestoresEveryCalibrationFieldButTheSlope() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"Oil6L", 1500, 0}, {"Lit6L", 7, 0}, {"Oil43L", 20, 0}, {"Lit43L", 44, 0},
+        Store(*mk, {{"Oil6L", 1500, 0}, {"Lit6L", 7, 0}, {"Oil43L", 20, 0}, {"Lit43L", 44, 0},
                      {"OilCalibrResArr", 111, 3}, {"OilCalibrLitArr", 22, 6}, {"OilCalibrQuant", 4, 0},
                      {"TankReserved380", 9, 0}, {"TarirFlagFinish", 0, 0}, {"TarirLeng", 20, 0},
                      {"TarirAutoIncline", 1, 0}, {"TarirLit", 201, 19}, {"TarirRes", 9999, 19},
@@ -205,9 +137,9 @@ private slots:
 
     void shortFileFillsWhatItReachesAndBadFileIsReported() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"Oil6L", 100, 0}, {"Lit6L", 5, 0}});
+        Store(*mk, {{"Oil6L", 100, 0}, {"Lit6L", 5, 0}});
         Files files;
-        Boxes boxes;
+        MessageBoxes boxes;
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             // Three bytes: Oil6L whole, Lit6L cut.
             files.path = tmp.filePath("short.trvo");
@@ -271,7 +203,7 @@ private slots:
 
     void tareGridIsCopiedWhenLeftAfterAnEdit() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"TarirLeng", 5, 0}, {"TarirAutoIncline", 0, 0}});
+        Store(*mk, {{"TarirLeng", 5, 0}, {"TarirAutoIncline", 0, 0}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             auto* grid = W<QTableWidget>(dlg, "sgTarir");
@@ -304,8 +236,8 @@ private slots:
 
     void tareCellOutOfRangeStoresTheRowsBeforeIt() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"TarirLeng", 4, 0}, {"TarirLit", 10, 2}, {"TarirLit", 11, 3}});
-        Boxes boxes;
+        Store(*mk, {{"TarirLeng", 4, 0}, {"TarirLit", 10, 2}, {"TarirLit", 11, 3}});
+        MessageBoxes boxes;
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             SetCell(dlg, 0, 1, "7");
@@ -331,7 +263,7 @@ private slots:
 
     void sensorWordsAboveInt16CopyBackUnchanged() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"TarirLeng", 2, 0}, {"TarirRes", 0xFFFF, 1}});
+        Store(*mk, {{"TarirLeng", 2, 0}, {"TarirRes", 0xFFFF, 1}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(Cell(dlg, 1, 2), QString("65535"));
             SetCell(dlg, 0, 2, "5");
@@ -346,7 +278,7 @@ private slots:
 
     void tareCellEditorTakesDigitsOnly() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"TarirLeng", 2, 0}});
+        Store(*mk, {{"TarirLeng", 2, 0}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             auto* grid = W<QTableWidget>(dlg, "sgTarir");
             for (auto [col, typed, kept] : {std::tuple{1, "12a3456", "123"}, std::tuple{2, "98-7654", "9876"}}) {
@@ -369,7 +301,7 @@ private slots:
 
     void tarePointCountResizesTheGridAndKeepsHiddenPoints() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"TarirLeng", 5, 0}, {"TarirLit", 40, 3}, {"TarirLit", 50, 4}});
+        Store(*mk, {{"TarirLeng", 5, 0}, {"TarirLit", 40, 3}, {"TarirLit", 50, 4}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             auto* spin = W<QSpinBox>(dlg, "seTarirLeng");
@@ -391,7 +323,7 @@ private slots:
             for (int c = 0; c < 3; ++c) QCOMPARE(Cell(dlg, 0, c), QString());
         });
         // A count above 68 is reset when the page is filled.
-        Preset(*mk, {{"TarirLeng", 69, 0}});
+        Store(*mk, {{"TarirLeng", 69, 0}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(dlg.Model().Get("TarirLeng"), 0);
             QCOMPARE(W<QSpinBox>(dlg, "seTarirLeng")->value(), 0);
@@ -400,14 +332,14 @@ private slots:
 
     void sevenPointRowsAndLitresMaximaFollowTheModel() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"OilCalibrQuant", 3, 0}, {"TankContFull", 60, 0}, {"OilCalibrLitArr", 70, 1}});
+        Store(*mk, {{"OilCalibrQuant", 3, 0}, {"TankContFull", 60, 0}, {"OilCalibrLitArr", 70, 1}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             auto shownRows = [&] {
                 int n = 0;
                 for (int k = 0; k < 7; ++k) {
-                    const bool lit = !W<QSpinBox>(dlg, QString("seOilCalibrLitArr%1").arg(k).toLatin1())->isHidden();
-                    const bool res = !W<QSpinBox>(dlg, QString("seOilCalibrResArr%1").arg(k).toLatin1())->isHidden();
-                    const bool num = !W<QLabel>(dlg, QString("lGroupBox4Row%1").arg(k + 1).toLatin1())->isHidden();
+                    const bool lit = !W<QSpinBox>(dlg, QString("seOilCalibrLitArr%1").arg(k))->isHidden();
+                    const bool res = !W<QSpinBox>(dlg, QString("seOilCalibrResArr%1").arg(k))->isHidden();
+                    const bool num = !W<QLabel>(dlg, QString("lGroupBox4Row%1").arg(k + 1))->isHidden();
                     if (lit != res || lit != num) return -1;
                     if (lit) n = k + 1;
                 }
@@ -437,7 +369,7 @@ private slots:
 
     void tankPageRefillKeepsGridEditsAndLeavingThePageCopiesThem() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"TarirLeng", 3, 0}});
+        Store(*mk, {{"TarirLeng", 3, 0}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             ShowPage(dlg, "tsOil");
             SetCell(dlg, 1, 2, "1234");
@@ -452,7 +384,7 @@ private slots:
 
     void datesShowTheDayCodeAndStoreItWhenChanged() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"TODate", 4392, 0}, {"OSAGODate", 0, 0}});
+        Store(*mk, {{"TODate", 4392, 0}, {"OSAGODate", 0, 0}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             auto* to = W<QDateEdit>(dlg, "deTO");
@@ -474,7 +406,7 @@ private slots:
         });
         // Values that no date encodes to keep their bytes.
         for (int64_t stored : {int64_t(1), int64_t(65000), int64_t(70000), int64_t(366)}) {
-            Preset(*mk, {{"TODate", stored, 0}});
+            Store(*mk, {{"TODate", stored, 0}});
             RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
                 QCOMPARE(W<QDateEdit>(dlg, "deTO")->date(), QDate(2011, 10, 10));
                 Leave(W<QDateEdit>(dlg, "deTO"));
@@ -485,7 +417,7 @@ private slots:
 
     void switchesWriteWhenLeftAndClearTheHighBits() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"TOFlags", 0xF000 | 0x01FF, 0}});
+        Store(*mk, {{"TOFlags", 0xF000 | 0x01FF, 0}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             QVERIFY(W<QCheckBox>(dlg, "cbEngOilCntK")->isChecked());
@@ -530,7 +462,7 @@ private slots:
     void withoutDistanceCountersOnlyTheServiceRowsStay() {
         auto mk = ModelFor(0x0D01, 0);
         QVERIFY(mk->FirmwareVariant() == 0);
-        Preset(*mk, {{"AirFiltCntK", 33, 0}});
+        Store(*mk, {{"AirFiltCntK", 33, 0}});
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             for (const char* n : {"seKPPOilCntK", "lKPPOilCntK", "cbKPPOilCntK", "seForsTOCntK", "eForsTOCntK",
                                   "cbForsTOCntK", "seGRMStrapCntK", "eGRMStrapCntK", "cbGRMStrapCntK", "seCoolLiqCntK",
@@ -561,7 +493,7 @@ private slots:
 
     void okWhileACellIsOpenKeepsItsValue() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"TarirLeng", 3, 0}});
+        Store(*mk, {{"TarirLeng", 3, 0}});
         QVERIFY(RunEditor(
             *mk,
             [&](TMK_SetParamsDlg& dlg) {
@@ -621,7 +553,7 @@ private slots:
 
     void okStoresExactlyTheChangedFields() {
         auto mk = ModelFor(1, 1);
-        Preset(*mk, {{"TarirLeng", 4, 0}, {"TODate", 0, 0}});
+        Store(*mk, {{"TarirLeng", 4, 0}, {"TODate", 0, 0}});
         // Opening and closing with OK changes nothing on these pages.
         const auto before = mk->Records;
         QVERIFY(RunEditor(*mk, [](TMK_SetParamsDlg&) {}));
