@@ -4,6 +4,8 @@
 
 #include "catalog/Prots.h"
 #include "model/MK.h"
+#include "model/ParameterNames.h"
+#include "util/Lang.h"
 #include "render/PreviewRenderer.h"
 #include "util/Error.h"
 
@@ -109,6 +111,7 @@ int RunPreview(const std::vector<std::string>& args) {
         std::cerr << "mkctl: " << Msg("предупреждение: ", "warning: ") << e.what() << "\n";
     }
     m.BuildParameterList();
+    mk::RenameParameters(m, mk::EnglishVersion);
 
     mk::PreviewRenderer r;
     r.Bind(m, a.scheme);

@@ -1,6 +1,7 @@
 #include "catalog/MenuItems.h"
 #include "catalog/Prots.h"
 #include "model/MK.h"
+#include "model/ParameterNames.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +63,30 @@ TEST(Construction, ParameterListBuiltWithNoCapabilities) {
     EXPECT_EQ(mk.FindParameter(40), nullptr);
     // Without LowBeamControl there is no low-beam flag object 34.
     EXPECT_EQ(mk.FindParameter(34), nullptr);
+}
+
+TEST(Construction, RenamedParameterTextsFollowTheModelAndLanguage) {
+    struct Case {
+        uint16_t code;
+        uint8_t variant;
+        bool english;
+        int id;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {0x0E01, 0, false, 9, "Запас хода"},      // marine: a power reserve
+        {0x0E01, 0, true, 55, "Pitch"},
+        {0x0001, 1, false, 9, "Прогноз проб"},
+        {0x0001, 1, false, 55, "Дифферент"},
+        {0x0001, 1, true, 9, "Mileage progn"},
+    };
+    for (const Case& c : cases) {
+        TMK mk;
+        BuildCatalog(c.code, 0, c.variant);
+        mk.BuildParameterList();
+        RenameParameters(mk, c.english);
+        const TMeasParBase* p = mk.FindParameter(c.id);
+        ASSERT_NE(p, nullptr) << c.code << " " << c.id;
+        EXPECT_EQ(p->Caption, c.caption) << c.code << " " << c.id;
+    }
 }
