@@ -31,7 +31,8 @@ void GrabTabs(QTabWidget* tabs, const QString& prefix, QDialog& dlg, const QStri
         if (!tabs->isTabVisible(i)) continue;
         tabs->setCurrentIndex(i);
         QWidget* page = tabs->widget(i);
-        QApplication::processEvents();
+        // Layouts settle over a few passes of the event loop.
+        for (int k = 0; k < 4; ++k) QApplication::processEvents();
         const QString name = prefix + page->objectName();
         dlg.grab().save(out + "/" + name + ".png");
         for (QTabWidget* inner : page->findChildren<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly))
