@@ -1,10 +1,8 @@
 // The limits page and the alarm reaction groups, driven by object name on the real dialog for
 // models of a few devices: what is shown for which protocol, ranges and captions, what each
 // control writes, the reaction byte packing, shared slots, and that OK stores only the edits.
+#include "EditorTestKit.h"
 #include "catalog/Prots.h"
-#include "editor/SetParamsDlg.h"
-#include "model/FactoryImage.h"
-#include "model/MK.h"
 #include "util/Lang.h"
 
 #include <QAbstractButton>
@@ -25,6 +23,7 @@
 
 using namespace mk;
 using namespace mk::gui;
+using namespace mk::gui::test;
 
 namespace {
 
@@ -36,20 +35,12 @@ struct Device {
 
 // A model holding a factory image of the device, as after a read, with `protocol` selected and
 // the given fields stored into the image (the editor loads its records from the image).
-std::unique_ptr<TMK> ModelFor(Device d, const std::vector<std::pair<const char*, int64_t>>& fields = {}) {
-    auto mk = std::make_unique<TMK>();
-    FactoryOptions o;
-    o.firmwareVariant = d.variant;
-    mk->Image = BuildFactoryImage(o);
-    mk->DeviceCode = d.code;
-    mk->LoadBlocksAfterRead();
+std::unique_ptr<TMK> ModelFor(Device d, std::initializer_list<FieldValue> fields = {}) {
+    auto mk = test::ModelFor(d.code, d.variant);
     mk->Set("Protocol", d.protocol);
     mk->Set("ProtocolMirror", d.protocol);
     mk->StoreBlock(FindField("Protocol")->block);
-    for (auto [name, value] : fields) {
-        mk->Set(name, value);
-        mk->StoreBlock(FindField(name)->block);
-    }
+    Store(*mk, fields);
     return mk;
 }
 
@@ -59,28 +50,8 @@ void SetSlot(TMK& mk, int slot, int value) {
     mk.StoreBlock(9);
 }
 
-// Opens the editor and runs `body` on the dialog once it is shown and active, as the user
-// meets it; closes it with OK or Cancel.
-bool RunEditor(TMK& mk, bool accept, const std::function<void(TMK_SetParamsDlg&)>& body) {
-    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
-        // The focus starts on a button: a test leaves only the controls it edits.
-        dlg.findChild<QPushButton*>("CancelBtn")->setFocus(Qt::OtherFocusReason);
-        QMetaObject::invokeMethod(
-            &dlg,
-            [&] {
-                QApplication::setActiveWindow(&dlg);
-                body(dlg);
-                if (accept) dlg.accept();
-                else dlg.reject();
-            },
-            Qt::QueuedConnection);
-    });
-    bool r = EditSettings(mk, nullptr);
-    SetEditorTestHook(nullptr);
-    return r;
-}
-
-QWidget* W(TMK_SetParamsDlg& dlg, const QString& name) {
+// The control named `name`, or nullptr with a warning: a check fails on it and the test goes on.
+QWidget* Find(TMK_SetParamsDlg& dlg, const QString& name) {
     auto* w = dlg.findChild<QWidget*>(name);
     if (!w) qWarning("no control %s", qPrintable(name));
     return w;
@@ -109,7 +80,7 @@ void LeaveTo(TMK_SetParamsDlg& dlg) {
 
 // Types a value into a spin edit and leaves it.
 bool EditSpin(TMK_SetParamsDlg& dlg, const QString& name, double value) {
-    QWidget* w = W(dlg, name);
+    QWidget* w = Find(dlg, name);
     ShowPageOf(w);
     w->setFocus(Qt::TabFocusReason);
     if (!w->hasFocus()) return false;
@@ -131,7 +102,8 @@ bool ClickItem(TMK_SetParamsDlg& dlg, const QString& group, int item, bool leave
     return true;
 }
 
-int Checked(TMK_SetParamsDlg& dlg, const QString& group) {
+// The checked item of a reaction group, by its buttons; -1 where none is.
+int CheckedItem(TMK_SetParamsDlg& dlg, const QString& group) {
     for (int i = 0; i < 5; ++i)
         if (auto* rb = dlg.findChild<QRadioButton*>(group + "_" + QString::number(i)); rb && rb->isChecked()) return i;
     return -1;
@@ -240,25 +212,26 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(QStringList, hidden);
         auto mk = ModelFor(device, {{"AirWaterShow", airWaterShow}});
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
-            for (const QString& n : shown) QVERIFY2(Shown(W(dlg, n)), qPrintable(n + " hidden"));
-            for (const QString& n : hidden) QVERIFY2(W(dlg, n) && !Shown(W(dlg, n)), qPrintable(n + " shown"));
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            for (const QString& n : shown) QVERIFY2(Shown(Find(dlg, n)), qPrintable(n + " hidden"));
+            for (const QString& n : hidden)
+                QVERIFY2(Find(dlg, n) && !Shown(Find(dlg, n)), qPrintable(n + " shown"));
             // A label goes with its control.
             for (const QString& n : shown + hidden)
-                if (auto* l = dlg.findChild<QLabel*>("l" + n)) QCOMPARE(Shown(l), Shown(W(dlg, n)));
-        });
+                if (auto* l = dlg.findChild<QLabel*>("l" + n)) QCOMPARE(Shown(l), Shown(Find(dlg, n)));
+        }, false);
     }
 
     void rulesFollowAProtocolChange() {
         auto mk = ModelFor({0x0105, 6, 1}, {{"VentTempLimit", 50}});
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
-            auto* fan = static_cast<QSpinBox*>(W(dlg, "seVentTempLimit"));
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto* fan = static_cast<QSpinBox*>(Find(dlg, "seVentTempLimit"));
             QCOMPARE(fan->value(), 50);
             // What the protocol list does when another protocol is chosen.
             dlg.Model().Set("Protocol", 0);
             dlg.ApplyProtocol(true);
-            QVERIFY(!Shown(W(dlg, "seInvTemperLimit")));
-            QVERIFY(!Shown(W(dlg, "rgapWaterInFuel_F")));
+            QVERIFY(!Shown(Find(dlg, "seInvTemperLimit")));
+            QVERIFY(!Shown(Find(dlg, "rgapWaterInFuel_F")));
             QCOMPARE(LabelText(dlg, "lseRetarderOilTemperLimit"), QString::fromUtf8("Т масла ретардера, С"));
             // The fan range is the non-hybrid one again; the stored value is shown within it.
             QCOMPARE(fan->minimum(), 75);
@@ -267,10 +240,10 @@ private slots:
             QCOMPARE(dlg.Model().Get("VentTempLimit"), 50);
             dlg.Model().Set("Protocol", 1);
             dlg.ApplyProtocol(true);
-            QVERIFY(Shown(W(dlg, "seInvTemperLimit")));
+            QVERIFY(Shown(Find(dlg, "seInvTemperLimit")));
             QCOMPARE(fan->maximum(), 60);
             QCOMPARE(fan->value(), 50);
-        });
+        }, false);
     }
 
     void captionsFollowTheProtocol_data() {
@@ -305,24 +278,24 @@ private slots:
         QFETCH(QStringList, captions);
         EnglishVersion = english;
         auto mk = ModelFor(device);
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             const QStringList got = {LabelText(dlg, "lseLiqTemperLimit"), LabelText(dlg, "lapLiqTempHigh"),
                                      LabelText(dlg, "lseRetarderOilTemperLimit"),
                                      LabelText(dlg, "lapRetarderOilTemperHigh"), LabelText(dlg, "lapWaterInFuel"),
                                      LabelText(dlg, "lseVel100")};
             QCOMPARE(got, captions);
-        });
+        }, false);
     }
 
     void englishTexts() {
         EnglishVersion = true;
         auto mk = ModelFor({0x0E01, 0, 0});
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(LabelText(dlg, "lseVelocityLimit"), QString("Speed, km/h"));
             QCOMPARE(LabelText(dlg, "lseOilEngTemperLimit"), QString("Engine  oil temper., C"));
-            QCOMPARE(static_cast<QGroupBox*>(W(dlg, "gbTrim"))->title(), QString("Trim"));
+            QCOMPARE(static_cast<QGroupBox*>(Find(dlg, "gbTrim"))->title(), QString("Trim"));
             QCOMPARE(LabelText(dlg, "lseTrimLowLimit"), QString("Low limit"));
-            QCOMPARE(static_cast<QGroupBox*>(W(dlg, "rgExp100ArrowLim"))->title(),
+            QCOMPARE(static_cast<QGroupBox*>(Find(dlg, "rgExp100ArrowLim"))->title(),
                      QString("Expense/100 on arrow display"));
             QCOMPARE(LabelText(dlg, "lAlarmsVoiceWarning"), QString("Warning"));
             QCOMPARE(LabelText(dlg, "lAlarmsVoiceNext"), QString("Next"));
@@ -334,12 +307,12 @@ private slots:
             for (int i = 0; i < 5; ++i)
                 items << dlg.findChild<QRadioButton*>("rgapVel_N_" + QString::number(i))->text();
             QCOMPARE(items, (QStringList{"O", "N", "B", "M", "V"}));
-        });
+        }, false);
         EnglishVersion = false;
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(dlg.findChild<QRadioButton*>("rgapVel_N_4")->text(), QString::fromUtf8("Г"));
             QCOMPARE(LabelText(dlg, "lAlarmsVoiceWarning"), QString::fromUtf8("Предупреждение"));
-        });
+        }, false);
     }
 
     void rangesAndShownValues_data() {
@@ -370,8 +343,8 @@ private slots:
         QFETCH(double, step);
         QFETCH(double, shown);
         auto mk = ModelFor(device);
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
-            QWidget* w = W(dlg, control);
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            QWidget* w = Find(dlg, control);
             if (auto* ds = qobject_cast<QDoubleSpinBox*>(w)) {
                 QCOMPARE(ds->minimum(), min);
                 QCOMPARE(ds->maximum(), max);
@@ -386,7 +359,7 @@ private slots:
                 QCOMPARE(is->singleStep(), static_cast<int>(step));
                 QCOMPARE(is->value(), static_cast<int>(shown));
             }
-        });
+        }, false);
     }
 
     void spinEditsWriteTheirFields_data() {
@@ -417,16 +390,16 @@ private slots:
         QFETCH(QString, field);
         QFETCH(int, stored);
         auto mk = ModelFor(device);
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             QVERIFY(EditSpin(dlg, control, value));
             QCOMPARE(dlg.Model().Get(field.toStdString()), stored);
-        });
+        }, false);
     }
 
     void speedLimitMovesInStepsOfTwoOnly() {
         auto mk = ModelFor({1, 0, 0}, {{"VelocityLimit", 60}});
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
-            auto* s = static_cast<QSpinBox*>(W(dlg, "seVelocityLimit"));
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto* s = static_cast<QSpinBox*>(Find(dlg, "seVelocityLimit"));
             QCOMPARE(s->value(), 120);
             ShowPageOf(s);
             s->setFocus(Qt::TabFocusReason);
@@ -444,38 +417,38 @@ private slots:
             s->setValue(40);
             s->stepBy(-1);
             QCOMPARE(s->value(), 40);
-        });
+        }, false);
     }
 
     void otherControlsWrite() {
         auto mk = ModelFor({0x0105, 6, 1}, {{"HybridCoolHVB", 0}, {"Exp100ArrowLim", 0}});
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
-            ShowPageOf(W(dlg, "rgExp100ArrowLim"));
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowPageOf(Find(dlg, "rgExp100ArrowLim"));
             dlg.findChild<QRadioButton*>("rgExp100ArrowLim_2")->click();
             QCOMPARE(dlg.Model().Get("Exp100ArrowLim"), 2);
-            static_cast<QAbstractButton*>(W(dlg, "cbHybridCoolHVB"))->click();
+            static_cast<QAbstractButton*>(Find(dlg, "cbHybridCoolHVB"))->click();
             QCOMPARE(dlg.Model().Get("HybridCoolHVB"), 1);
-            static_cast<QAbstractButton*>(W(dlg, "cbHybridCoolHVB"))->click();
+            static_cast<QAbstractButton*>(Find(dlg, "cbHybridCoolHVB"))->click();
             QCOMPARE(dlg.Model().Get("HybridCoolHVB"), 0);
-        });
+        }, false);
     }
 
     void batteryModeShowsBit11AndIsNeverEnabled() {
         for (bool bit : {false, true}) {
             auto mk = ModelFor({0x8002, 0, 0}, {{"OptionBits", bit ? 1 << 11 : 0}});
-            RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
-                QVERIFY(!W(dlg, "rg24VMode")->isEnabled());
+            RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+                QVERIFY(!Find(dlg, "rg24VMode")->isEnabled());
                 QVERIFY(dlg.findChild<QRadioButton*>(bit ? "rg24VMode_1" : "rg24VMode_0")->isChecked());
-            });
+            }, false);
         }
     }
 
     void trimLimitsBoundEachOther() {
         // Stored 50 and 50: the high limit is shown above the low one's value.
         auto mk = ModelFor({0x0E01, 0, 0}, {{"InvTemperLimit", 50}, {"HVBTemperLimit", 50}});
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
-            auto* low = static_cast<QSpinBox*>(W(dlg, "seTrimLowLimit"));
-            auto* high = static_cast<QSpinBox*>(W(dlg, "seTrimHighLimit"));
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto* low = static_cast<QSpinBox*>(Find(dlg, "seTrimLowLimit"));
+            auto* high = static_cast<QSpinBox*>(Find(dlg, "seTrimHighLimit"));
             QCOMPARE(high->minimum(), 51);
             QCOMPARE(high->value(), 51);
             QCOMPARE(low->maximum(), 49);
@@ -486,11 +459,11 @@ private slots:
             QCOMPARE(dlg.Model().Get("HVBTemperLimit"), 51);
             QCOMPARE(low->maximum(), 50);
             QCOMPARE(dlg.Model().Get("InvTemperLimit"), 50);
-        });
+        }, false);
         mk = ModelFor({0x0E01, 0, 0}, {{"InvTemperLimit", 10}, {"HVBTemperLimit", 60}});
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
-            auto* low = static_cast<QSpinBox*>(W(dlg, "seTrimLowLimit"));
-            auto* high = static_cast<QSpinBox*>(W(dlg, "seTrimHighLimit"));
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto* low = static_cast<QSpinBox*>(Find(dlg, "seTrimLowLimit"));
+            auto* high = static_cast<QSpinBox*>(Find(dlg, "seTrimHighLimit"));
             QCOMPARE(low->minimum(), -9);
             QCOMPARE(high->maximum(), 90);
             QVERIFY(EditSpin(dlg, "seTrimLowLimit", 50));
@@ -503,13 +476,13 @@ private slots:
             QVERIFY(EditSpin(dlg, "seTrimLowLimit", -20));
             QCOMPARE(dlg.Model().Get("InvTemperLimit"), -9);
             QCOMPARE(high->minimum(), -8);
-        });
+        }, false);
         // The factory bytes (the hybrid meaning, 120 and 120) give two distinct trim limits.
         mk = ModelFor({0x0E01, 0, 0});
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
-            QCOMPARE(static_cast<QSpinBox*>(W(dlg, "seTrimLowLimit"))->value(), 89);
-            QCOMPARE(static_cast<QSpinBox*>(W(dlg, "seTrimHighLimit"))->value(), 90);
-        });
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            QCOMPARE(static_cast<QSpinBox*>(Find(dlg, "seTrimLowLimit"))->value(), 89);
+            QCOMPARE(static_cast<QSpinBox*>(Find(dlg, "seTrimHighLimit"))->value(), 90);
+        }, false);
     }
 
     void reactionGroupsShowBothHalvesOfTheirSlot() {
@@ -518,16 +491,16 @@ private slots:
         SetSlot(*mk, 6, 1 + 3 * 8);
         SetSlot(*mk, 3, 0xC0 | 1 | 2 << 3);
         SetSlot(*mk, 4, 7 | 1 << 3);
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
-            QCOMPARE(Checked(dlg, "rgapVel_F"), 2);
-            QCOMPARE(Checked(dlg, "rgapVel_N"), 4);
-            QCOMPARE(Checked(dlg, "rgapTO_F"), 1);
-            QCOMPARE(Checked(dlg, "rgapRev_F"), 1);
-            QCOMPARE(Checked(dlg, "rgapRev_N"), 2);
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            QCOMPARE(CheckedItem(dlg, "rgapVel_F"), 2);
+            QCOMPARE(CheckedItem(dlg, "rgapVel_N"), 4);
+            QCOMPARE(CheckedItem(dlg, "rgapTO_F"), 1);
+            QCOMPARE(CheckedItem(dlg, "rgapRev_F"), 1);
+            QCOMPARE(CheckedItem(dlg, "rgapRev_N"), 2);
             // A reaction beyond the five items shows none.
-            QCOMPARE(Checked(dlg, "rgapTank_F"), -1);
-            QCOMPARE(Checked(dlg, "rgapTank_N"), 1);
-        });
+            QCOMPARE(CheckedItem(dlg, "rgapTank_F"), -1);
+            QCOMPARE(CheckedItem(dlg, "rgapTank_N"), 1);
+        }, false);
     }
 
     void reactionGroupsWriteWhenLeft() {
@@ -537,7 +510,7 @@ private slots:
         SetSlot(*mk, 3, 0xC0 | 1);
         SetSlot(*mk, 4, 7 | 1 << 3);
         SetSlot(*mk, 6, 1 + 3 * 8);
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             std::vector<int> expected = Slots(m);
             // A click alone writes nothing; leaving the group does.
@@ -568,7 +541,7 @@ private slots:
             QVERIFY(ClickItem(dlg, "rgapTank_N", 0));
             expected[4] = 7;
             QCOMPARE(Slots(m), expected);
-        });
+        }, false);
     }
 
     void slot17FollowsTheProtocol_data() {
@@ -587,12 +560,12 @@ private slots:
         QFETCH(int, stored);
         auto mk = ModelFor(device);
         for (int s = 0; s < 32; ++s) SetSlot(*mk, s, 0);
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             std::vector<int> expected = Slots(dlg.Model());
             expected[17] = stored;
             QVERIFY(ClickItem(dlg, group, item));
             QCOMPARE(Slots(dlg.Model()), expected);
-        });
+        }, false);
     }
 
     void particulateFilterWritesNothingWithProtocol225() {
@@ -600,31 +573,31 @@ private slots:
         // checked on the group directly.
         auto mk = ModelFor({0x0E01, 0, 7});
         SetSlot(*mk, 17, 1 + 2 * 8);
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             dlg.findChild<QRadioButton*>("rgapSFilter_F_4")->setChecked(true);
             dlg.Bind().Write("rgapSFilter_F");
             QCOMPARE(dlg.Model().Get("AlarmParams", 17), 1 + 2 * 8);
             dlg.findChild<QRadioButton*>("rgapWaterInFuel_F_4")->setChecked(true);
             dlg.Bind().Write("rgapWaterInFuel_F");
             QCOMPARE(dlg.Model().Get("AlarmParams", 17), 4 + 2 * 8);
-        });
+        }, false);
     }
 
     void sharedSlotsShowTheLastWrite() {
         auto mk = ModelFor({0x8005, 0, 0});
         for (int s = 0; s < 32; ++s) SetSlot(*mk, s, 0);
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             TMK& m = dlg.Model();
             std::vector<int> expected = Slots(m);
             // The trim pairs both edit slot 24, and nothing else.
             QVERIFY(ClickItem(dlg, "rgapTrimLow_N", 3));
             expected[24] = 3 * 8;
             QCOMPARE(Slots(m), expected);
-            QCOMPARE(Checked(dlg, "rgapTrimHigh_N"), 3);
+            QCOMPARE(CheckedItem(dlg, "rgapTrimHigh_N"), 3);
             QVERIFY(ClickItem(dlg, "rgapTrimHigh_F", 2));
             expected[24] = 2 + 3 * 8;
             QCOMPARE(Slots(m), expected);
-            QCOMPARE(Checked(dlg, "rgapTrimLow_F"), 2);
+            QCOMPARE(CheckedItem(dlg, "rgapTrimLow_F"), 2);
             // The systems page edits the bytes of car warnings.
             QVERIFY(ClickItem(dlg, "rgapNMEAConvTank", 4));
             expected[18] = 36;
@@ -633,9 +606,9 @@ private slots:
             QVERIFY(ClickItem(dlg, "rgapNMEAConvTemper_1", 2));
             expected[31] = 18;
             QCOMPARE(Slots(m), expected);
-            QCOMPARE(Checked(dlg, "rgapHVBTemperHigh_F"), 4);
-            QCOMPARE(Checked(dlg, "rgapHVBTemperHigh_N"), 4);
-        });
+            QCOMPARE(CheckedItem(dlg, "rgapHVBTemperHigh_F"), 4);
+            QCOMPARE(CheckedItem(dlg, "rgapHVBTemperHigh_N"), 4);
+        }, false);
     }
 
     void noVoiceDisablesSpokenReactionsOnTheSoundsPage_data() {
@@ -657,7 +630,7 @@ private slots:
         QFETCH(QStringList, disabled);
         QFETCH(QStringList, enabled);
         auto mk = ModelFor(device);
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             auto item = [&](const QString& g, int i) { return dlg.findChild<QRadioButton*>(g + "_" + QString::number(i)); };
             for (const QString& g : disabled) {
                 QVERIFY2(item(g, 2)->isEnabled(), qPrintable(g));
@@ -665,20 +638,20 @@ private slots:
             }
             for (const QString& g : enabled)
                 QVERIFY2(item(g, 3)->isEnabled() && item(g, 4)->isEnabled(), qPrintable(g));
-        });
+        }, false);
     }
 
     void okStoresExactlyTheEditedFields() {
         auto mk = ModelFor({1, 1, 0});
         SetSlot(*mk, 2, 0);
         // What an opening without edits stores (other pages may tidy their settings) is the base.
-        QVERIFY(RunEditor(*mk, true, [](TMK_SetParamsDlg&) {}));
+        QVERIFY(RunEditorAsShown(*mk, [](TMK_SetParamsDlg&) {}));
         const auto image = mk->Image;
-        bool ok = RunEditor(*mk, true, [&](TMK_SetParamsDlg& dlg) {
+        bool ok = RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             QVERIFY(EditSpin(dlg, "seTankLimit", 21));
             QVERIFY(ClickItem(dlg, "rgapVel_N", 1));
             // Leaving a control without a change writes the value it shows: no difference.
-            QVERIFY(EditSpin(dlg, "seRevolutionsLimit", static_cast<QSpinBox*>(W(dlg, "seRevolutionsLimit"))->value()));
+            QVERIFY(EditSpin(dlg, "seRevolutionsLimit", static_cast<QSpinBox*>(Find(dlg, "seRevolutionsLimit"))->value()));
         });
         QVERIFY(ok);
         QCOMPARE(mk->Get("TankLimit"), 21);
@@ -708,7 +681,7 @@ private slots:
         EnglishVersion = english;
         auto mk = ModelFor(device);
         const QString shots = qEnvironmentVariable("MK_SCREENSHOTS");
-        RunEditor(*mk, false, [&](TMK_SetParamsDlg& dlg) {
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             for (const char* pageName : {"tsLim", "tsVoice", "tsUniMeas", "tsCutter"}) {
                 if (!dlg.PageShown(pageName)) continue;
                 QWidget* page = dlg.Page(pageName);
@@ -731,7 +704,7 @@ private slots:
                     if (g->isVisible() && !g->title().isEmpty())
                         QVERIFY2(g->width() >= g->minimumSizeHint().width(), qPrintable(g->objectName()));
             }
-        });
+        }, false);
     }
 };
 
