@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLocale>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -174,8 +175,15 @@ void TankPages::RelabelMaintenance() {
                        "Stay until...                th.km           use"));
     dateLabels_[0]->setText(T("Дата след.ТО", "TS date"));
     dateLabels_[1]->setText(T("Дата опл.ОСАГО", "Insurance"));
-    for (QDateEdit* de : dates_)
-        if (QCalendarWidget* cal = de->calendarWidget()) cal->setWindowTitle(T("Выбор даты", "Date selection"));
+    // The calendar's month and day names follow the program's language, not the system's.
+    const QLocale locale(EnglishVersion ? QLocale::English : QLocale::Russian);
+    for (QDateEdit* de : dates_) {
+        de->setLocale(locale);
+        if (QCalendarWidget* cal = de->calendarWidget()) {
+            cal->setLocale(locale);
+            cal->setWindowTitle(T("Выбор даты", "Date selection"));
+        }
+    }
     // The same texts in both languages.
     toSave_->setText(QString::fromUtf8("Сохранить настройки ТО в файл"));
     toLoad_->setText(QString::fromUtf8("Считать настройки ТО из файла"));
