@@ -1,4 +1,5 @@
 // Pages "Источники" and "Поправки" driven through their widgets.
+#include "EditorTestKit.h"
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"
 #include "model/FactoryImage.h"
@@ -19,18 +20,9 @@
 
 using namespace mk;
 using namespace mk::gui;
+using namespace mk::gui::test;
 
 namespace {
-
-std::unique_ptr<TMK> ModelFor(uint16_t code, uint8_t variant) {
-    auto mk = std::make_unique<TMK>();
-    FactoryOptions o;
-    o.firmwareVariant = variant;
-    mk->Image = BuildFactoryImage(o);
-    mk->DeviceCode = code;
-    mk->LoadBlocksAfterRead();
-    return mk;
-}
 
 // Sets a field in the image, where the editor's opening reads it from.
 void Put(TMK& mk, const char* field, int64_t value) {
@@ -38,33 +30,8 @@ void Put(TMK& mk, const char* field, int64_t value) {
     mk.StoreBlock(FindField(field)->block);
 }
 
-void RunEditor(TMK& mk, const std::function<void(TMK_SetParamsDlg&)>& body, bool accept = true) {
-    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
-        body(dlg);
-        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
-    });
-    EditSettings(mk, nullptr);
-    SetEditorTestHook(nullptr);
-}
-
-template <class T> T* W(TMK_SetParamsDlg& dlg, const char* name) {
-    T* w = dlg.findChild<T*>(name);
-    if (!w) qFatal("no control %s", name);
-    return w;
-}
-
-// Types a value into a spin edit and leaves it, as a user would.
-void EnterSpin(TMK_SetParamsDlg& dlg, const char* name, double v) {
-    auto* s = W<QDoubleSpinBox>(dlg, name);
-    s->setValue(v);
-    s->setFocus();
-    emit s->editingFinished();
-}
-
-void ClickRadio(TMK_SetParamsDlg& dlg, const char* group, int item) {
-    auto* rb = W<QRadioButton>(dlg, (QString(group) + "_" + QString::number(item)).toUtf8().constData());
-    rb->click();
-}
+// Clicks item `item` of a radio group, as the user would.
+void ClickItem(TMK_SetParamsDlg& dlg, const char* group, int item) { Item(dlg, group, item)->click(); }
 
 // Picks an item of a drop-down list as the user would (the change event).
 void Pick(TMK_SetParamsDlg& dlg, const char* combo, int item) {
@@ -73,21 +40,11 @@ void Pick(TMK_SetParamsDlg& dlg, const char* combo, int item) {
     emit c->activated(item);
 }
 
-// Leaves a control (its focus-out event), as moving to the next control would.
-void Leave(QWidget* w) {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &out);
-}
-
 // Picks another protocol and leaves the list.
 void ChooseProtocol(TMK_SetParamsDlg& dlg, int index) {
     auto* proto = W<QComboBox>(dlg, "cbProtocol");
     proto->setCurrentIndex(index);
     Leave(proto);
-}
-
-int Checked(TMK_SetParamsDlg& dlg, const char* group) {
-    return W<QGroupBox>(dlg, group)->findChild<QButtonGroup*>()->checkedId();
 }
 
 // The texts of a list or a radio group, joined by "|".
@@ -154,9 +111,9 @@ private slots:
         Put(*mk, "RevolutionsMeth", 1);  // the injector settings are shown
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(Checked(dlg, "rgForsCoef"), 2);
-            ClickRadio(dlg, "rgForsCoef", 1);
+            ClickItem(dlg, "rgForsCoef", 1);
             QCOMPARE(dlg.Model().Get("ForsCoef"), 2);
-            ClickRadio(dlg, "rgForsCoef", 2);
+            ClickItem(dlg, "rgForsCoef", 2);
             QCOMPARE(dlg.Model().Get("ForsCoef"), 4);
         });
     }
@@ -358,18 +315,18 @@ private slots:
             // Already at loading.
             QCOMPARE(Checked(dlg, "rgVelocityMeth"), 0);
             QCOMPARE(dlg.Model().Get("VelocityMeth"), 0);
-            ClickRadio(dlg, "rgVelocityMeth", 1);
+            ClickItem(dlg, "rgVelocityMeth", 1);
             QCOMPARE(dlg.Model().Get("VelocityMeth"), 1);
-            ClickRadio(dlg, "rgVelocityMeth", 2);
+            ClickItem(dlg, "rgVelocityMeth", 2);
             QCOMPARE(Checked(dlg, "rgVelocityMeth"), 0);
             QCOMPARE(dlg.Model().Get("VelocityMeth"), 0);
-            ClickRadio(dlg, "rgLockType", 1);
+            ClickItem(dlg, "rgLockType", 1);
             QVERIFY(dlg.GetOptionBit(0));
             QVERIFY(!Hidden(dlg, "rgLockTypeLevel"));
-            ClickRadio(dlg, "rgVelocityMeth", 2);
+            ClickItem(dlg, "rgVelocityMeth", 2);
             QCOMPARE(dlg.Model().Get("VelocityMeth"), 2);
             // Back to the physical lock: the last source cannot stay.
-            ClickRadio(dlg, "rgLockType", 0);
+            ClickItem(dlg, "rgLockType", 0);
             QVERIFY(Hidden(dlg, "rgLockTypeLevel"));
             QCOMPARE(Checked(dlg, "rgVelocityMeth"), 0);
             QCOMPARE(dlg.Model().Get("VelocityMeth"), 0);
@@ -382,7 +339,7 @@ private slots:
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QVERIFY(W<QGroupBox>(dlg, "rgLockType")->isHidden());
             QCOMPARE(W<QRadioButton>(dlg, "rgLockTypeLevel_3")->text(), QString::fromUtf8("Стрт"));
-            ClickRadio(dlg, "rgLockTypeLevel", 3);
+            ClickItem(dlg, "rgLockTypeLevel", 3);
             QCOMPARE(dlg.Model().Get("LockTypeLevel"), 4);
         });
     }
@@ -427,13 +384,13 @@ private slots:
             QVERIFY(Hidden(dlg, "rgForsPosFlag"));
             QVERIFY(Hidden(dlg, "rgForsCoef"));
             QVERIFY(W<QGroupBox>(dlg, "gbInjector")->isHidden());
-            ClickRadio(dlg, "rgRevolutionsMeth", 1);
+            ClickItem(dlg, "rgRevolutionsMeth", 1);
             QVERIFY(!Hidden(dlg, "rgForsPosFlag"));
             QVERIFY(!Hidden(dlg, "rgForsCoef"));
-            ClickRadio(dlg, "rgExpenseMeth", 1);
-            ClickRadio(dlg, "rgRevolutionsMeth", 0);
+            ClickItem(dlg, "rgExpenseMeth", 1);
+            ClickItem(dlg, "rgRevolutionsMeth", 0);
             QVERIFY(!Hidden(dlg, "rgForsCoef"));
-            ClickRadio(dlg, "rgExpenseMeth", 0);
+            ClickItem(dlg, "rgExpenseMeth", 0);
             QVERIFY(Hidden(dlg, "rgForsPosFlag"));
             QVERIFY(Hidden(dlg, "rgForsCoef"));
         });
@@ -468,12 +425,12 @@ private slots:
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(Checked(dlg, "rgAirTemperMeth"), 1);
             QVERIFY(!Hidden(dlg, "rgGabarInvPol"));
-            ClickRadio(dlg, "rgGabarType", 1);
+            ClickItem(dlg, "rgGabarType", 1);
             QVERIFY(dlg.GetOptionBit(5));
             QVERIFY(Hidden(dlg, "rgGabarInvPol"));
-            ClickRadio(dlg, "rgGabarType", 0);
+            ClickItem(dlg, "rgGabarType", 0);
             QVERIFY(!Hidden(dlg, "rgGabarInvPol"));
-            ClickRadio(dlg, "rgGabarInvPol", 1);
+            ClickItem(dlg, "rgGabarInvPol", 1);
             QVERIFY(dlg.GetOptionBit(10));
         });
         QCOMPARE(mk->Get("AirTemperMeth"), 5);  // not clicked: kept as stored
@@ -486,7 +443,7 @@ private slots:
             *mk,
             [&](TMK_SetParamsDlg& dlg) {
                 EnterSpin(dlg, "seVelocityCorr", 12.3);
-                ClickRadio(dlg, "rgPrognozMeth", 2);
+                ClickItem(dlg, "rgPrognozMeth", 2);
                 W<QCheckBox>(dlg, "cbGasOil")->click();
                 ChooseProtocol(dlg, 2);
             },
