@@ -154,7 +154,7 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 constexpr double kByteSeconds = 11.0 / 115200.0;
-// What the description itself makes the tool wait: each bus address that does not answer
+// The waits the protocol itself prescribes: each bus address that does not answer
 // costs three attempts of ReplyTimeout (100 ms) and two pauses of 50 ms.
 constexpr double kFailedAddressSeconds = 3 * 0.100 + 2 * 0.050;
 

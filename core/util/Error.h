@@ -10,7 +10,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// An arithmetic failure that the description treats as an exception (e.g. division by zero
+// An arithmetic failure raised as an exception (e.g. division by zero
 // while formatting a journal); callers catch it where they keep partial results.
 class ArithmeticError : public MkError {
 public:
