@@ -235,6 +235,21 @@ private slots:
         QCOMPARE(boxes.Count(MessageKind::Question), 0);
     }
 
+    void automaticSearchWithoutAnMkSaysSo() {
+        // No USB entry of the MK's adapter on this machine: the search ends with its message.
+        WriteIni(Ini(), "[Common]\nAuto=1\n");
+        Boxes boxes;
+        TMainForm w(Ini());
+        w.show();
+        Button(w, "bGetParams")->click();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].first, MessageKind::Error);
+        QCOMPARE(boxes.shown[0].second, QString::fromUtf8("Не вижу МК."));
+        QVERIFY(FiveEnabled(w, false));
+        QVERIFY(w.Model().Image.empty());
+        w.close();
+    }
+
     void secondInstanceEndsAtOnce() {
         QTemporaryDir d;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
