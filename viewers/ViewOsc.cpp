@@ -54,7 +54,7 @@ int64_t Nearest(int64_t num, int64_t den) {
     return q;
 }
 
-// num / den in tenths, a half away from zero, as text with one decimal.
+// A value in tenths as text with one decimal.
 QString Tenths(int64_t tenths) {
     const bool negative = tenths < 0;
     const int64_t a = negative ? -tenths : tenths;
@@ -295,7 +295,9 @@ void TMK_ViewOscDlg::DrawPicture() {
 
     captions_ << QString::fromUtf8(kVoltTexts[dv][vs]) + QString::fromUtf8(english_ ? "V/div" : "В/д")
               << QString::fromUtf8(kTimeCaptions[tb]) + QString::fromUtf8(english_ ? "ms/div" : "мс/д")
-              << Tenths(RoundHalfAway(int64_t(Offset) * 3125, recordedDps)) +
+              // The scroll position in time: Offset samples at 32 samples a division of the
+              // recorded period, Offset * RecordedPeriod * 1000 / 32 ms, shown in tenths.
+              << Tenths(RoundHalfAway(int64_t(Offset) * 625, 2 * recordedDps)) +
                      QString::fromUtf8(english_ ? "ms" : "мс")
               << Tenths(int64_t(osc_.Reading()) * kDividerInverse[dv]) + QString::fromUtf8(english_ ? "V" : "В");
     caption(10, qRgb(255, 255, 255), captions_[0]);

@@ -284,21 +284,30 @@ private slots:
 
     void captions_data() {
         QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("tb");
         QTest::addColumn<int>("dv");
         QTest::addColumn<int>("offset");
         QTest::addColumn<QStringList>("captions");
-        QTest::addRow("ru") << false << 0 << 0 << QStringList{"0.2В/д", "  1мс/д", "0.0мс", "123.4В"};
-        QTest::addRow("en") << true << 0 << 0 << QStringList{"0.2V/div", "  1ms/div", "0.0ms", "123.4V"};
-        QTest::addRow("en scrolled") << true << 1 << -32 << QStringList{"  2V/div", "  1ms/div", "-10.0ms", "1234.0V"};
-        QTest::addRow("ru scrolled 1") << false << 2 << 1 << QStringList{" 20В/д", "  1мс/д", "0.3мс", "12340.0В"};
+        QTest::addRow("ru") << false << 1 << 0 << 0 << QStringList{"0.2В/д", "  1мс/д", "0.0мс", "123.4В"};
+        QTest::addRow("en") << true << 1 << 0 << 0 << QStringList{"0.2V/div", "  1ms/div", "0.0ms", "123.4V"};
+        // One division back at 1 ms a division: the trigger sits 1 ms later.
+        QTest::addRow("en one division") << true << 1 << 1 << -32 << QStringList{"  2V/div", "  1ms/div", "-1.0ms", "1234.0V"};
+        QTest::addRow("ru one sample") << false << 1 << 2 << 1 << QStringList{" 20В/д", "  1мс/д", "0.0мс", "12340.0В"};
+        // 500 ms a division: a sample is 15.625 ms, two are 31.25 (the half away from zero).
+        QTest::addRow("en 500, one sample") << true << 9 << 0 << 1 << QStringList{"0.2V/div", "500ms/div", "15.6ms", "123.4V"};
+        QTest::addRow("en 500, two samples") << true << 9 << 0 << 2 << QStringList{"0.2V/div", "500ms/div", "31.3ms", "123.4V"};
+        QTest::addRow("ru 500, two back") << false << 9 << 0 << -2 << QStringList{"0.2В/д", "500мс/д", "-31.3мс", "123.4В"};
+        QTest::addRow("en 0.5, full scroll") << true << 0 << 0 << 992 << QStringList{"0.2V/div", "0.5ms/div", "15.5ms", "123.4V"};
     }
     void captions() {
         QFETCH(bool, english);
+        QFETCH(int, tb);
         QFETCH(int, dv);
         QFETCH(int, offset);
         QFETCH(QStringList, captions);
         EnglishVersion = english;
         Head h;
+        h.tb = uint8_t(tb);
         h.dv = uint8_t(dv);
         h.reading = 1234;
         auto mk = Model(h);
