@@ -295,7 +295,8 @@ void TMK_ViewJournalsDlg::BuildControls() {
         totals_[i] = g;
         auto* l = new QLabel(tsAver);
         l->setObjectName(QString::fromStdString("l" + name.substr(2)));
-        l->setGeometry(t.x, t.y - 14 - 2, 273, 16);
+        l->setGeometry(t.x, t.y - 14, 273, 14);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setText(U(TotalsLabel(t.group, false)));
         totalsLabels_[i] = l;
     }

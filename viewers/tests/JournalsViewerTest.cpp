@@ -171,6 +171,15 @@ private slots:
             for (const char* b : {"bTripReset", "bTankReset", "bErrrJReset"}) QCOMPARE(dlg.Button(b)->text(), clear);
             for (const char* b : {"bTrip", "bTank"}) QCOMPARE(dlg.Button(b)->text(), save);
             QCOMPARE(dlg.findChild<QLabel*>("lTripSum")->text(), tripSumLabel);
+            // Each totals label stands 14 pixels above its grid, at the grid's x.
+            for (int g = 0; g < kTotalsGroupCount; ++g) {
+                const std::string name = TotalsGridName(static_cast<TotalsGroup>(g));
+                const QRect grid = dlg.Grid(QString::fromStdString(name))->geometry();
+                const QLabel* label = dlg.findChild<QLabel*>(QString::fromStdString("l" + name.substr(2)));
+                QVERIFY(label);
+                QCOMPARE(label->geometry().topLeft(), grid.topLeft() - QPoint(0, 14));
+                QVERIFY(label->fontMetrics().height() <= 14 + 1);
+            }
             QTableWidget* trip = dlg.Grid("sgTrip");
             QCOMPARE(trip->rowCount(), 22);
             QCOMPARE(trip->columnCount(), 9);
