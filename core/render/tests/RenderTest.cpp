@@ -180,9 +180,18 @@ TEST_F(RenderFixture, MaskSetsOnlyItsSetPixelsInTheForeColour) {
     EXPECT_GT(set, 40);
     EXPECT_LT(set, 81);  // a round dot, not a square
     EXPECT_EQ(Count(0, 0, kScreenWidth, kScreenHeight, 6), set);
+    // Mostly beyond the canvas: the picture's top left 65 x 65 pixels land at 255..319, 175..239.
     r.OriginX = 315;
     r.OriginY = 235;
-    r.DrawMask(0, 0, Arrow);  // mostly beyond the canvas: no fault, only visible pixels set
+    r.DrawMask(-60, -60, Arrow);
+    int visible = 0;
+    for (int j = 0; j < 65; ++j)
+        for (int i = 0; i < 65; ++i) {
+            EXPECT_EQ(r.frame.At(255 + i, 175 + j), Arrow.Pixel(i, j) ? 6 : 5) << i << "," << j;
+            visible += Arrow.Pixel(i, j);
+        }
+    EXPECT_GT(visible, 0);
+    EXPECT_EQ(Count(0, 0, kScreenWidth, kScreenHeight, 6), set + visible);
 }
 
 TEST_F(RenderFixture, PictureWithoutItsMainParameterDrawsNothing) {
@@ -276,6 +285,81 @@ TEST_F(RenderFixture, MenuRowsKeepTheirValueInTheLastColumn) {
             for (int x = 0; x < 16; ++x)
                 differ += (r.frame.At(x0 + x, y0 + y) == r.E(c.row == 0 ? 37 : c.row % 2 ? 34 : 32)) != Font16x32.Pixel(g, x, y);
         EXPECT_EQ(differ, 0) << c.english << " row " << c.row;
+    }
+}
+
+// Boxes, lines and columns of every picture in the colour their element names; each point lies
+// where no glyph or picture pixel can reach.
+TEST_F(RenderFixture, PicturesFillTheirAreasInTheirElementColours) {
+    const uint8_t twelve4[4] = {0, 0, 0, 0};
+    const uint8_t twelve9[9] = {12, 12, 12, 12, 12, 12, 12, 12, 12};
+    const uint8_t twelve6[6] = {12, 12, 12, 12, 12, 12};
+    const uint8_t x7[7] = {12, 13, 16, 17, 11, 10, 7};
+    const uint8_t x3[3] = {12, 13, 16};
+    auto x9 = [&](int var) { r.DispVar9 = uint8_t(var); r.DrawX9(twelve9); };
+    auto x6 = [&](int var) { r.DispVar9 = uint8_t(var); r.DrawX6(twelve6); };
+    struct Probe { const char* picture; std::function<void()> draw; int x, y; uint16_t want; };
+    const Probe probes[] = {
+        {"single", [&] { r.DrawSingle(12); }, 2, 2, r.E(33)},
+        {"single", [&] { r.DrawSingle(12); }, 2, 122, r.E(35)},
+        {"single bar", [&] { r.DrawSingle(12); }, 8 + 50, 200, r.E(34)},
+        {"single bar", [&] { r.DrawSingle(12); }, 8 + 200, 200, r.E(35)},
+        {"x1", [&] { r.DrawX1(twelve4); }, 2, 136, r.E(33)},
+        {"x1", [&] { r.DrawX1(twelve4); }, 2, 137, r.E(35)},
+        {"x1", [&] { r.DrawX1(twelve4); }, 2, 239, r.E(35)},
+        {"x9 type 2", [&] { x9(1); }, 1, 1, r.E(33)},
+        {"x9 type 2", [&] { x9(1); }, 108, 1, r.E(35)},
+        {"x9 type 2", [&] { x9(1); }, 1, 50, r.E(33)},
+        {"x9 type 2", [&] { x9(1); }, 108, 50, r.E(35)},
+        {"x9", [&] { x9(0); }, 108, 1, r.E(33)},
+        {"x9", [&] { x9(0); }, 108, 50, r.E(35)},
+        {"x9 frame", [&] { x9(0); }, 106, 40, r.E(36)},
+        {"x9 frame", [&] { x9(0); }, 319, 40, r.E(36)},
+        {"x9 frame", [&] { x9(0); }, 50, 239, r.E(36)},
+        {"x6", [&] { x6(0); }, 1, 1, r.E(33)},
+        {"x6", [&] { x6(0); }, 2, 79, r.E(33)},
+        {"x6", [&] { x6(0); }, 1, 91, r.E(35)},
+        {"x6", [&] { x6(0); }, 106, 100, r.E(35)},
+        {"x6 frame", [&] { x6(0); }, 212, 10, r.E(36)},
+        {"x6 frame", [&] { x6(0); }, 106, 200, r.E(36)},
+        {"x6 frame", [&] { x6(0); }, 250, 79, r.E(36)},
+        {"x6 frame", [&] { x6(0); }, 10, 159, r.E(36)},
+        {"x6 type 2", [&] { x6(1); }, 1, 91, r.E(33)},
+        {"x6 type 2", [&] { x6(1); }, 215, 81, r.E(35)},  // grid position 5
+        {"x7", [&] { r.DrawX7(x7); }, 160, 4, 0},
+        {"x7", [&] { r.DrawX7(x7); }, 160, 8, r.E(33)},
+        {"x7", [&] { r.DrawX7(x7); }, 160, 40, r.E(35)},
+        {"x7", [&] { r.DrawX7(x7); }, 160, 200, r.E(33)},
+        {"x7", [&] { r.DrawX7(x7); }, 160, 235, 0},
+        {"x3", [&] { r.DrawX3(x3); }, 1, 1, r.E(33)},
+        {"x3", [&] { r.DrawX3(x3); }, 1, 137, r.E(35)},
+        {"x3", [&] { r.DrawX3(x3); }, 160, 168, 0xFFFF},
+        {"x3", [&] { r.DrawX3(x3); }, 160, 231, 0xFFFF},
+        {"x3", [&] { r.DrawX3(x3); }, 160, 235, 0},
+        {"arrows", [&] { r.DrawArrows(13, 12); }, 1, 1, r.E(45)},
+        {"arrows", [&] { r.DrawArrows(13, 12); }, 318, 1, r.E(45)},
+        {"arrows", [&] { r.DrawArrows(13, 12); }, 1, 201, r.E(53)},
+        {"graphs", [&] { r.DrawGraphs(14, 13); }, 0, 1, r.E(41)},
+        {"graphs", [&] { r.DrawGraphs(14, 13); }, 0, 230, r.E(44)},
+        {"graphs", [&] { r.DrawGraphs(14, 13); }, 2, 50, r.E(40)},
+        {"graphs", [&] { r.DrawGraphs(14, 13); }, 3, 93, r.E(42)},
+        {"graphs", [&] { r.DrawGraphs(14, 13); }, 3, 193, r.E(43)},
+        {"one graph", [&] { r.DrawGraphs(14, 0); }, 3, 193, r.E(42)},
+        {"menu", [&] { r.DrawMenu(); }, 100, 4, 0},
+        {"menu", [&] { r.DrawMenu(); }, 100, 8, r.E(38)},
+        {"menu", [&] { r.DrawMenu(); }, 100, 40, r.E(35)},
+        {"menu", [&] { r.DrawMenu(); }, 100, 72, r.E(33)},
+        {"info", [&] { r.DrawInfoPanel(); }, 40, 1, r.P(7)},
+        {"info", [&] { r.DrawInfoPanel(); }, 0, 100, r.P(0)},
+        {"info", [&] { r.DrawInfoPanel(); }, 2, 100, r.P(7)},
+        {"info", [&] { r.DrawInfoPanel(); }, 79, 100, r.P(7)},
+        {"info", [&] { r.DrawInfoPanel(); }, 40, 239, r.P(0)},
+        {"info", [&] { r.DrawInfoPanel(); }, 100, 100, 0},
+    };
+    for (const auto& p : probes) {
+        r.FillScreen(0);
+        p.draw();
+        EXPECT_EQ(r.frame.At(p.x, p.y), p.want) << p.picture << " at " << p.x << "," << p.y;
     }
 }
 
