@@ -390,13 +390,14 @@ void OptionsPages::LoadTimes() {
 
 void OptionsPages::TimeLeft(QLineEdit* edit, const char* field) {
     // The mask shows empty places as blanks; an hour typed as one digit reads as that hour.
+    // A missing hour or minute digit stays a blank, which is no number: the time is refused.
     const QString shown = edit->displayText().replace('_', ' ');
-    std::string text;
-    if (shown.size() >= 3 && shown[2] == ':')
-        text = shown.left(2).trimmed().toStdString() + ":" + shown.mid(3).trimmed().toStdString();
-    else
-        text = shown.toStdString();
-    if (text.size() >= 2 && text[1] == ':') text = "0" + text;
+    std::string text = shown.toStdString();
+    if (shown.size() >= 3 && shown[2] == ':') {
+        const QString hour = shown.left(2).trimmed();
+        text = (hour.size() == 1 ? "0" + hour : hour.isEmpty() ? QString("  ") : hour).toStdString() + ":" +
+               shown.mid(3).toStdString();
+    }
     TMK& mk = dlg_.Model();
     try {
         mk.Set(field, TextToMinutes(text));

@@ -146,6 +146,51 @@ private slots:
         QCOMPARE(mk->Get("IntenseDayTime"), 450);
     }
 
+    void incompleteTimeTextsAreRefused_data() {
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("keys");
+        QTest::addRow("no hour") << 3 << "30";
+        QTest::addRow("one minute digit") << 0 << "123";
+        QTest::addRow("no minutes") << 0 << "12";
+    }
+    void incompleteTimeTextsAreRefused() {
+        QFETCH(int, cursor);
+        QFETCH(QString, keys);
+        auto mk = ModelFor(1, 1);
+        mk->Set("IntenseDayTime", 450);
+        mk->StoreBlock(10);
+        MessageBoxes boxes;
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto* day = W<QLineEdit>(dlg, "meIntenseDayTime");
+            day->setFocus();
+            day->selectAll();
+            day->del();
+            day->setCursorPosition(cursor);
+            QTest::keyClicks(day, keys);
+            Leave(day);
+            QCOMPARE(boxes.errors.size(), 1);
+            QCOMPARE(dlg.Model().Get("IntenseDayTime"), 450);
+            QCOMPARE(day->text(), QString("07:30"));
+        });
+        QCOMPARE(mk->Get("IntenseDayTime"), 450);
+    }
+
+    void aOneDigitHourReadsAsThatHour() {
+        auto mk = ModelFor(1, 1);
+        MessageBoxes boxes;
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto* day = W<QLineEdit>(dlg, "meIntenseDayTime");
+            day->setFocus();
+            day->selectAll();
+            day->del();
+            day->setCursorPosition(1);
+            QTest::keyClicks(day, "745");
+            Leave(day);
+            QVERIFY(boxes.errors.isEmpty());
+            QCOMPARE(dlg.Model().Get("IntenseDayTime"), 7 * 60 + 45);
+        });
+    }
+
     void theTwoNibblesOfTheBrightnessAndColourControl() {
         auto mk = ModelFor(1, 1);
         mk->Set("IntenseColorMeth", 0x21);
