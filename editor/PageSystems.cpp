@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
@@ -431,9 +432,15 @@ void SystemsPages::AdcLeft(int point, int value) {
     Binder& b = dlg_.Bind();
     auto* own = static_cast<QSpinBox*>(b.Widget(kAdcControls[point]));
     auto* other = static_cast<QSpinBox*>(b.Widget(kAdcControls[1 - point]));
+    // One leaving reaches here twice (the focus leaving and the edit finishing); the second
+    // report of a refused value, now showing what was put back, is the same leaving.
+    if (refusedShows_[point] >= 0 && value == refusedShows_[point]) return;
+    refusedShows_[point] = -1;
     if (value == other->value()) {
         ShowError(Q({"Значения АЦП Мин и Макс должны различаться.", "Min and Max ADC Values should differ."}));
         own->setValue(static_cast<int>(dlg_.Model().Get(kAdcFields[point])));
+        refusedShows_[point] = own->value();
+        QTimer::singleShot(0, own, [this, point] { refusedShows_[point] = -1; });
         return;
     }
     dlg_.Model().Set(kAdcFields[point], value);

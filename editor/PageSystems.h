@@ -70,6 +70,7 @@ private:
     QTableWidget* usedGrid_ = nullptr;
     QTableWidget* serviceGrid_ = nullptr;
     CalibrationArea* calibration_ = nullptr;
+    int refusedShows_[2] = {-1, -1};  // what a refused ADC control was put back to, until events run
     QWidget* blocksPage_ = nullptr;
     bool packed_ = false;
     std::vector<std::pair<QLabel*, BiText>> labels_;  // own labels and their texts

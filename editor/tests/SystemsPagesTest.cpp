@@ -273,6 +273,26 @@ private slots:
         QCOMPARE(mk->Get("UniMeasADC1"), 512);
     }
 
+    void equalStoredAdcValuesAreReportedOncePerLeaving() {
+        auto mk = ModelWithEditorBlocks(kUniInputDevice, 10);
+        Store(*mk, {{"UniMeasADC0", 512, 0}, {"UniMeasADC1", 512, 0}});
+        MessageBoxes boxes;
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto* adc0 = W<QSpinBox>(dlg, "seUniMeasADC0");
+            Leave(adc0);
+            QCOMPARE(boxes.errors.size(), 1);
+            QApplication::processEvents();
+            Leave(adc0);
+            QCOMPARE(boxes.errors.size(), 2);
+            QCOMPARE(dlg.Model().Get("UniMeasADC0"), 512);
+            QApplication::processEvents();
+            adc0->setValue(100);
+            Leave(adc0);
+            QCOMPARE(boxes.errors.size(), 2);
+            QCOMPARE(dlg.Model().Get("UniMeasADC0"), 100);
+        });
+    }
+
     void uniInputNameHoldsSixSingleByteCharacters() {
         auto mk = ModelWithEditorBlocks(kUniInputDevice, 10);
         const FieldDef* f = FindField("UniMeasStr");
