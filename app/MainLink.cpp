@@ -32,7 +32,22 @@ public:
 class GuiLinkUi : public LinkUi {
 public:
     QWidget* owner = nullptr;
-    void ShowError(const std::string& text) override { gui::ShowError(U(text)); }
+    // Error boxes wait until the start is over: the link's first scan runs before the port
+    // table knows the device paths of the settings file, so its verdict is not the final one.
+    bool holdErrors = true;
+    std::vector<std::string> held;
+    void ShowError(const std::string& text) override {
+        if (holdErrors) held.push_back(text);
+        else gui::ShowError(U(text));
+    }
+    // Shows what was held back, or forgets it when `stillTrue` is false.
+    void ReleaseErrors(bool stillTrue) {
+        holdErrors = false;
+        std::vector<std::string> texts;
+        texts.swap(held);
+        if (stillTrue)
+            for (const std::string& t : texts) gui::ShowError(U(t));
+    }
     int ChoosePort(const std::vector<PortChoice>& items, int selected) override {
         QList<int> numbers;
         QStringList texts;
@@ -117,6 +132,12 @@ struct MainLink::Impl {
     TZQ_RS link{port, table, clock, &pump, &linkUi};
     bool cancelRequest = false;
 
+    // The verdict of the first scan, once the port table is complete (or never will be).
+    void ReleaseStartErrors() {
+        if (!linkUi.holdErrors) return;
+        linkUi.ReleaseErrors(link.FreePortCount == 0);
+    }
+
     // Locates the MK's port through its USB entry when the automatic search is on.
     bool FindDevice(bool autoSearch) {
         if (!autoSearch) return true;
@@ -139,6 +160,7 @@ TZQ_RS& MainLink::Link() { return d_->link; }
 void MainLink::LoadPortSettings(IniStore& ini) {
     d_->table.SetExtraDevices(platform::PortTable::DevicesFromSettings(ini));
     d_->link.ScanPorts();
+    d_->ReleaseStartErrors();
     if (d_->link.PortNumber == 0) d_->link.PortNumber = d_->link.FirstFreePort();
     d_->link.LoadPortSettings(ini);
 }
@@ -146,6 +168,7 @@ void MainLink::LoadPortSettings(IniStore& ini) {
 void MainLink::SavePortSettings(IniStore& ini) { d_->link.SavePortSettings(ini); }
 
 void MainLink::CloseAtStart() {
+    d_->ReleaseStartErrors();  // when the settings file could not be read
     d_->link.SetBaudRate(115200);
     d_->link.ClosePort();
 }
