@@ -219,7 +219,9 @@ void TankPages::BuildTank(QWidget* page) {
     grid_->setMinimumWidth(grid_->fontMetrics().horizontalAdvance("0000000000") * 3);
     grid_->setMinimumHeight(grid_->verticalHeader()->defaultSectionSize() * 14);
     QObject::connect(grid_, &QTableWidget::itemChanged, grid_, [this](QTableWidgetItem*) {
-        if (!fillingGrid_) dlg_.TareGridEdited = true;
+        if (fillingGrid_) return;
+        dlg_.TareGridEdited = true;
+        tareRefused_ = false;
     });
     // Leaving the grid: the grid itself losing the focus, or its cell editor giving it to a
     // control outside the grid.
@@ -307,7 +309,8 @@ void TankPages::Refresh() {
 
 void TankPages::MainPageChanged(QWidget* page) {
     if (!grid_) return;
-    if (page != dlg_.Page("tsOil") && dlg_.TareGridEdited) TareGridLeft();
+    // Edits that leaving the grid could not copy have had their message; they wait in the grid.
+    if (page != dlg_.Page("tsOil") && dlg_.TareGridEdited && !tareRefused_) TareGridLeft();
 }
 
 void TankPages::FillTankPage() {
@@ -415,6 +418,7 @@ bool TankPages::CopyTareGrid() {
     }
     // The slope flag always follows the first sensor value that is stored.
     mk.Set("TarirAutoIncline", static_cast<uint16_t>(mk.Get("TarirRes", 0)) > 240 ? 1 : 0);
+    tareRefused_ = !ok;
     return ok;
 }
 

@@ -83,6 +83,7 @@ private:
     QTableWidget* grid_ = nullptr;   // sgTarir
     int gridRows_ = 0;               // data rows the grid was filled with
     bool fillingGrid_ = false;
+    bool tareRefused_ = false;       // the last copy stopped at a bad cell not edited since
     QPushButton* oilSave_ = nullptr;
     QPushButton* oilLoad_ = nullptr;
 

@@ -234,6 +234,29 @@ private slots:
         });
     }
 
+    void leavingThePageWithABadCellReportsItOnce() {
+        auto mk = ModelFor(1, 1);
+        Store(*mk, {{"TarirLeng", 3, 0}, {"TarirLit", 10, 0}});
+        MessageBoxes boxes;
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowPageSettled(dlg, "tsOil");
+            auto* grid = W<QTableWidget>(dlg, "sgTarir");
+            grid->setFocus(Qt::MouseFocusReason);
+            QCOMPARE(QApplication::focusWidget(), grid);
+            SetCell(dlg, 0, 1, "7");
+            SetCell(dlg, 1, 1, "300");
+            ShowPageSettled(dlg, "tsTO");
+            QCOMPARE(boxes.errors.size(), 1);
+            QCOMPARE(dlg.Model().Get("TarirLit", 0), 7);
+            // A new edit is copied when the page is left again.
+            ShowPageSettled(dlg, "tsOil");
+            SetCell(dlg, 1, 1, "30");
+            ShowPageSettled(dlg, "tsTO");
+            QCOMPARE(boxes.errors.size(), 1);
+            QCOMPARE(dlg.Model().Get("TarirLit", 1), 30);
+        });
+    }
+
     void tareCellOutOfRangeStoresTheRowsBeforeIt() {
         auto mk = ModelFor(1, 1);
         Store(*mk, {{"TarirLeng", 4, 0}, {"TarirLit", 10, 2}, {"TarirLit", 11, 3}});
