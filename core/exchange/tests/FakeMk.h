@@ -138,17 +138,46 @@ public:
     std::vector<std::string> labels, errors, infos;
     std::vector<int> gauge;
 
-    void OpenProgress() override { progressOpen = true; }
-    void CloseProgress() override { progressOpen = false; }
-    void SetLabel(const std::string& t) override { labels.push_back(t); }
-    void SetGauge(int p) override { gauge.push_back(p); }
-    void ShowGauge(bool) override {}
-    void ShowCancel(bool) override {}
+    // Every call in order, gauge values other than 0 left out; `portOpen` (when set) adds
+    // the port's state to the closing of the window and to the message boxes.
+    std::vector<std::string> steps;
+    std::function<bool()> portOpen;
+
+    void OpenProgress() override {
+        progressOpen = true;
+        steps.push_back("open");
+    }
+    void CloseProgress() override {
+        progressOpen = false;
+        steps.push_back("close" + Port());
+    }
+    void SetLabel(const std::string& t) override {
+        labels.push_back(t);
+        steps.push_back("label " + t);
+    }
+    void SetGauge(int p) override {
+        gauge.push_back(p);
+        if (p == 0) steps.push_back("gauge 0");
+    }
+    void ShowGauge(bool v) override { steps.push_back(v ? "show gauge" : "hide gauge"); }
+    void ShowCancel(bool v) override { steps.push_back(v ? "show cancel" : "hide cancel"); }
     bool Cancelled() override { return cancelAfterEvents >= 0 && events >= cancelAfterEvents; }
-    void ProcessEvents() override { ++events; }
-    void ShowError(const std::string& t) override { errors.push_back(t); }
-    void ShowInfo(const std::string& t) override { infos.push_back(t); }
+    void ProcessEvents() override {
+        ++events;
+        steps.push_back("events");
+    }
+    void ShowError(const std::string& t) override {
+        errors.push_back(t);
+        steps.push_back("error" + Port());
+    }
+    void ShowInfo(const std::string& t) override {
+        infos.push_back(t);
+        steps.push_back("info" + Port());
+    }
     bool AskYesNo(const std::string&) override { return false; }
+
+private:
+    std::string Port() const { return portOpen ? (portOpen() ? ", port open" : ", port closed") : ""; }
 };
 
 } // namespace mk::test

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 
 namespace mk::test {
 namespace {
@@ -365,6 +367,43 @@ TEST(Write, ThirtyTwoKilobyteMkIsReadWholeBeforeTheFirstBlock) {
     EXPECT_EQ(rig.mk.Count(5), 1022);
     EXPECT_EQ(rig.mk.Count(12), 14);
     EXPECT_EQ(rig.model.Image.size(), size_t(kImageSize32K));
+}
+
+// The progress window's steps (closed before the port), the port at the end, and the reply time-out of every request.
+TEST(Sequences, ProgressStepsAndReplyTimeouts) {
+    const std::vector<std::string> reading = {
+        "open", "show cancel", "label " + kTextNotConnected.str(), "hide gauge",
+        "label " + kTextReading.str(), "gauge 0", "show gauge", "events", "hide cancel",
+        "gauge 0"};  // after the first page
+    struct Case {
+        const char* name;
+        bool write;
+        std::vector<std::string> tail;  // after the read stage
+    };
+    const Case cases[] = {
+        {"read", false, {"close, port open"}},
+        {"write", true,
+         {"label " + kTextWriting.str(), "gauge 0", "show gauge", "events", "close, port open",
+          "info, port closed"}},
+    };
+    for (const auto& c : cases) {
+        WriteRig rig;
+        std::map<uint8_t, std::set<uint16_t>> timeouts;  // per command
+        rig.mk.answer = [&](const SentFrame& f) {
+            timeouts[f.command].insert(rig.link.ReplyTimeout);
+            return true;
+        };
+        rig.ui.portOpen = [&] { return rig.mk.IsOpen(); };
+        const auto out = c.write ? rig.Write(false) : rig.Read();
+        ASSERT_EQ(out.result, SequenceResult::Done) << c.name << ": " << out.message;
+        std::vector<std::string> expected = reading;
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(rig.ui.steps, expected) << c.name;
+        EXPECT_FALSE(rig.mk.IsOpen()) << c.name;
+        std::map<uint8_t, std::set<uint16_t>> expectedTimeouts = {{1, {100}}, {5, {100}}};
+        if (c.write) expectedTimeouts.insert({{12, {2000}}, {4, {2000}}, {7, {2000}}});
+        EXPECT_EQ(timeouts, expectedTimeouts) << c.name;
+    }
 }
 
 TEST(Backup, FileNameCarriesTheDeviceCodeAndTheLocalTime) {
