@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <deque>
+#include <functional>
 #include <string>
 
 namespace mk::gui {
@@ -92,6 +94,25 @@ const std::vector<MaskGroup>& MaskGroups() {
 }
 
 std::string X1Name(int n) { return "cbShowDisp_1_" + std::to_string(n); }
+
+// Leaving a time edit for another control. A popup (the edit's own context menu) or another
+// window taking the focus is no leaving: the user is still typing there.
+class TimeLeaveFilter : public QObject {
+public:
+    TimeLeaveFilter(QObject* parent, Binder& b, std::function<void()> fn)
+        : QObject(parent), binder_(b), fn_(std::move(fn)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+            if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && !binder_.Loading()) fn_();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    Binder& binder_;
+    std::function<void()> fn_;
+};
 
 } // namespace
 
@@ -236,7 +257,7 @@ void OptionsPages::BuildDivers(QWidget* page) {
         e->setMaximumWidth(70);
         label->setBuddy(e);
         timeLabels_.push_back({label, ru, en});
-        b.OnLeave(e, [this, e, field] { TimeLeft(e, field); });
+        e->installEventFilter(new TimeLeaveFilter(e, b, [this, e, field] { TimeLeft(e, field); }));
         lg->addWidget(label, r, 0);
         lg->addWidget(e, r, 1);
         ++r;

@@ -175,6 +175,30 @@ private slots:
         QCOMPARE(mk->Get("IntenseDayTime"), 450);
     }
 
+    void aPopupOrAnotherWindowIsNoLeaving() {
+        auto mk = ModelFor(1, 1);
+        mk->Set("IntenseDayTime", 450);
+        mk->StoreBlock(10);
+        MessageBoxes boxes;
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto* day = W<QLineEdit>(dlg, "meIntenseDayTime");
+            day->setFocus();
+            day->selectAll();
+            day->del();
+            QTest::keyClicks(day, "12");  // still typing: the minutes are missing
+            for (Qt::FocusReason r : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+                QFocusEvent out(QEvent::FocusOut, r);
+                QApplication::sendEvent(day, &out);
+            }
+            QVERIFY(boxes.errors.isEmpty());
+            QCOMPARE(dlg.Model().Get("IntenseDayTime"), 450);
+            QTest::keyClicks(day, "40");
+            Leave(day);
+            QVERIFY(boxes.errors.isEmpty());
+            QCOMPARE(dlg.Model().Get("IntenseDayTime"), 12 * 60 + 40);
+        });
+    }
+
     void aOneDigitHourReadsAsThatHour() {
         auto mk = ModelFor(1, 1);
         MessageBoxes boxes;
