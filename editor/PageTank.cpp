@@ -378,8 +378,10 @@ void TankPages::FillTareGrid() {
 }
 
 void TankPages::TarirLengChanged() {
-    // Edits still in the grid go in first, for the rows the grid had.
-    if (dlg_.TareGridEdited && !CopyTareGrid()) return;
+    // Edits still in the grid go in first, for the rows the grid had. Edits stopped at a bad cell
+    // stay in the grid for correcting (their message was shown once); the grid follows the new
+    // count when they are copied.
+    if (dlg_.TareGridEdited && (tareRefused_ || !CopyTareGrid())) return;
     dlg_.TareGridEdited = false;
     FillTankPage();
 }

@@ -257,6 +257,33 @@ private slots:
         });
     }
 
+    void changingTheCountAfterABadCellReportsItOnceAndKeepsTheEdit() {
+        auto mk = ModelFor(1, 1);
+        Store(*mk, {{"TarirLeng", 3, 0}});
+        MessageBoxes boxes;
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowPageSettled(dlg, "tsOil");
+            auto* grid = W<QTableWidget>(dlg, "sgTarir");
+            grid->setFocus(Qt::MouseFocusReason);
+            SetCell(dlg, 1, 1, "300");
+            // The spin buttons take the focus, then change the count; then the count is left.
+            auto* leng = W<QSpinBox>(dlg, "seTarirLeng");
+            leng->setFocus(Qt::MouseFocusReason);
+            leng->stepUp();
+            W<QPushButton>(dlg, "CancelBtn")->setFocus(Qt::MouseFocusReason);
+            QCOMPARE(boxes.errors.size(), 1);
+            QCOMPARE(dlg.Model().Get("TarirLeng"), 4);
+            QCOMPARE(Cell(dlg, 1, 1), QString("300"));
+            // Corrected and left, the rows go in and the grid takes the new count.
+            SetCell(dlg, 1, 1, "30");
+            grid->setFocus(Qt::MouseFocusReason);
+            W<QPushButton>(dlg, "CancelBtn")->setFocus(Qt::MouseFocusReason);
+            QCOMPARE(boxes.errors.size(), 1);
+            QCOMPARE(dlg.Model().Get("TarirLit", 1), 30);
+            QCOMPARE(grid->rowCount(), 4);
+        });
+    }
+
     void tareCellOutOfRangeStoresTheRowsBeforeIt() {
         auto mk = ModelFor(1, 1);
         Store(*mk, {{"TarirLeng", 4, 0}, {"TarirLit", 10, 2}, {"TarirLit", 11, 3}});
