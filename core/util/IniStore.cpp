@@ -8,7 +8,8 @@ int IniStore::ReadInteger(const std::string& section, const std::string& key, in
     std::string s = ReadString(section, key, "");
     if (s.empty()) return def;
     char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 0);
+    // Decimal only: "010" is ten, as a person writing the file means it.
+    long v = std::strtol(s.c_str(), &end, 10);
     return (end && *end == '\0') ? static_cast<int>(v) : def;
 }
 
