@@ -413,8 +413,9 @@ void TMainForm::bGetParamsClick() {
         SaveSettingsFile();
     RunExchange([this] {
         MainLink::Outcome r = link_->ReadSettings(this, *mk_, auto_);
+        // A failed read changes nothing in the model, so an image already held stays usable
+        // (and savable): the commands keep their state then.
         if (r == MainLink::Outcome::Done) SetImageCommands(true);
-        else if (r == MainLink::Outcome::Failed) SetImageCommands(false);
     });
 }
 

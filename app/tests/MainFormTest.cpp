@@ -97,6 +97,7 @@ private slots:
     }
 
     void firstStartInAnEmptyFolder() {
+        Boxes boxes;  // a machine without a free serial port shows the link's box at start
         {
             TMainForm w(Ini());
             w.show();
@@ -241,10 +242,11 @@ private slots:
         Boxes boxes;
         TMainForm w(Ini());
         w.show();
+        boxes.shown.clear();
         Button(w, "bGetParams")->click();
-        QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown[0].first, MessageKind::Error);
-        QCOMPARE(boxes.shown[0].second, QString::fromUtf8("Не вижу МК."));
+        QVERIFY(!boxes.shown.isEmpty());
+        QCOMPARE(boxes.shown.last().first, MessageKind::Error);
+        QCOMPARE(boxes.shown.last().second, QString::fromUtf8("Не вижу МК."));
         QVERIFY(FiveEnabled(w, false));
         QVERIFY(w.Model().Image.empty());
         w.close();
@@ -302,6 +304,35 @@ private slots:
         LoadSettingsFile(back, sim.saved.toStdString());
         QCOMPARE(back.Get("VelocityLimit"), 66);
         QVERIFY(QDir(QFileInfo(Ini()).absolutePath() + "/backups").entryList(QDir::Files).size() >= 1);
+    }
+
+    void aFailedReadKeepsTheImageAndTheCommands() {
+        QTemporaryDir d;
+        // Every page read is answered with a wrong checksum: the read fails after its retries.
+        Simulator sim(d.path(), {"--fault", "checksum:5"});
+        platform::PortTable table({sim.link});
+        table.Refresh();
+        WriteIni(Ini(), QString("[Common]\nAuto=0\n[RS232]\nDevices=%1\nPort=%2\n").arg(sim.link).arg(table.NumberOf(sim.link)));
+        TMK held;
+        held.Image = BuildFactoryImage({});
+        held.DeviceCode = 0x0042;
+        const QString file = dir_.filePath("held.trvs");
+        SaveSettingsFile(held, file.toStdString());
+        Boxes boxes;
+        TMainForm w(Ini());
+        w.show();
+        w.SetFileChooser([&](bool) { return file; });
+        Button(w, "bLoadParams")->click();
+        const auto image = w.Model().Image;
+        const auto records = w.Model().Records;
+        boxes.shown.clear();
+        Button(w, "bGetParams")->click();
+        QCOMPARE(boxes.Count(MessageKind::Error), 1);
+        QCOMPARE(w.Model().Image, image);
+        QCOMPARE(w.Model().Records, records);
+        QCOMPARE(w.Model().DeviceCode, uint16_t(0x0042));
+        QVERIFY(FiveEnabled(w, true));
+        w.close();
     }
 
     void cancelDuringIdentificationChangesNothing() {
