@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -421,6 +422,11 @@ bool TankPages::CopyTareGrid() {
     // The slope flag always follows the first sensor value that is stored.
     mk.Set("TarirAutoIncline", static_cast<uint16_t>(mk.Get("TarirRes", 0)) > 240 ? 1 : 0);
     tareRefused_ = !ok;
+    if (!ok) {
+        // Until the events of this user action have run, the message stands for it.
+        refusedNow_ = true;
+        QTimer::singleShot(0, grid_, [this] { refusedNow_ = false; });
+    }
     return ok;
 }
 
@@ -480,7 +486,9 @@ std::span<const uint8_t> Bytes(const QByteArray& a) {
 } // namespace
 
 void TankPages::SaveTankFile() {
-    // What the grid shows is what is saved.
+    // What the grid shows is what is saved; a bad cell that leaving the grid for this button
+    // has just reported is not reported again.
+    if (dlg_.TareGridEdited && refusedNow_) return;
     if (!TareGridLeft()) return;
     const QString path = Choose(true, true);
     if (path.isEmpty()) return;

@@ -84,6 +84,7 @@ private:
     int gridRows_ = 0;               // data rows the grid was filled with
     bool fillingGrid_ = false;
     bool tareRefused_ = false;       // the last copy stopped at a bad cell not edited since
+    bool refusedNow_ = false;        // and that happened in the user action being handled
     QPushButton* oilSave_ = nullptr;
     QPushButton* oilLoad_ = nullptr;
 

@@ -284,6 +284,32 @@ private slots:
         });
     }
 
+    void savingRightAfterABadCellReportsItOnceAndSavesNothing() {
+        auto mk = ModelFor(1, 1);
+        Store(*mk, {{"TarirLeng", 3, 0}});
+        Files files;
+        files.path = tmp.filePath("bad.trvo");
+        MessageBoxes boxes;
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowPageSettled(dlg, "tsOil");
+            auto* grid = W<QTableWidget>(dlg, "sgTarir");
+            grid->setFocus(Qt::MouseFocusReason);
+            SetCell(dlg, 1, 1, "300");
+            // A click on the button takes the focus from the grid first.
+            auto* save = W<QPushButton>(dlg, "bOilSave");
+            save->setFocus(Qt::MouseFocusReason);
+            save->click();
+            QCOMPARE(boxes.errors.size(), 1);
+            QVERIFY(files.asked.empty());
+            // A later click is an action of its own and says why nothing is saved.
+            QApplication::processEvents();
+            save->click();
+            QCOMPARE(boxes.errors.size(), 2);
+            QVERIFY(files.asked.empty());
+        });
+        QVERIFY(!QFile::exists(files.path));
+    }
+
     void tareCellOutOfRangeStoresTheRowsBeforeIt() {
         auto mk = ModelFor(1, 1);
         Store(*mk, {{"TarirLeng", 4, 0}, {"TarirLit", 10, 2}, {"TarirLit", 11, 3}});
