@@ -5,6 +5,7 @@
 #include "editor/SetParamsDlg.h"
 #include "model/MK.h"
 #include "util/Convert.h"
+#include "util/Text.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -38,6 +40,15 @@ constexpr int kNameChars = 15;
 
 const BiText kAirFilterCaption{"Замена.возд.ф.", "Air filt.repl."};
 const BiText kServiceCaption{"ТО тыс.км", "TS th.km"};
+
+// Names hold what the MK's single-byte character set can store, nothing it would lose.
+class SingleByteNameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return FitsCp1251(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
 
 // The date a stored day number stands for, when it decodes to one that encodes back to it.
 std::optional<QDate> StoredDate(int64_t v) {
@@ -91,6 +102,7 @@ void TankPages::BuildMaintenance(QWidget* page) {
         names_[i] = new QLineEdit(box);
         names_[i]->setObjectName(kNameEdits[i]);
         names_[i]->setMaxLength(kNameChars);
+        names_[i]->setValidator(new SingleByteNameValidator(names_[i]));
         names_[i]->setMinimumWidth(names_[i]->fontMetrics().averageCharWidth() * (kNameChars + 2));
         b.OnLeave(names_[i], [this, i] { WriteName(i); });
         QObject::connect(names_[i], &QLineEdit::editingFinished, names_[i], [this, i] {

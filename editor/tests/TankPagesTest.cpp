@@ -527,6 +527,16 @@ private slots:
             Leave(name);
             QCOMPARE(m.GetText("ForsTOCntKName"), std::string("Фильтр"));
             QCOMPARE(m.Record(5)[FindField("ForsTOCntKName")->offset + 6], 0);
+            // Typed characters the MK cannot store are not taken.
+            auto* candle = W<QLineEdit>(dlg, "eCandleCntK");
+            candle->clear();
+            for (QChar c : QString::fromUtf8("Све中чи№")) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(candle, &press);
+            }
+            QCOMPARE(candle->text(), QString::fromUtf8("Свечи№"));
+            Leave(candle);
+            QCOMPARE(m.GetText("CandleCntKName"), std::string("Свечи№"));
             auto* whole = W<QLineEdit>(dlg, "eGRMStrapCntK");
             QCOMPARE(whole->text(), QString(full));
             Leave(whole);
