@@ -94,6 +94,8 @@ private:
     QLineEdit* names_[3] = {};       // eForsTOCntK, eGRMStrapCntK, eCandleCntK
     QDateEdit* dates_[2] = {};       // deTO, deOSAGO
     QDate shownDates_[2];            // what the date edits showed when filled
+    bool dateEdited_[2] = {};        // changed by the user since filling or the last write
+    bool fillingDates_ = false;
     QPushButton* toSave_ = nullptr;
     QPushButton* toLoad_ = nullptr;
 

@@ -123,6 +123,10 @@ void TankPages::BuildMaintenance(QWidget* page) {
         dateLabels_[i]->setBuddy(de);
         dates_[i] = de;
         b.OnLeave(de, [this, i] { WriteDate(i); });
+        // A date the user set is written even when it is the one shown at filling.
+        QObject::connect(de, &QDateEdit::dateChanged, de, [this, i] {
+            if (!fillingDates_) dateEdited_[i] = true;
+        });
         QObject::connect(de, &QDateEdit::editingFinished, de, [this, i] {
             if (!dlg_.Bind().Loading()) WriteDate(i);
         });
@@ -244,18 +248,22 @@ void TankPages::MaintenanceCapabilityRules() {
 void TankPages::LoadDate(int i) {
     const std::optional<QDate> d = StoredDate(dlg_.Model().Get(kDateFields[i]));
     // No date, or one the edit cannot show: the earliest date, written only when changed.
+    fillingDates_ = true;
     dates_[i]->setDate(d ? *d : kMinDate);
+    fillingDates_ = false;
     shownDates_[i] = dates_[i]->date();
+    dateEdited_[i] = false;
 }
 
 void TankPages::WriteDate(int i) {
     QDateEdit* de = dates_[i];
     de->interpretText();
     const QDate d = de->date();
-    if (!d.isValid() || d == shownDates_[i]) return;
+    if (!d.isValid() || (d == shownDates_[i] && !dateEdited_[i])) return;
     dlg_.Model().Set(kDateFields[i], DateToDayNumber(static_cast<uint8_t>(d.day()), static_cast<uint8_t>(d.month()),
                                                      static_cast<uint8_t>(d.year() - 2000)));
     shownDates_[i] = d;
+    dateEdited_[i] = false;
 }
 
 void TankPages::WriteName(int i) {

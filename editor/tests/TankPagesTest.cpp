@@ -471,6 +471,11 @@ private slots:
             QCOMPARE(osago->text(), QString("10.10.11"));
             Leave(osago);
             QCOMPARE(m.Get("OSAGODate"), 0);
+            // Changed and set back to that date by the user, it is written.
+            osago->setDate(QDate(2011, 10, 11));
+            osago->setDate(QDate(2011, 10, 10));
+            Leave(osago);
+            QCOMPARE(m.Get("OSAGODate"), DateToDayNumber(10, 10, 11));
             // Typed as day, month and two-digit year.
             to->findChild<QLineEdit*>()->setText("01.03.24");
             Leave(to);
