@@ -180,14 +180,8 @@ void Binder::Connect(Bound& b) {
     };
     switch (b.def.kind) {
     case Ctl::Spin:
-    case Ctl::Text:
-        w->installEventFilter(new LeaveFilter(w, write));
-        if (b.def.kind == Ctl::Spin) {
-            // Enter in a spin edit commits too, as leaving would.
-            QObject::connect(static_cast<QAbstractSpinBox*>(w), &QAbstractSpinBox::editingFinished, w, write);
-        } else {
-            QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::editingFinished, w, write);
-        }
+        // A spin edit reports leaving and Enter alike as editingFinished: one write each time.
+        QObject::connect(static_cast<QAbstractSpinBox*>(w), &QAbstractSpinBox::editingFinished, w, write);
         if (b.def.spinOnly) {
             // Changes by the arrows are the only edits: write them as they happen.
             if (auto* is = qobject_cast<QSpinBox*>(w))
@@ -195,6 +189,11 @@ void Binder::Connect(Bound& b) {
             if (auto* ds = qobject_cast<QDoubleSpinBox*>(w))
                 QObject::connect(ds, &QDoubleSpinBox::valueChanged, w, write);
         }
+        break;
+    case Ctl::Text:
+        // A line edit reports leaving only after a change, so leaving is watched directly.
+        w->installEventFilter(new LeaveFilter(w, write));
+        QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::returnPressed, w, write);
         break;
     case Ctl::Radio:
         if (b.def.writeOnLeave)

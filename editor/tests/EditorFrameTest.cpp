@@ -5,6 +5,8 @@
 #include "util/Lang.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -130,6 +132,27 @@ private slots:
         }
         QVERIFY(threw);
         QCOMPARE(mk->Get("Protocol"), 300);
+    }
+
+    void leavingAnEditWritesItOnce() {
+        auto mk = ModelFor(1, 1);
+        TMK_SetParamsDlg dlg(*mk);
+        int spinWrites = 0, textWrites = 0;
+        QWidget* page = dlg.PageContent("tsServiceInfo");
+        Bound& spin = dlg.Bind().Add({.name = "seProbe", .kind = Ctl::Spin, .conv = Conv::None, .min = 0, .max = 9,
+                                      .onWrite = [&](int) { ++spinWrites; }},
+                                     page);
+        Bound& text = dlg.Bind().Add({.name = "eProbe", .kind = Ctl::Text, .field = "UniMeasStr",
+                                      .after = [&] { ++textWrites; }},
+                                     page);
+        static_cast<QSpinBox*>(spin.widget.data())->setValue(3);
+        Leave(spin.widget);
+        QCOMPARE(spinWrites, 1);
+        static_cast<QLineEdit*>(text.widget.data())->setText("x");
+        Leave(text.widget);
+        QCOMPARE(textWrites, 1);
+        QTest::keyClick(text.widget, Qt::Key_Return);
+        QCOMPARE(textWrites, 2);
     }
 
     void findControlByNameSearchesContainersOnly() {
