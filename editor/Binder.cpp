@@ -94,6 +94,15 @@ void BuildRadioButtons(QGroupBox* box, const ControlDef& def) {
 
 } // namespace
 
+void PlaceRow(QGridLayout* g, const Bound& b, int row, int col) {
+    if (b.label) {
+        g->addWidget(b.label, row, col);
+        g->addWidget(b.widget, row, col + 1);
+    } else {
+        g->addWidget(b.widget, row, col, 1, 2);
+    }
+}
+
 double CorrFactorToPercent(float stored) {
     float x = stored >= 1.0f ? stored + 0.00001f : stored - 0.00001f;
     double perMille = RoundHalfEven((static_cast<double>(x) - 1.0) * 1000.0);

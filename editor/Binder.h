@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+class QGridLayout;
 class QLabel;
 
 namespace mk {
@@ -117,6 +118,10 @@ private:
     int loading_ = 0;
     bool frozen_ = false;
 };
+
+// Places a bound control into a grid row: its caption label in column `col` and the control
+// beside it, or a control without a label (check box, radio group) across both columns.
+void PlaceRow(QGridLayout* g, const Bound& b, int row, int col = 0);
 
 // Decimal value shown for a stored correction factor (per-mille rule with the nudge away
 // from 1 in single precision).

@@ -37,14 +37,9 @@ int TrimHighMinimum(int64_t low) { return static_cast<int>(std::clamp<int64_t>(l
 int TrimLowMaximum(int64_t high) { return static_cast<int>(std::clamp<int64_t>(high - 1, kTrimMin, kTrimMax - 1)); }
 
 void Place(QGridLayout* g, Bound& b, int row) {
-    if (b.label) {
-        // A caption is never squeezed below its text.
-        b.label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-        g->addWidget(b.label, row, 0);
-        g->addWidget(b.widget, row, 1);
-    } else {
-        g->addWidget(b.widget, row, 0, 1, 2);
-    }
+    // A caption is never squeezed below its text.
+    if (b.label) b.label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    PlaceRow(g, b, row);
 }
 
 QGridLayout* Grid() {

@@ -38,14 +38,6 @@ std::string_view Keep(std::string s) {
     return texts.emplace_back(std::move(s));
 }
 
-void Place(QGridLayout* g, Bound& b, int row) {
-    if (b.label) {
-        g->addWidget(b.label, row, 0);
-        g->addWidget(b.widget, row, 1);
-    } else {
-        g->addWidget(b.widget, row, 0, 1, 2);
-    }
-}
 
 QGridLayout* Grid(QWidget* parent) {
     auto* g = new QGridLayout(parent);
@@ -132,17 +124,17 @@ void OptionsPages::BuildAverages(QWidget* page) {
     auto* trip = new QWidget(page);
     auto* tg = Grid(trip);
     tg->setContentsMargins(0, 0, 0, 0);
-    Place(tg, b.Add({.name = "seTripMinStop", .kind = Ctl::Spin,
+    PlaceRow(tg, b.Add({.name = "seTripMinStop", .kind = Ctl::Spin,
                      .caption = {"Непрерывание поезки, мин", "continuous trips"}, .field = "TripMinStop",
                      .factor = 0.2, .min = 0, .max = 995, .step = 5, .spinOnly = true},
                     trip),
           0);
-    Place(tg, b.Add({.name = "cbTripJournAuto", .kind = Ctl::Check,
+    PlaceRow(tg, b.Add({.name = "cbTripJournAuto", .kind = Ctl::Check,
                      .caption = {"Автоматическая запись в журнал поездок", "automatic recording in the trip log"},
                      .field = "TripJournAuto"},
                     trip),
           1);
-    Place(tg, b.Add({.name = "cbTripShowFlag", .kind = Ctl::Check, .caption = {"Показ поездки", "showing the trip"},
+    PlaceRow(tg, b.Add({.name = "cbTripShowFlag", .kind = Ctl::Check, .caption = {"Показ поездки", "showing the trip"},
                      .field = "TripShowFlag"},
                     trip),
           2);
@@ -152,12 +144,12 @@ void OptionsPages::BuildAverages(QWidget* page) {
     cost->setObjectName("GroupBox6");
     titled_.push_back({cost, "Расчет стоимости", "Cost calculation"});
     auto* cg = Grid(cost);
-    Place(cg, b.Add({.name = "sePriceTime", .kind = Ctl::Spin, .caption = {"Время, 1час", "Time, 1h"},
+    PlaceRow(cg, b.Add({.name = "sePriceTime", .kind = Ctl::Spin, .caption = {"Время, 1час", "Time, 1h"},
                      .field = "PriceTime", .min = 0, .max = 999},
                     cost),
           0);
     auto price = [&](const char* name, BiText caption, const char* field, int row) {
-        Place(cg, b.Add({.name = name, .kind = Ctl::Spin, .caption = caption, .field = field, .factor = 10,
+        PlaceRow(cg, b.Add({.name = name, .kind = Ctl::Spin, .caption = caption, .field = field, .factor = 10,
                          .min = 0, .max = 99.9, .step = 0.1, .decimals = 1},
                         cost),
               row);
@@ -170,14 +162,14 @@ void OptionsPages::BuildAverages(QWidget* page) {
     periods->setObjectName("GroupBox7");
     titled_.push_back({periods, "Периоды автосброса, дни", "Autoreset periods"});
     auto* pg = Grid(periods);
-    Place(pg, b.Add({.name = "cbResetPeriod0", .kind = Ctl::Combo, .caption = {"1", ""}, .field = "ResetPeriod0"},
+    PlaceRow(pg, b.Add({.name = "cbResetPeriod0", .kind = Ctl::Combo, .caption = {"1", ""}, .field = "ResetPeriod0"},
                     periods),
           0);
-    Place(pg, b.Add({.name = "cbResetPeriod1", .kind = Ctl::Combo, .caption = {"2", ""}, .field = "ResetPeriod1",
+    PlaceRow(pg, b.Add({.name = "cbResetPeriod1", .kind = Ctl::Combo, .caption = {"2", ""}, .field = "ResetPeriod1",
                      .offset = -1},
                     periods),
           1);
-    Place(pg, b.Add({.name = "cbResetPeriodOnly", .kind = Ctl::Combo, .caption = {"Г/Б", "G/P"},
+    PlaceRow(pg, b.Add({.name = "cbResetPeriodOnly", .kind = Ctl::Combo, .caption = {"Г/Б", "G/P"},
                      .field = "ResetPeriodOnly", .offset = -1},
                     periods),
           2);
@@ -200,15 +192,15 @@ void OptionsPages::BuildDivers(QWidget* page) {
     auto* lg = Grid(left);
     lg->setContentsMargins(0, 0, 0, 0);
     int r = 0;
-    Place(lg, b.Add({.name = "cbDispShowTitle", .kind = Ctl::Check, .caption = {"Заставка показывать", "Show title"},
+    PlaceRow(lg, b.Add({.name = "cbDispShowTitle", .kind = Ctl::Check, .caption = {"Заставка показывать", "Show title"},
                      .field = "DispShowTitle"},
                     left),
           r++);
-    Place(lg, b.Add({.name = "cbShowDispName", .kind = Ctl::Check,
+    PlaceRow(lg, b.Add({.name = "cbShowDispName", .kind = Ctl::Check,
                      .caption = {"Подпись дисп. показывать", "Show display names"}, .field = "ShowDispName"},
                     left),
           r++);
-    Place(lg, b.Add({.name = "rgDispSpeed", .kind = Ctl::Radio,
+    PlaceRow(lg, b.Add({.name = "rgDispSpeed", .kind = Ctl::Radio,
                      .caption = {"Скорость вывода информации, раз/сек", "Information output speed, time/sec"},
                      .items = {{"1", ""}, {"2", ""}, {"3", ""}, {"4", ""}}, .field = "DispSpeed", .columns = 4},
                     left),
@@ -221,13 +213,13 @@ void OptionsPages::BuildDivers(QWidget* page) {
             mk.Set("DispShowArrowMeth", v);
         };
     };
-    Place(lg, b.Add({.name = "rgDispShowArrowMeth_0", .kind = Ctl::Radio,
+    PlaceRow(lg, b.Add({.name = "rgDispShowArrowMeth_0", .kind = Ctl::Radio,
                      .caption = {"Динамика (При показе стрелок)", "Dynamics (when showing arrows)"},
                      .items = {{"Данные", "Data"}, {"Сглаживать", "Smooth"}}, .conv = Conv::None, .columns = 2,
                      .onWrite = arrowBit(0)},
                     left),
           r++);
-    Place(lg, b.Add({.name = "rgDispShowArrowMeth_1", .kind = Ctl::Radio, .caption = {"Прогрессбар", "Progressbar"},
+    PlaceRow(lg, b.Add({.name = "rgDispShowArrowMeth_1", .kind = Ctl::Radio, .caption = {"Прогрессбар", "Progressbar"},
                      .items = {{"Макс.", "Max"}, {"Границы", "Limits"}}, .conv = Conv::None, .columns = 2,
                      .onWrite = arrowBit(1)},
                     left),
@@ -241,7 +233,7 @@ void OptionsPages::BuildDivers(QWidget* page) {
             mk.Set("IntenseColorMeth", v);
         };
     };
-    Place(lg, b.Add({.name = "rgIntenseMeth", .kind = Ctl::Radio,
+    PlaceRow(lg, b.Add({.name = "rgIntenseMeth", .kind = Ctl::Radio,
                      .caption = {"Управление яркостью дисплея", "Display brightness control"},
                      .items = {kMethItems[0], kMethItems[1], kMethItems[2]}, .conv = Conv::None, .columns = 3,
                      .onWrite = nibble(0)},
@@ -267,28 +259,28 @@ void OptionsPages::BuildDivers(QWidget* page) {
         timeEdit("meIntenseDayTime", "IntenseDayTime", "Время вкл. ДНЕВНОЙ яркости", "Day brightness on time");
     meIntenseNightTime_ =
         timeEdit("meIntenseNightTime", "IntenseNightTime", "Время вкл. НОЧНОЙ яркости", "Night brightness on time");
-    Place(lg, b.Add({.name = "seIntense0", .kind = Ctl::Spin,
+    PlaceRow(lg, b.Add({.name = "seIntense0", .kind = Ctl::Spin,
                      .caption = {"Яркость подсветки (День)", "Backlight brightness (Day)"}, .field = "Intense0",
                      .min = 0, .max = 4},
                     left),
           r++);
-    Place(lg, b.Add({.name = "seIntense1", .kind = Ctl::Spin,
+    PlaceRow(lg, b.Add({.name = "seIntense1", .kind = Ctl::Spin,
                      .caption = {"Яркость подсветки (Ночь)", "Backlight brightness (Night)"}, .field = "Intense1",
                      .min = 0, .max = 4},
                     left),
           r++);
-    Place(lg, b.Add({.name = "rgColorMeth", .kind = Ctl::Radio,
+    PlaceRow(lg, b.Add({.name = "rgColorMeth", .kind = Ctl::Radio,
                      .caption = {"Управление цветовой схемой", "Display color scheme control"},
                      .items = {kMethItems[0], kMethItems[1], kMethItems[2]}, .conv = Conv::None, .columns = 3,
                      .onWrite = nibble(4)},
                     left),
           r++);
-    Place(lg, b.Add({.name = "rgActiveColorScheme", .kind = Ctl::Radio,
+    PlaceRow(lg, b.Add({.name = "rgActiveColorScheme", .kind = Ctl::Radio,
                      .caption = {"Цветовая схема в руч. режиме", "Color scheme in manual mode"},
                      .items = {{"День", "Day"}, {"Ночь", "Night"}}, .field = "ActiveColorScheme", .columns = 2},
                     left),
           r++);
-    Place(lg, b.Add({.name = "seExpPBLim", .kind = Ctl::Spin,
+    PlaceRow(lg, b.Add({.name = "seExpPBLim", .kind = Ctl::Spin,
                      .caption = {"Мновенный расход Предел, л/час ", "Mom.Fuel Cns Limit, l/h"}, .field = "ExpPBLim",
                      .min = 3, .max = 99},
                     left),

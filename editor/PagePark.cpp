@@ -15,15 +15,6 @@ namespace {
 
 QString Q(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
 
-// A label-and-control row of a grid; check boxes and radio groups take both columns.
-void Place(QGridLayout* g, Bound& b, int row) {
-    if (b.label) {
-        g->addWidget(b.label, row, 0);
-        g->addWidget(b.widget, row, 1);
-    } else {
-        g->addWidget(b.widget, row, 0, 1, 2);
-    }
-}
 
 QGridLayout* Grid(QWidget* parent) {
     auto* g = new QGridLayout(parent);
@@ -94,40 +85,40 @@ void ParkSoundsPages::BuildPark(QWidget* page) {
     QGroupBox* rear = side("GroupBox8", {"Задний", "Rear"});
     QGridLayout* rg = Grid(rear);
     int r = 0;
-    Place(rg, b.Add({.name = "cbParkUse0", .kind = Ctl::Check, .caption = {"Использовать", "Use"}, .field = "ParkUse0"},
+    PlaceRow(rg, b.Add({.name = "cbParkUse0", .kind = Ctl::Check, .caption = {"Использовать", "Use"}, .field = "ParkUse0"},
                     rear),
           r++);
-    Place(rg, spin(rear, "seParkProbesQntReal0", {"Количество датчиков", "Number of sensors"}, "ParkProbesQntReal0", 2, 4),
+    PlaceRow(rg, spin(rear, "seParkProbesQntReal0", {"Количество датчиков", "Number of sensors"}, "ParkProbesQntReal0", 2, 4),
           r++);
-    Place(rg, spin(rear, "seParkSense0", {"Чувствительность", "Sensitivity"}, "ParkSense0", 1, 7), r++);
-    Place(rg, spin(rear, "seParkSpeed0", {"Быстродействие", "Speed"}, "ParkSpeed0", 1, 3), r++);
-    Place(rg, spin(rear, "seParkMinLeng0", {"Граница тревога", "Alarm limit"}, "ParkMinLeng0", 30, 90, true), r++);
-    Place(rg, b.Add({.name = "rgParkBeepType", .kind = Ctl::Radio, .caption = {"Тип озвучки", "Sound type"},
+    PlaceRow(rg, spin(rear, "seParkSense0", {"Чувствительность", "Sensitivity"}, "ParkSense0", 1, 7), r++);
+    PlaceRow(rg, spin(rear, "seParkSpeed0", {"Быстродействие", "Speed"}, "ParkSpeed0", 1, 3), r++);
+    PlaceRow(rg, spin(rear, "seParkMinLeng0", {"Граница тревога", "Alarm limit"}, "ParkMinLeng0", 30, 90, true), r++);
+    PlaceRow(rg, b.Add({.name = "rgParkBeepType", .kind = Ctl::Radio, .caption = {"Тип озвучки", "Sound type"},
                      .items = {{"Нет", "No"}, {"Zumm", "Buzz"}, {"Пред.", "Limit"}, {"Голос", "Voice"}},
                      .field = "ParkBeepType", .columns = 4},
                     rear),
           r++);
-    Place(rg, spin(rear, "seParkStopVel0", {"ПаркStop скорость", "ParkStop speed"}, "ParkStopVel0", 0, 20), r++);
+    PlaceRow(rg, spin(rear, "seParkStopVel0", {"ПаркStop скорость", "ParkStop speed"}, "ParkStopVel0", 0, 20), r++);
     // "ПаркStop cм", "Бип Stop cм": the c is Latin, as the device's own texts have it.
-    Place(rg, spin(rear, "seParkStopLeng0", {"ПаркStop cм", "ParkStop,cm"}, "ParkStopLeng0", 40, 250, true), r++);
-    Place(rg, spin(rear, "seParkStopLengBeep", {"Бип Stop cм", "Stop buzz cm"}, "ParkStopLengBeep", 40, 250, true),
+    PlaceRow(rg, spin(rear, "seParkStopLeng0", {"ПаркStop cм", "ParkStop,cm"}, "ParkStopLeng0", 40, 250, true), r++);
+    PlaceRow(rg, spin(rear, "seParkStopLengBeep", {"Бип Stop cм", "Stop buzz cm"}, "ParkStopLengBeep", 40, 250, true),
           r++);
-    Place(rg, spin(rear, "seParkFarkopLen", {"Фаркоп см", "Tow bar cm"}, "ParkFarkopLen", 0, 50), r++);
+    PlaceRow(rg, spin(rear, "seParkFarkopLen", {"Фаркоп см", "Tow bar cm"}, "ParkFarkopLen", 0, 50), r++);
 
     QGroupBox* front = side("GroupBox9", {"Передний", "Front"});
     QGridLayout* fg = Grid(front);
     r = 0;
-    Place(fg, b.Add({.name = "cbParkUse1", .kind = Ctl::Check, .caption = {"Использовать", "Use"}, .field = "ParkUse1"},
+    PlaceRow(fg, b.Add({.name = "cbParkUse1", .kind = Ctl::Check, .caption = {"Использовать", "Use"}, .field = "ParkUse1"},
                     front),
           r++);
-    Place(fg, spin(front, "seParkProbesQntReal1", {"Количество датчиков", "Number of sensors"}, "ParkProbesQntReal1", 2, 4),
+    PlaceRow(fg, spin(front, "seParkProbesQntReal1", {"Количество датчиков", "Number of sensors"}, "ParkProbesQntReal1", 2, 4),
           r++);
-    Place(fg, spin(front, "seParkSense1", {"Чувствительность", "Sensitivity"}, "ParkSense1", 1, 7), r++);
-    Place(fg, spin(front, "seParkSpeed1", {"Быстродействие", "Speed"}, "ParkSpeed1", 1, 3), r++);
-    Place(fg, spin(front, "seParkMinLeng1", {"Граница тревога", "Alarm limit"}, "ParkMinLeng1", 30, 90, true), r++);
-    Place(fg, spin(front, "seParkStopVel1", {"Парк скорость", "Park.speed"}, "ParkStopVel1", 0, 90), r++);
-    Place(fg, spin(front, "seParkStopLeng1", {"Парк cм", "Park,cm"}, "ParkStopLeng1", 50, 250, true), r++);
-    Place(fg, b.Add({.name = "rgParkForwConstOff", .kind = Ctl::Radio, .caption = {"Режим работы", "Opration mode"},
+    PlaceRow(fg, spin(front, "seParkSense1", {"Чувствительность", "Sensitivity"}, "ParkSense1", 1, 7), r++);
+    PlaceRow(fg, spin(front, "seParkSpeed1", {"Быстродействие", "Speed"}, "ParkSpeed1", 1, 3), r++);
+    PlaceRow(fg, spin(front, "seParkMinLeng1", {"Граница тревога", "Alarm limit"}, "ParkMinLeng1", 30, 90, true), r++);
+    PlaceRow(fg, spin(front, "seParkStopVel1", {"Парк скорость", "Park.speed"}, "ParkStopVel1", 0, 90), r++);
+    PlaceRow(fg, spin(front, "seParkStopLeng1", {"Парк cм", "Park,cm"}, "ParkStopLeng1", 50, 250, true), r++);
+    PlaceRow(fg, b.Add({.name = "rgParkForwConstOff", .kind = Ctl::Radio, .caption = {"Режим работы", "Opration mode"},
                      .items = {{"Вкл", "On"}, {"Вкл3с", "On 3sec"}, {"ДвЗад", "Reverse"}},
                      .field = "ParkForwConstOff", .columns = 3},
                     front),
@@ -160,18 +151,18 @@ void ParkSoundsPages::BuildSounds(QWidget* page) {
                       .min = static_cast<double>(min), .max = static_cast<double>(max)},
                      box);
     };
-    Place(g, spin("seSoundVolume", {"Громкость", "Sound volume"}, "SoundVolume", 0, 8), 0);
-    Place(g,
+    PlaceRow(g, spin("seSoundVolume", {"Громкость", "Sound volume"}, "SoundVolume", 0, 8), 0);
+    PlaceRow(g,
           spin("seSayParamPeriod",
                {"Период автоповтора озвуч. параметров  (4=откл)", "Period of auto.rep. of the sound of parameters (4=Off)"},
                "SayParamPeriod", 4, 99),
           1);
-    Place(g,
+    PlaceRow(g,
           spin("seAlarmVelSecNoSayMax",
                {"Прореживание сообщений о превыш. скорости, мин (-1=П) ", "Thinning out reports of speeding(-1=N)"},
                "AlarmVelSecNoSayMax", -1, 99),
           2);
-    Place(g, spin("seSayEconomPeriod", {"Эконометр период", "Econometer period"}, "SayEconomPeriod", 1, 20), 3);
+    PlaceRow(g, spin("seSayEconomPeriod", {"Эконометр период", "Econometer period"}, "SayEconomPeriod", 1, 20), 3);
     g->setRowStretch(4, 1);
 
     // Items are built at loading (three or four, by the voice capability).

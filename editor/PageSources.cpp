@@ -55,12 +55,7 @@ private:
 
 // Places a bound control (with its label, where it has one) into a grid row.
 void Place(QGridLayout* g, Bound& b, int row, int col = 0) {
-    if (b.label) {
-        g->addWidget(b.label, row, col);
-        g->addWidget(b.widget, row, col + 1);
-    } else {
-        g->addWidget(b.widget, row, col, 1, 2);
-    }
+    PlaceRow(g, b, row, col);
     // Lists take the width of their column, as the spin edits do.
     if (b.def.kind == Ctl::Combo) b.widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
