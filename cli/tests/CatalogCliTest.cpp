@@ -1,4 +1,6 @@
 // mkctl catalog through the real binary.
+#include "MkctlRun.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,23 +10,12 @@
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out;
-};
+using CliRun = mkctl_test::MkctlRun;
 
-// stdout (and stderr with merge) of one mkctl run.
+// stdout (followed by stderr with merge) of one mkctl run.
 CliRun Mkctl(const std::string& args, bool merge = false) {
-    const std::string cmd =
-        std::string("\"") + MKCTL_PATH + "\" " + args + (merge ? " 2>&1" : " 2>/dev/null");
-    CliRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    CliRun r = mkctl_test::RunMkctl(args);
+    if (merge) r.out += r.err;
     return r;
 }
 

@@ -3,6 +3,8 @@
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 
+#include "MkctlRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,23 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using Result = mkctl_test::MkctlRun;
+using mkctl_test::ReadAll;
 
 class MkctlFiles : public ::testing::TestWithParam<int> {
 protected:
@@ -51,14 +38,7 @@ protected:
 
     std::string P(const std::string& file) const { return (dir_ / file).string(); }
 
-    Result Mkctl(const std::vector<std::string>& args) const {
-        std::string cmd = Quote(MKCTL_PATH);
-        for (const auto& a : args) cmd += " " + Quote(a);
-        cmd += " >" + Quote(P("stdout")) + " 2>" + Quote(P("stderr"));
-        int status = std::system(cmd.c_str());
-        Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(P("stdout")), ReadAll(P("stderr"))};
-        return r;
-    }
+    Result Mkctl(const std::vector<std::string>& args) const { return mkctl_test::RunMkctl(args); }
 
     // A file laid out like a factory image: the 14 blocks one after another behind the
     // directory, block 14 `block14Data` bytes long, block 12 holding a few bytes of its own.

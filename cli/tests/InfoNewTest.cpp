@@ -2,6 +2,8 @@
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 
+#include "MkctlRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,15 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Outcome = mkctl_test::MkctlRun;
+using mkctl_test::ReadAll;
 
 class InfoNewTest : public ::testing::Test {
 protected:
@@ -38,17 +33,7 @@ protected:
     }
     std::string P(const std::string& name) const { return (dir / name).string(); }
 
-    Outcome Mkctl(const std::string& args) const {
-        const fs::path out = dir / "stdout", err = dir / "stderr";
-        const std::string cmd = std::string("\"") + MKCTL_PATH + "\" " + args + " >\"" + out.string() + "\" 2>\"" +
-                                err.string() + "\"";
-        const int status = std::system(cmd.c_str());
-        Outcome r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
-    }
+    Outcome Mkctl(const std::string& args) const { return mkctl_test::RunMkctl(args); }
 
     fs::path dir;
 };
@@ -115,7 +100,7 @@ TEST_F(InfoNewTest, RefusalsGoToStderrWithAnErrorExit) {
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
     EXPECT_FALSE(fs::exists(P("c.trvs")));
-    EXPECT_EQ(Slurp(P("keep.trvs")), "old");
+    EXPECT_EQ(ReadAll(P("keep.trvs")), "old");
     const Outcome r = Mkctl("new --force -o \"" + P("keep.trvs") + "\"");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(fs::file_size(P("keep.trvs")), 8130u);

@@ -5,6 +5,8 @@
 #include "model/SettingsFile.h"
 #include "util/Text.h"
 
+#include "MkctlRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,15 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Outcome = mkctl_test::MkctlRun;
+using mkctl_test::ReadAll;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -80,17 +75,7 @@ protected:
         mk::SaveSettingsFile(m, file);
     }
 
-    Outcome Mkctl(const std::string& args) const {
-        const fs::path out = dir / "stdout", err = dir / "stderr";
-        const std::string cmd = std::string("\"") + MKCTL_PATH + "\" " + args + " >\"" + out.string() + "\" 2>\"" +
-                                err.string() + "\"";
-        const int status = std::system(cmd.c_str());
-        Outcome r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
-    }
+    Outcome Mkctl(const std::string& args) const { return mkctl_test::RunMkctl(args); }
 
     fs::path dir;
     std::string file;
@@ -113,7 +98,7 @@ TEST_F(JournalsCliTest, TripJournalIsTheExportText) {
     mk::LoadSettingsFile(m, file);
     const std::string exported = (dir / "export.txt").string();
     mk::SaveExport(exported, mk::TripGrid(m.Records, false));
-    EXPECT_EQ(r.out, Slurp(exported));
+    EXPECT_EQ(r.out, ReadAll(exported));
     EXPECT_TRUE(Has(r.out, "\r\n\xCF\xEE\xF1\xEB.\t08:05")) << r.out;  // "Посл."
 
     r = Mkctl("--lang ru journals \"" + file + "\" --what tank");

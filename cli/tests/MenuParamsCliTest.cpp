@@ -1,4 +1,6 @@
 // mkctl menu and mkctl params through the real program.
+#include "MkctlRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,32 +12,8 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// The arguments are fixed texts of these tests, so a shell line is safe here.
-Result RunMkctl(const std::string& args) {
-    const std::string base = ::testing::TempDir() + "menuparams_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string cmd = std::string(MKCTL_PATH) + " " + args + " >" + base + ".out 2>" + base + ".err";
-    Result r;
-    int status = std::system(cmd.c_str());
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadAll(base + ".out");
-    r.err = ReadAll(base + ".err");
-    std::remove((base + ".out").c_str());
-    std::remove((base + ".err").c_str());
-    return r;
-}
+using Result = mkctl_test::MkctlRun;
+using mkctl_test::RunMkctl;
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;

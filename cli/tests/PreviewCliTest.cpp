@@ -1,4 +1,6 @@
 // mkctl preview through the real binary.
+#include "MkctlRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,16 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Mkctl(const std::string& args) {
-    const std::string cmd = std::string("\"") + MKCTL_PATH + "\" " + args + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int Mkctl(const std::string& args) { return mkctl_test::RunMkctl(args).code; }
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using mkctl_test::ReadAll;
 
 // Width and height from the header of a PNG file; 0, 0 when it is not one.
 std::pair<unsigned, unsigned> PngSize(const std::string& png) {
