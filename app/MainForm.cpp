@@ -2,7 +2,7 @@
 
 #include "app/MIniFile.h"
 #include "app/MainLink.h"
-#include "app/Messages.h"
+#include "gui/Messages.h"
 #include "editor/SetParamsDlg.h"
 #include "viewers/ViewJournals.h"
 #include "viewers/ViewOsc.h"

@@ -1,6 +1,6 @@
 #include "app/MainLink.h"
 
-#include "app/Messages.h"
+#include "gui/Messages.h"
 #include "app/PortDialog.h"
 #include "app/ProgressForm.h"
 #include "exchange/SequenceUi.h"

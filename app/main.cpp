@@ -1,6 +1,6 @@
 // mkconfig: the desktop program.
 #include "app/MainForm.h"
-#include "app/Messages.h"
+#include "gui/Messages.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>

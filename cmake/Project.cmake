@@ -7,10 +7,11 @@ function(mk_warnings target)
   target_compile_options(${target} PRIVATE ${MK_WARNINGS})
 endfunction()
 
-# mk_core_library(name [DEPS lib...]) builds core/<name> into mk_<name> and
-# core/<name>/tests/*.cpp into test_<name> (GoogleTest, run by CTest).
+# mk_core_library(name [DEPS lib...] [TEST_DEPS target...]) builds core/<name> into mk_<name>
+# and core/<name>/tests/*.cpp into test_<name> (GoogleTest, run by CTest), which also links
+# TEST_DEPS.
 function(mk_core_library name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/core/${name})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   set(deps)
@@ -30,7 +31,7 @@ function(mk_core_library name)
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
   if(tests)
     add_executable(test_${name} ${tests})
-    target_link_libraries(test_${name} PRIVATE mk_${name} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(test_${name} PRIVATE mk_${name} ${A_TEST_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(test_${name} PRIVATE ${dir}/tests)
     target_compile_definitions(test_${name} PRIVATE MK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     mk_warnings(test_${name})
@@ -48,4 +49,45 @@ function(mk_qt_test name)
   mk_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS gui TIMEOUT 600)
+endfunction()
+
+# mk_layer_includes(target folder) lets `target` and what links it include "folder/X.h", and
+# nothing else of the source tree: each layer sees only the folders of the libraries it links,
+# so an include that reaches a higher layer fails to compile. The include root is a folder in
+# the build tree holding one link to the source folder.
+function(mk_layer_includes target folder)
+  set(root ${PROJECT_BINARY_DIR}/layers/${folder})
+  if(NOT EXISTS ${root}/${folder})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} RESULT linked SYMBOLIC)
+    if(NOT linked EQUAL 0)
+      # No symbolic links here (some Windows set-ups): build, but without the layer check.
+      message(WARNING "No link for ${folder}/ (${linked}); includes are not checked by layer")
+      set(root ${PROJECT_SOURCE_DIR})
+    endif()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# mk_window_tests(folder LIBS... [PROGRAMS...]) adds one QtTest program per
+# <folder>/tests/*.cpp, named <folder>_<file>, linked with LIBS. Each program of PROGRAMS is
+# built first and its path given as <PROGRAM>_PATH.
+function(mk_window_tests folder)
+  cmake_parse_arguments(A "" "" "LIBS;PROGRAMS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/tests/*.cpp)
+  foreach(t ${tests})
+    get_filename_component(n ${t} NAME_WE)
+    mk_qt_test(${folder}_${n} SOURCES ${t} LIBS ${A_LIBS})
+    foreach(p ${A_PROGRAMS})
+      string(TOUPPER ${p} P)
+      add_dependencies(${folder}_${n} ${p})
+      target_compile_definitions(${folder}_${n} PRIVATE ${P}_PATH="$<TARGET_FILE:${p}>")
+    endforeach()
+  endforeach()
 endfunction()

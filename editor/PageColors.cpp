@@ -1,6 +1,6 @@
 #include "editor/PageColors.h"
 
-#include "app/Messages.h"
+#include "gui/Messages.h"
 #include "catalog/Prots.h"
 #include "editor/PreviewBox.h"
 #include "editor/SetParamsDlg.h"

@@ -1,6 +1,6 @@
 #include "editor/PageOptions.h"
 
-#include "app/Messages.h"
+#include "gui/Messages.h"
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"
 #include "model/MK.h"

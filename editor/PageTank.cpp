@@ -1,6 +1,6 @@
 #include "editor/PageTank.h"
 
-#include "app/Messages.h"
+#include "gui/Messages.h"
 #include "editor/SetParamsDlg.h"
 #include "model/MK.h"
 #include "model/TankFiles.h"

@@ -1,6 +1,6 @@
 // Arbitrary reply bytes from the line: the frame checks, the retries and the requests' takes
 // must end in a reply or an MkError, never in a crash or a read past the reply.
-#include "../core/link/tests/Rig.h"
+#include "tests/support/Rig.h"
 #include "link/Requests.h"
 #include "util/Error.h"
 

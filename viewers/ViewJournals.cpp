@@ -1,6 +1,6 @@
 #include "viewers/ViewJournals.h"
 
-#include "app/Messages.h"
+#include "gui/Messages.h"
 #include "journals/Journals.h"
 #include "model/MK.h"
 #include "util/Lang.h"

@@ -1,6 +1,6 @@
 #include "viewers/ViewOsc.h"
 
-#include "app/Messages.h"
+#include "gui/Messages.h"
 #include "catalog/Prots.h"
 #include "model/MK.h"
 #include "util/Error.h"

@@ -1,7 +1,7 @@
 // The main window driven by object names: command states, the unsaved-changes questions, the
 // language switch, the application settings file, and a whole round with the simulated MK.
 #include "app/MainForm.h"
-#include "app/Messages.h"
+#include "gui/Messages.h"
 #include "app/ProgressForm.h"
 #include "editor/SetParamsDlg.h"
 #include "model/FactoryImage.h"

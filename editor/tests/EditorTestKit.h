@@ -4,7 +4,7 @@
 // its own, so everything here is inline.
 #pragma once
 
-#include "app/Messages.h"
+#include "gui/Messages.h"
 #include "editor/PreviewBox.h"
 #include "editor/SetParamsDlg.h"
 #include "model/FactoryImage.h"

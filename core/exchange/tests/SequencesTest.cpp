@@ -1,4 +1,4 @@
-#include "FakeMk.h"
+#include "tests/support/FakeMk.h"
 
 #include "exchange/Sequences.h"
 #include "link/ZQ_BI.h"
@@ -33,8 +33,8 @@ std::vector<uint8_t> Factory(int memorySize, uint32_t variant) {
 }
 
 struct Rig {
-    FakeClock clock;
-    FakeNames names;
+    FakeClock clock{1000};
+    FakeNames names{{{1, "/dev/fake"}}};
     FakeMk mk;
     TZQ_RS link;
     RecordingUi ui;

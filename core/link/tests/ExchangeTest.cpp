@@ -1,5 +1,5 @@
 // Sending, receiving with time-outs, reply checks and the three attempts.
-#include "Rig.h"
+#include "tests/support/Rig.h"
 #include "link/Requests.h"
 #include "util/Error.h"
 

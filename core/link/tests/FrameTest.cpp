@@ -1,5 +1,5 @@
 // Building request frames and taking values out of replies.
-#include "Rig.h"
+#include "tests/support/Rig.h"
 #include "link/Requests.h"
 #include "util/Error.h"
 

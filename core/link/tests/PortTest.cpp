@@ -1,5 +1,5 @@
 // Free ports, the port in use, its line settings, the settings file and the manual choice.
-#include "Rig.h"
+#include "tests/support/Rig.h"
 #include "util/IniStore.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The five requests and the block write, as frames on the line.
-#include "Rig.h"
+#include "tests/support/Rig.h"
 #include "link/Requests.h"
 #include "util/Error.h"
 

@@ -1,4 +1,4 @@
-#include "app/Messages.h"
+#include "gui/Messages.h"
 
 #include <QApplication>
 #include <QMessageBox>

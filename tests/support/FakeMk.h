@@ -3,6 +3,7 @@
 // memory, on a clock that only moves when the link waits or sleeps.
 #include "exchange/SequenceUi.h"
 #include "link/LinkPorts.h"
+#include "tests/support/FakeLink.h"
 
 #include <cstdint>
 #include <deque>
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace mk::test {
-
-class FakeClock : public Clock {
-public:
-    int64_t now = 1000;
-    int64_t NowMs() override { return now; }
-    void SleepMs(int ms) override { now += ms; }
-};
-
-class FakeNames : public PortNames {
-public:
-    void Refresh() override {}
-    std::string DevicePath(int n) override { return n == 1 ? "/dev/fake" : ""; }
-};
 
 struct SentFrame {
     uint8_t address;

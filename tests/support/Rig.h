@@ -1,6 +1,6 @@
 #pragma once
 // A link on fake surroundings: ports 1..n named "/dev/fakeN"; the free ones are openable.
-#include "FakeLink.h"
+#include "tests/support/FakeLink.h"
 #include "link/ZQ_RS232.h"
 
 #include <memory>

@@ -10,13 +10,15 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mk::test {
 
 class FakeClock : public Clock {
 public:
-    int64_t now = 100000;
+    explicit FakeClock(int64_t start = 100000) : now(start) {}
+    int64_t now;
     int64_t NowMs() override { return now; }
     void SleepMs(int ms) override {
         sleeps.push_back(ms);
@@ -164,6 +166,8 @@ private:
 
 class FakeNames : public PortNames {
 public:
+    FakeNames() = default;
+    explicit FakeNames(std::map<int, std::string> table) : paths(std::move(table)) {}
     std::map<int, std::string> paths;
     int refreshes = 0;
     void Refresh() override { ++refreshes; }

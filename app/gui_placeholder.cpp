@@ -1,2 +1,0 @@
-// Keeps mk_gui non-empty while the windows are being written.
-namespace mk { void GuiLibraryAnchor() {} }
