@@ -1,0 +1,302 @@
+#include "review/Changes.h"
+
+#include "journals/Journals.h"
+#include "journals/JournalRecords.h"
+#include "model/MK.h"
+#include "util/Lang.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace mk {
+
+namespace {
+
+constexpr BiText kOtherSettings{"Прочие настройки", "Other settings"};
+constexpr BiText kJournals{"Журналы и накопители", "Journals and totals"};
+constexpr BiText kNotWritten{"Не будет записано: в МК нет блока для этих настроек",
+                             "Will not be written: the MK keeps no block for these settings"};
+constexpr BiText kCleared{"очищен", "cleared"};
+constexpr BiText kReplaced{"заменён", "replaced"};
+constexpr BiText kTotalsCleared{"обнулены", "cleared"};
+constexpr BiText kTotalsReplaced{"заменены", "replaced"};
+constexpr BiText kAverages{"Средние", "Average"};
+
+constexpr int kOtherOrder = INT_MAX - 1;
+
+// The block records of one image as its own directory places them, and how many leading
+// bytes of each record the image really holds (0: the image keeps no such block).
+struct Side {
+    BlockRecords rec = BlockRecords(15);
+    std::array<size_t, 15> held{};
+};
+
+uint32_t Word(const std::vector<uint8_t>& image, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | image[at + size_t(i)];
+    return v;
+}
+
+Side LoadSide(const std::vector<uint8_t>& image) {
+    Side s;
+    for (int k = 1; k <= 14; ++k) s.rec[size_t(k)].assign(size_t(RecordSize(k)), 0);
+    if (image.size() < size_t(kDirectorySize)) return s;
+    const uint32_t count = Word(image, 0, 4);
+    Geometry g{};
+    const bool geometry = GeometryForImageSize(image.size(), g);
+    for (int k = 1; k <= 14 && uint32_t(k) <= count; ++k) {
+        if (k == 12) continue;
+        const int address = int(Word(image, size_t(4 * k), 2));
+        const int data = int(Word(image, size_t(4 * k + 2), 2)) - 4;
+        if (data <= 0 || address < 32) continue;
+        const int start = geometry ? g.ImageOffset(address) : address - 32;
+        if (start < 0 || size_t(start) >= image.size()) continue;
+        const size_t n = std::min({size_t(data), size_t(RecordSize(k)), image.size() - size_t(start)});
+        std::copy_n(image.begin() + start, n, s.rec[size_t(k)].begin());
+        s.held[size_t(k)] = n;
+    }
+    return s;
+}
+
+bool WholeBytes(const FieldDef& f) { return f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits; }
+int ElementCount(const FieldDef& f) { return f.count; }
+size_t ElementAt(const FieldDef& f, int i) {
+    const int w = EncWidth(f.enc);
+    return f.offset + size_t(i) * size_t(f.stride ? f.stride : w);
+}
+
+bool ElementHeld(const Side& s, const FieldDef& f, int i) {
+    return ElementAt(f, i) + size_t(EncWidth(f.enc)) <= s.held[f.block];
+}
+
+bool PartHeld(const Side& s, const FieldDef& f, int element) {
+    if (element >= 0) return ElementHeld(s, f, element);
+    return ElementHeld(s, f, ElementCount(f) - 1);
+}
+
+bool ElementDiffers(const Side& a, const Side& b, const FieldDef& f, int i, uint64_t bits) {
+    const auto& ra = a.rec[f.block];
+    const auto& rb = b.rec[f.block];
+    const size_t at = ElementAt(f, i);
+    if (bits == 0) return std::memcmp(ra.data() + at, rb.data() + at, size_t(EncWidth(f.enc))) != 0;
+    if (f.enc == Enc::F32) return false;
+    return ((uint64_t(GetInt(ra, f, i)) ^ uint64_t(GetInt(rb, f, i))) & bits) != 0;
+}
+
+bool PartDiffers(const Side& a, const Side& b, const FieldDef& f, int element, uint64_t bits) {
+    if (element >= 0) return ElementDiffers(a, b, f, element, bits);
+    for (int i = 0; i < ElementCount(f); ++i)
+        if (ElementDiffers(a, b, f, i, 0)) return true;
+    return false;
+}
+
+std::string FieldLabel(const FieldDef& f, int element, uint64_t bits) {
+    std::string s(f.name);
+    if (element >= 0 && f.count > 1 && !WholeBytes(f)) s += "[" + std::to_string(element) + "]";
+    if (bits != 0 && (bits & (bits - 1)) == 0) {
+        int n = 0;
+        while (!(bits >> n & 1)) ++n;
+        s += " bit " + std::to_string(n);
+    }
+    return s;
+}
+
+std::string RawValue(const FieldDef& f, int element, std::span<const uint8_t> record) {
+    if (f.enc == Enc::Text) return "\"" + GetText(record, f) + "\"";
+    if (element >= 0) return StoredElementText(record, f, element);
+    std::string out;
+    for (int i = 0; i < ElementCount(f); ++i) out += (i ? ", " : "") + StoredElementText(record, f, i);
+    return out;
+}
+
+struct Builder {
+    const Side& a;
+    const Side& b;
+    const SettingTexts& texts;
+    std::vector<ChangeRow> rows;
+    std::vector<std::pair<int, int>> keys;  // order on the page, sequence
+
+    void Add(ChangeRow row, int order) {
+        keys.emplace_back(order, int(rows.size()));
+        rows.push_back(std::move(row));
+    }
+
+    // One part: a changed setting, or a setting the old side keeps no block for.
+    void Part(const FieldDef& f, const SettingPart& p, bool shown) {
+        if (!PartHeld(b, f, p.element)) return;  // the new image has nothing to say about it
+        const bool inOld = PartHeld(a, f, p.element);
+        if (inOld && !PartDiffers(a, b, f, p.element, p.bits)) return;
+        auto value = [&](const Side& s) {
+            return shown ? texts.Value(f, p, s.rec[f.block]) : RawValue(f, p.element, s.rec[f.block]);
+        };
+        ChangeRow row;
+        row.kind = inOld ? ChangeKind::Setting : ChangeKind::NotWritten;
+        row.page = shown ? p.page : kOtherSettings.str();
+        row.pageOrder = shown ? p.pageOrder : kOtherOrder;
+        row.field = FieldLabel(f, p.element, p.bits);
+        row.caption = shown ? p.caption : row.field;
+        if (inOld) row.before = value(a);
+        row.after = value(b);
+        Add(std::move(row), shown ? p.order : 0);
+    }
+
+    void Field(const FieldDef& f) {
+        const std::vector<SettingPart> parts = texts.Parts(f);
+        for (const SettingPart& p : parts) Part(f, p, true);
+        // What no control covers is listed raw: per element, or at once when every element
+        // of an array differs.
+        const int n = WholeBytes(f) ? 1 : f.count;
+        std::vector<uint64_t> covered(size_t(n), 0);
+        bool whole = false;
+        for (const SettingPart& p : parts) {
+            if (p.element < 0) whole = true;
+            else if (p.element < n) covered[size_t(p.element)] |= p.bits ? p.bits : ~uint64_t(0);
+        }
+        if (whole) return;
+        if (WholeBytes(f)) {
+            if (parts.empty()) Part(f, SettingPart{-1}, false);
+            return;
+        }
+        std::vector<int> open;
+        for (int i = 0; i < n; ++i) {
+            const uint64_t rest = ~covered[size_t(i)];
+            if (rest == 0) continue;
+            if (!ElementHeld(b, f, i)) continue;
+            if (!ElementHeld(a, f, i) || ElementDiffers(a, b, f, i, covered[size_t(i)] ? rest : 0)) open.push_back(i);
+        }
+        if (open.empty()) return;
+        if (n > 1 && int(open.size()) == n && parts.empty() && PartHeld(a, f, -1)) {
+            Part(f, SettingPart{-1}, false);
+            return;
+        }
+        for (int i : open) {
+            SettingPart p;
+            p.element = i;
+            p.bits = covered[size_t(i)] ? ~covered[size_t(i)] : 0;
+            Part(f, p, false);
+        }
+    }
+
+    // A journal or a totals group: cleared, replaced, or not kept by the old side.
+    void Journal(const std::string& caption, const std::vector<const FieldDef*>& fields,
+                 const std::function<void(BlockRecords&)>& clear, bool totals) {
+        bool inOld = true, differs = false;
+        for (const FieldDef* f : fields) {
+            if (!f || !PartHeld(b, *f, -1)) return;
+            if (!PartHeld(a, *f, -1)) inOld = false;
+            else differs = differs || PartDiffers(a, b, *f, -1, 0);
+        }
+        if (inOld && !differs) return;
+        ChangeRow row;
+        row.kind = inOld ? ChangeKind::Journal : ChangeKind::NotWritten;
+        row.caption = caption;
+        row.page = inOld ? kJournals.str() : "";
+        row.field = std::string(fields.front()->name);
+        if (inOld) {
+            BlockRecords cleared = a.rec;
+            clear(cleared);
+            bool isCleared = true;
+            for (const FieldDef* f : fields) {
+                const size_t from = f->offset, to = ElementAt(*f, ElementCount(*f) - 1) + size_t(EncWidth(f->enc));
+                isCleared = isCleared && std::equal(cleared[f->block].begin() + long(from), cleared[f->block].begin() + long(to),
+                                                    b.rec[f->block].begin() + long(from));
+            }
+            row.after = (isCleared ? (totals ? kTotalsCleared : kCleared) : (totals ? kTotalsReplaced : kReplaced)).str();
+        }
+        Add(std::move(row), 0);
+    }
+};
+
+int KindRank(ChangeKind k) { return k == ChangeKind::Setting ? 0 : k == ChangeKind::Journal ? 1 : 2; }
+
+} // namespace
+
+std::string StoredElementText(std::span<const uint8_t> record, const FieldDef& f, int index) {
+    if (f.enc != Enc::F32) return std::to_string(GetInt(record, f, index));
+    const auto v = static_cast<float>(GetFloat(record, f, index));
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string FieldNameTexts::Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record) const {
+    return RawValue(f, p.element, record);
+}
+
+std::vector<ChangeRow> ListChanges(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                                   const SettingTexts& texts) {
+    const Side a = LoadSide(before);
+    const Side b = LoadSide(after);
+    Builder out{a, b, texts, {}, {}};
+    for (const FieldDef& f : FieldTable())
+        if (f.kind == FieldKind::Setting) out.Field(f);
+
+    auto rows = [](std::initializer_list<std::string_view> names) {
+        std::vector<const FieldDef*> v;
+        for (std::string_view n : names) v.push_back(FindField(n));
+        return v;
+    };
+    out.Journal(Tr("Журнал поездок", "Trip log"), rows({"TripJournal"}), ClearTripJournal, false);
+    out.Journal(Tr("Журнал заправок", "Petrol log"), rows({"TankJournal"}), ClearTankJournal, false);
+    out.Journal(Tr("Журнал ошибок", "Faults log"), rows({"ErrorJournal", "PidSet"}), ClearErrorJournal, false);
+    for (int g = 0; g < kTotalsGroupCount; ++g) {
+        const auto group = static_cast<TotalsGroup>(g);
+        std::vector<const FieldDef*> fields;
+        for (std::string_view q : {"SumTime", "SumPath", "SumPetrol", "SumGas"})
+            if (const FieldDef* f = TotalsField(group, q)) fields.push_back(f);
+        out.Journal(kAverages.str() + ": " + TotalsLabel(group, EnglishVersion), fields,
+                    [group](BlockRecords& r) { ClearTotals(r, group); }, true);
+    }
+
+    // Pages in page order and controls in their order; journals, then what is not written.
+    std::vector<size_t> index(out.rows.size());
+    for (size_t i = 0; i < index.size(); ++i) index[i] = i;
+    std::stable_sort(index.begin(), index.end(), [&](size_t x, size_t y) {
+        const ChangeRow& rx = out.rows[x];
+        const ChangeRow& ry = out.rows[y];
+        if (KindRank(rx.kind) != KindRank(ry.kind)) return KindRank(rx.kind) < KindRank(ry.kind);
+        if (rx.pageOrder != ry.pageOrder) return rx.pageOrder < ry.pageOrder;
+        if (rx.page != ry.page) return rx.page < ry.page;
+        return out.keys[x] < out.keys[y];
+    });
+    std::vector<ChangeRow> sorted;
+    sorted.reserve(index.size());
+    for (size_t i : index) sorted.push_back(std::move(out.rows[i]));
+    return sorted;
+}
+
+std::string GroupHeading(const ChangeRow& row) {
+    if (row.kind == ChangeKind::NotWritten) return kNotWritten.str();
+    if (row.kind == ChangeKind::Journal) return kJournals.str();
+    return row.page;
+}
+
+std::string ChangesText(const std::vector<ChangeRow>& rows) {
+    std::string out, heading;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ChangeRow& r = rows[i];
+        const std::string h = GroupHeading(r);
+        if (i == 0 || h != heading) {
+            out += h + "\n";
+            heading = h;
+        }
+        out += "  ";
+        if (r.kind == ChangeKind::NotWritten && !r.page.empty()) out += r.page + " / ";
+        out += r.caption;
+        if (r.kind != ChangeKind::Journal && r.caption != r.field) out += " (" + r.field + ")";
+        if (r.kind == ChangeKind::Journal) out += ": " + r.after;
+        else if (r.kind == ChangeKind::NotWritten) out += r.after.empty() ? "" : ": " + r.after;
+        else out += ": " + r.before + " -> " + r.after;
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace mk

@@ -1,0 +1,74 @@
+#pragma once
+// What differs between two settings images, setting by setting and in the words of the editor:
+// the review before a write, the compare view and mkctl all list the same rows.
+#include "model/FieldTable.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace mk {
+
+// The part of a field that one control edits: an element, or some bits of it.
+struct SettingPart {
+    int element = 0;        // -1: the whole field (a text, a byte array, an array shown at once)
+    uint64_t bits = 0;      // 0: the whole element; otherwise only these bits of it
+    std::string page;       // caption of the editor page, in the current language
+    int pageOrder = 0;      // pages are listed in this order
+    int order = 0;          // position of the control on its page
+    std::string caption;    // the caption as the control shows it
+};
+
+// Where a setting is shown and how its value reads there. The editor's control tables answer;
+// a field that no control shows is listed by its name with its stored value.
+class SettingTexts {
+public:
+    virtual ~SettingTexts() = default;
+    // The parts of the field that controls show; empty when no control shows it.
+    virtual std::vector<SettingPart> Parts(const FieldDef& f) const = 0;
+    // A part's value as its control shows it, taken from the record of the field's block.
+    virtual std::string Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record) const = 0;
+};
+
+// Field names and stored values only.
+class FieldNameTexts : public SettingTexts {
+public:
+    std::vector<SettingPart> Parts(const FieldDef&) const override { return {}; }
+    std::string Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record) const override;
+};
+
+enum class ChangeKind {
+    Setting,     // a setting whose value changes
+    Journal,     // a journal or a group of totals, cleared or replaced as a whole
+    NotWritten,  // held by the new image only: the other side keeps no block for it
+};
+
+struct ChangeRow {
+    ChangeKind kind = ChangeKind::Setting;
+    std::string page;     // page caption (journals and unshown fields have headings of their own)
+    std::string caption;  // control caption, journal name, or the field name
+    std::string field;    // "VelocityLimit", "InfoPanel[2]", "OptionBits bit 5"
+    std::string before;   // value in the old image ("" for NotWritten)
+    std::string after;    // value in the new image ("cleared" for a cleared journal)
+    int pageOrder = 0;    // for the grouping
+};
+
+// Rows grouped by page in page order (controls in their order on the page), then the journals,
+// then what is not written. Values the MK writes itself and carried bytes are never listed.
+// `before` is what the MK holds now (or the first of two compared images), `after` what will
+// be written; each is read through its own directory.
+std::vector<ChangeRow> ListChanges(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                                   const SettingTexts& texts);
+
+// Heading of a row's group: the page caption, or the journals' and the not-written heading.
+std::string GroupHeading(const ChangeRow& row);
+
+// The rows as text, one heading line per group and one indented line per row:
+// "  Caption (Field): before -> after"; "  Trip log: cleared". Empty for no rows.
+std::string ChangesText(const std::vector<ChangeRow>& rows);
+
+// A stored element as plain text: decimal integer, or the shortest text of a float32.
+std::string StoredElementText(std::span<const uint8_t> record, const FieldDef& f, int index);
+
+} // namespace mk

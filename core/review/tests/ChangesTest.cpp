@@ -1,0 +1,164 @@
+#include "review/Changes.h"
+
+#include "journals/JournalRecords.h"
+#include "model/FactoryImage.h"
+#include "model/MK.h"
+#include "util/Lang.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace mk;
+
+namespace {
+
+constexpr int kBlocks[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
+
+// A factory image changed through the model's records.
+std::vector<uint8_t> Edited(const std::function<void(TMK&)>& edit, const std::vector<uint8_t>& from = BuildFactoryImage()) {
+    TMK m;
+    m.Image = from;
+    for (int k : kBlocks) m.LoadBlock(k);
+    edit(m);
+    for (int k : kBlocks) m.StoreBlock(k);
+    return m.Image;
+}
+
+std::vector<std::string> Fields(const std::vector<ChangeRow>& rows) {
+    std::vector<std::string> v;
+    for (const ChangeRow& r : rows) v.push_back(r.field);
+    return v;
+}
+
+struct English {
+    bool kept = EnglishVersion;
+    English() { EnglishVersion = true; }
+    ~English() { EnglishVersion = kept; }
+};
+
+} // namespace
+
+TEST(Changes, OnlySettingsThatDifferOneRowPerChangedElement) {
+    const English en;
+    const auto before = BuildFactoryImage();
+    const auto after = Edited([](TMK& m) {
+        m.Set("VelocityLimit", m.Get("VelocityLimit") + 5);
+        m.Set("InfoPanel", 7, 2);
+        m.Set("LinkGaps", 99);                 // the MK's own count
+        m.Record(1)[72] ^= 0xFF;               // a carried byte
+        m.SetText("GRMStrapCntKName", "Ремень");
+    });
+    const auto rows = ListChanges(before, after, FieldNameTexts{});
+    EXPECT_EQ(Fields(rows), (std::vector<std::string>{"GRMStrapCntKName", "VelocityLimit", "InfoPanel[2]"}));
+    ASSERT_EQ(rows.size(), 3u);
+    TMK m;
+    m.Image = before;
+    m.LoadBlock(6);
+    EXPECT_EQ(rows[0].after, "\"Ремень\"");
+    EXPECT_EQ(rows[1].before, std::to_string(m.Get("VelocityLimit")));
+    EXPECT_EQ(rows[1].after, std::to_string(m.Get("VelocityLimit") + 5));
+    EXPECT_EQ(rows[2].before, "0");
+    EXPECT_EQ(rows[2].after, "7");
+    EXPECT_EQ(GroupHeading(rows[0]), "Other settings");
+    EXPECT_TRUE(ListChanges(after, after, FieldNameTexts{}).empty());
+}
+
+TEST(Changes, AnArrayWhoseEveryElementDiffersIsOneRow) {
+    const auto after = Edited([](TMK& m) {
+        for (int i = 0; i < 4; ++i) m.Set("InfoPanel", 10 + i, i);
+    });
+    const auto rows = ListChanges(BuildFactoryImage(), after, FieldNameTexts{});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].field, "InfoPanel");
+    EXPECT_EQ(rows[0].after, "10, 11, 12, 13");
+}
+
+TEST(Changes, ClearedAndReplacedJournalsAreOneRowEach) {
+    const English en;
+    const auto before = Edited([](TMK& m) {
+        m.Set("TripSumPath", 1234);
+        m.Set("StopSumTime", 50);
+    });
+    const auto after = Edited(
+        [](TMK& m) {
+            ClearTripJournal(m.Records);
+            ClearTotals(m.Records, TotalsGroup::Trip);
+            m.Set("StopSumTime", 60);  // not a clearing: the MK's sums are replaced
+        },
+        before);
+    const auto rows = ListChanges(before, after, FieldNameTexts{});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(ChangesText(rows), "Journals and totals\n"
+                                 "  Trip log: cleared\n"
+                                 "  Average: Trip: cleared\n"
+                                 "  Average: Jams: replaced\n");
+    for (const ChangeRow& r : rows) EXPECT_EQ(r.kind, ChangeKind::Journal);
+}
+
+TEST(Changes, SettingsOfBlocksTheOldImageLacksComeLastAsNotWritten) {
+    const English en;
+    auto before = BuildFactoryImage();
+    before[0] = 5;  // this MK's directory lists blocks 1..5 only
+    const auto after = Edited([](TMK& m) {
+        m.Set("PricePath", 77);                            // block 7
+        m.Set("ParkMinLeng0", m.Get("ParkMinLeng0") + 1);  // block 2
+    });
+    const auto rows = ListChanges(before, after, FieldNameTexts{});
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().field, "ParkMinLeng0");
+    EXPECT_EQ(rows.front().kind, ChangeKind::Setting);
+    std::vector<std::string> missing;
+    for (const ChangeRow& r : rows)
+        if (r.kind == ChangeKind::NotWritten) missing.push_back(r.field);
+    EXPECT_EQ(rows.back().kind, ChangeKind::NotWritten);
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "PricePath"), missing.end());
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "VelocityLimit"), missing.end());  // block 6
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "ParkMinLeng0"), missing.end());   // block 2 is kept
+    const std::string text = ChangesText(rows);
+    EXPECT_NE(text.find("Will not be written: the MK keeps no block for these settings\n"), std::string::npos);
+    EXPECT_NE(text.find("PricePath: 77\n"), std::string::npos);
+}
+
+namespace {
+
+// Controls for two bits of OptionBits and for VelocityLimit, on two pages.
+class TwoPages : public SettingTexts {
+public:
+    std::vector<SettingPart> Parts(const FieldDef& f) const override {
+        if (f.name == "OptionBits") return {{0, 1u << 5, "Sources", 1, 3, "Parking lights"}, {0, 1u << 10, "Sources", 1, 4, "Polarity"}};
+        if (f.name == "VelocityLimit") return {{0, 0, "Limits", 2, 0, "Speed limit"}};
+        return {};
+    }
+    std::string Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> rec) const override {
+        if (p.bits) return GetInt(rec, f) & int64_t(p.bits) ? "on" : "off";
+        return std::to_string(GetInt(rec, f)) + " km/h";
+    }
+};
+
+} // namespace
+
+TEST(Changes, ControlsGiveCaptionsValuesAndPageOrderBitsNoControlShowsStayRaw) {
+    const English en;
+    const auto before = BuildFactoryImage();
+    TMK m;
+    m.Image = before;
+    m.LoadBlock(11);
+    const int64_t bits = m.Get("OptionBits");
+    const auto after = Edited([&](TMK& e) {
+        e.Set("VelocityLimit", 120);
+        e.Set("OptionBits", bits ^ (1 << 5) ^ (1 << 12));
+    });
+    const auto rows = ListChanges(before, after, TwoPages{});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].page, "Sources");
+    EXPECT_EQ(rows[0].caption, "Parking lights");
+    EXPECT_EQ(rows[0].field, "OptionBits bit 5");
+    EXPECT_EQ(rows[0].before, bits & (1 << 5) ? "on" : "off");
+    EXPECT_EQ(rows[0].after, bits & (1 << 5) ? "off" : "on");
+    EXPECT_EQ(rows[1].page, "Limits");
+    EXPECT_EQ(rows[1].after, "120 km/h");
+    EXPECT_EQ(rows[2].page, "Other settings");
+    EXPECT_EQ(rows[2].field, "OptionBits");  // the uncovered bit 12, shown as the stored word
+    EXPECT_EQ(rows[2].after, std::to_string(bits ^ (1 << 5) ^ (1 << 12)));
+}
