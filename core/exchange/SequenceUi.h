@@ -3,7 +3,9 @@
 // Cancel button and its cancelled flag), the three message boxes and the processing of
 // pending window events. The GUI implements it with its progress window and message boxes,
 // mkctl on the terminal, tests with a recorder.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mk {
 
@@ -27,6 +29,15 @@ public:
     virtual void ShowError(const std::string& text) = 0;
     virtual void ShowInfo(const std::string& text) = 0;
     virtual bool AskYesNo(const std::string& text) = 0;  // true only for Yes
+
+    // The review of a write, after the MK's fresh read and before the backup and the first
+    // block: what the MK holds now and the image to be written, each with its own directory.
+    // False ends the run with nothing written.
+    virtual bool ConfirmWrite(const std::vector<uint8_t>& onDevice, const std::vector<uint8_t>& toWrite) {
+        (void)onDevice;
+        (void)toWrite;
+        return true;
+    }
 };
 
 } // namespace mk

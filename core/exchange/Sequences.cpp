@@ -257,6 +257,8 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
                 out.result = SequenceResult::Failed;
                 out.cause = FailureCause::Directory;
                 out.message = kTextBadDirectory.str();
+            } else if (!ui.ConfirmWrite(fresh, keptImage)) {
+                out.result = SequenceResult::Cancelled;
             } else {
                 try {
                     out.backupPath = SaveBackup(options.backupFolder, out.device.deviceCode, fresh);

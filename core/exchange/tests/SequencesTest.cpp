@@ -342,6 +342,55 @@ TEST(Write, JournalChangesDoNotFailTheCheckAndTheCheckCanBeSwitchedOff) {
     }
 }
 
+// Answers the review of a write and keeps what it was shown.
+struct ReviewingUi : RecordingUi {
+    bool answer = false;
+    int asked = 0;
+    int writesWhenAsked = -1;
+    std::function<int()> writes;
+    std::vector<uint8_t> onDevice, toWrite;
+    bool ConfirmWrite(const std::vector<uint8_t>& device, const std::vector<uint8_t>& image) override {
+        ++asked;
+        onDevice = device;
+        toWrite = image;
+        writesWhenAsked = writes();
+        return answer;
+    }
+};
+
+TEST(Write, TheReviewSeesTheFreshMemoryAndTheImageBeforeAnythingIsWritten) {
+    for (bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        WriteRig rig;
+        ReviewingUi ui;
+        ui.answer = answer;
+        ui.writes = [&] { return rig.Writes(); };
+        const auto image = rig.model.Image;
+        const auto memory = rig.mk.memory;
+        WriteOptions o;
+        o.backupFolder = rig.backups.string();
+        const auto out = WriteSettings(rig.link, rig.model, ui, nullptr, o);
+        EXPECT_EQ(ui.asked, 1);
+        EXPECT_EQ(ui.writesWhenAsked, 0);
+        EXPECT_EQ(ui.onDevice, rig.deviceImage);
+        EXPECT_EQ(ui.toWrite, image);
+        if (answer) {
+            EXPECT_EQ(out.result, SequenceResult::Done) << out.message;
+            EXPECT_GT(rig.Writes(), 0);
+            continue;
+        }
+        // No: nothing written, no backup, no message, and the image as it was.
+        EXPECT_EQ(out.result, SequenceResult::Cancelled);
+        EXPECT_EQ(rig.Writes(), 0);
+        EXPECT_EQ(rig.mk.memory, memory);
+        EXPECT_FALSE(std::filesystem::exists(rig.backups));
+        EXPECT_TRUE(ui.errors.empty());
+        EXPECT_TRUE(ui.infos.empty());
+        EXPECT_EQ(rig.model.Image, image);
+        EXPECT_FALSE(ui.progressOpen);
+    }
+}
+
 TEST(Write, CancelDuringIdentificationEndsSilently) {
     WriteRig rig;
     rig.mk.answer = [](const SentFrame& f) { return f.command != 1; };
