@@ -11,6 +11,7 @@
 #include "platform/AppSettingsPath.h"
 #include "util/Error.h"
 #include "util/Lang.h"
+#include "gui/Texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +33,6 @@
 namespace mk::gui {
 namespace {
 
-QString T(const char* ru, const char* en) { return QString::fromUtf8(EnglishVersion ? en : ru); }
 
 // A stylised trip-computer screen for the corner picture.
 QPixmap TripComputerPicture() {

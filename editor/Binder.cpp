@@ -3,6 +3,7 @@
 #include "editor/SetParamsDlg.h"
 #include "model/MK.h"
 #include "util/Round.h"
+#include "gui/Texts.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -24,7 +25,6 @@
 namespace mk::gui {
 namespace {
 
-QString Text(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
 
 // Runs a callback when the widget loses the keyboard focus: the "leaving" event.
 class LeaveFilter : public QObject {
@@ -84,7 +84,7 @@ void BuildRadioButtons(QGroupBox* box, const ControlDef& def) {
     lay->setVerticalSpacing(2);
     int cols = def.columns > 0 ? def.columns : 1;
     for (size_t i = 0; i < def.items.size(); ++i) {
-        auto* rb = new QRadioButton(Text(def.items[i]), box);
+        auto* rb = new QRadioButton(Q(def.items[i]), box);
         rb->setObjectName(QString::fromUtf8(std::string(def.name)) + "_" + QString::number(i));
         group->addButton(rb, static_cast<int>(i));
         int n = static_cast<int>(i);
@@ -158,7 +158,7 @@ Bound& Binder::Add(ControlDef def, QWidget* parent) {
         c->setEditable(false);
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         b->widget = c;
-        for (const BiText& t : d.items) c->addItem(Text(t));
+        for (const BiText& t : d.items) c->addItem(Q(t));
         break;
     }
     case Ctl::Text: {
@@ -240,14 +240,14 @@ QLabel* Binder::Label(std::string_view name) {
 
 void Binder::ApplyTexts(Bound& b) {
     const ControlDef& d = b.def;
-    QString caption = Text(d.caption);
+    QString caption = Q(d.caption);
     switch (d.kind) {
     case Ctl::Radio: {
         static_cast<QGroupBox*>(b.widget.data())->setTitle(caption);
         auto buttons = GroupOf(b.widget)->buttons();
         for (QAbstractButton* rb : buttons) {
             int id = GroupOf(b.widget)->id(rb);
-            if (id >= 0 && id < static_cast<int>(d.items.size())) rb->setText(Text(d.items[id]));
+            if (id >= 0 && id < static_cast<int>(d.items.size())) rb->setText(Q(d.items[id]));
         }
         break;
     }
@@ -257,7 +257,7 @@ void Binder::ApplyTexts(Bound& b) {
     case Ctl::Combo: {
         auto* c = static_cast<QComboBox*>(b.widget.data());
         // Items are replaced position by position: the list keeps its length and order.
-        for (int i = 0; i < c->count() && i < static_cast<int>(d.items.size()); ++i) c->setItemText(i, Text(d.items[i]));
+        for (int i = 0; i < c->count() && i < static_cast<int>(d.items.size()); ++i) c->setItemText(i, Q(d.items[i]));
         break;
     }
     default:
@@ -289,7 +289,7 @@ void Binder::SetItems(std::string_view name, const std::vector<BiText>& items) {
     } else if (b->def.kind == Ctl::Combo) {
         auto* c = static_cast<QComboBox*>(b->widget.data());
         c->clear();
-        for (const BiText& t : items) c->addItem(Text(t));
+        for (const BiText& t : items) c->addItem(Q(t));
     }
     --loading_;
 }

@@ -6,6 +6,7 @@
 #include "editor/PageLimits.h"
 #include "editor/SetParamsDlg.h"
 #include "model/MK.h"
+#include "gui/Texts.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -20,7 +21,6 @@
 namespace mk::gui {
 namespace {
 
-QString Q(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
 
 enum AlarmPage { kVoice, kTrim, kCutter };
 

@@ -7,6 +7,7 @@
 #include "model/MK.h"
 #include "render/PreviewRenderer.h"
 #include "util/Convert.h"
+#include "gui/Texts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,7 +29,6 @@
 namespace mk::gui {
 namespace {
 
-QString Q(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
 
 constexpr int kRowHeight = 18;
 

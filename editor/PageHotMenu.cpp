@@ -4,6 +4,7 @@
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"
 #include "model/MK.h"
+#include "gui/Texts.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -22,7 +23,6 @@
 namespace mk::gui {
 namespace {
 
-QString Q(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
 
 class EventHook : public QObject {
 public:

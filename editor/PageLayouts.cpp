@@ -6,6 +6,7 @@
 #include "editor/SetParamsDlg.h"
 #include "model/MK.h"
 #include "model/ParameterNames.h"
+#include "gui/Texts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -18,7 +19,6 @@
 namespace mk::gui {
 namespace {
 
-QString Q(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
 
 const BiText kHintDigits = {
     "Для изменения отображаемого параметра щелкните ПРАВОЙ кнопкой мыши в нужной части соответствующего "

@@ -3,6 +3,7 @@
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"
 #include "model/MK.h"
+#include "gui/Texts.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -17,7 +18,6 @@
 namespace mk::gui {
 namespace {
 
-QString Q(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
 
 int ProtocolNumber() {
     const TProtBase* p = CurrentProtocol();

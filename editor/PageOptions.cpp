@@ -6,6 +6,7 @@
 #include "model/MK.h"
 #include "util/Convert.h"
 #include "util/Error.h"
+#include "gui/Texts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,7 +28,6 @@ namespace mk::gui {
 namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-QString Q(const char* ru, const char* en) { return QString::fromUtf8(EnglishVersion ? en : ru); }
 
 // Texts made at run time ("1" ... "99", "#1" ..., control names) that definitions point to;
 // they live as long as the program.
@@ -354,8 +354,8 @@ void OptionsPages::BuildScreenChecks(QGroupBox* show) {
 }
 
 void OptionsPages::Relabel() {
-    for (const Titled& t : titled_) t.box->setTitle(Q(t.ru, t.en));
-    for (const TimeLabel& t : timeLabels_) static_cast<QLabel*>(t.label)->setText(Q(t.ru, t.en));
+    for (const Titled& t : titled_) t.box->setTitle(T(t.ru, t.en));
+    for (const TimeLabel& t : timeLabels_) static_cast<QLabel*>(t.label)->setText(T(t.ru, t.en));
 }
 
 void OptionsPages::Load(LoadGroup g) {

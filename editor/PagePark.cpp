@@ -2,6 +2,7 @@
 
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"
+#include "gui/Texts.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -13,7 +14,6 @@
 namespace mk::gui {
 namespace {
 
-QString Q(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
 
 
 QGridLayout* Grid(QWidget* parent) {

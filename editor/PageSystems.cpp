@@ -6,6 +6,7 @@
 #include "model/MK.h"
 #include "util/Convert.h"
 #include "util/Text.h"
+#include "gui/Texts.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -26,7 +27,6 @@
 namespace mk::gui {
 namespace {
 
-QString Q(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
 
 struct KnownSystem {
     uint8_t code;

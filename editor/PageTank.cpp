@@ -4,6 +4,7 @@
 #include "editor/SetParamsDlg.h"
 #include "model/MK.h"
 #include "model/TankFiles.h"
+#include "gui/Texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +32,6 @@ namespace mk::gui {
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
-QString T(const char* ru, const char* en) { return U(EnglishVersion ? en : ru); }
 
 FileChooser& Chooser() {
     static FileChooser c;

@@ -6,6 +6,7 @@
 #include "model/MK.h"
 #include "util/Convert.h"
 #include "util/Text.h"
+#include "gui/Texts.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -26,7 +27,6 @@
 namespace mk::gui {
 namespace {
 
-QString T(const char* ru, const char* en) { return QString::fromUtf8(EnglishVersion ? en : ru); }
 
 // The earliest date the edits take; the two-digit years are those of 2000..2099.
 const QDate kMinDate(2011, 10, 10);

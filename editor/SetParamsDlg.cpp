@@ -5,6 +5,8 @@
 #include "editor/Modules.h"
 #include "model/MK.h"
 #include "util/Error.h"
+#include "gui/TestHook.h"
+#include "gui/Texts.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -24,12 +26,6 @@
 namespace mk::gui {
 namespace {
 
-std::function<void(TMK_SetParamsDlg&)>& TestHook() {
-    static std::function<void(TMK_SetParamsDlg&)> h;
-    return h;
-}
-
-QString Txt(const BiText& t) { return QString::fromUtf8(std::string(t.get(EnglishVersion))); }
 
 struct PageRow {
     const char* name;
@@ -162,7 +158,7 @@ void TMK_SetParamsDlg::RelabelFrame() {
     cancelBtn_->setText(QString::fromUtf8(EnglishVersion ? "Cancel" : "Отмена"));
     for (auto& [name, info] : pages_) {
         int i = info.tabs->indexOf(info.page);
-        info.tabs->setTabText(i, Txt(info.caption));
+        info.tabs->setTabText(i, Q(info.caption));
         if (auto* note = info.page->findChild<QLabel*>(QString::fromStdString("lNotAvailable_" + name)))
             note->setText(QString::fromUtf8(EnglishVersion ? "This page is not available in this version yet."
                                                            : "Эта страница пока недоступна в этой версии программы."));
@@ -297,7 +293,7 @@ void TMK_SetParamsDlg::showEvent(QShowEvent* e) {
         opened_ = true;
         FitToScreen();
         OpeningSequence();
-        if (TestHook()) TestHook()(*this);
+        RunTestHook(*this);
     }
 }
 
@@ -346,7 +342,7 @@ void TMK_SetParamsDlg::OpeningSequence() {
     pcDisp_->setCurrentIndex(0);
 }
 
-void SetEditorTestHook(std::function<void(TMK_SetParamsDlg&)> hook) { TestHook() = std::move(hook); }
+void SetEditorTestHook(std::function<void(TMK_SetParamsDlg&)> hook) { SetTestHook(std::move(hook)); }
 
 bool EditSettings(TMK& mk, QWidget* parent) {
     static constexpr int kBlocks[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14};

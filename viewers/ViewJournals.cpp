@@ -4,6 +4,7 @@
 #include "journals/Journals.h"
 #include "model/MK.h"
 #include "util/Lang.h"
+#include "gui/TestHook.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -26,11 +27,6 @@
 
 namespace mk::gui {
 namespace {
-
-std::function<void(TMK_ViewJournalsDlg&)>& TestHook() {
-    static std::function<void(TMK_ViewJournalsDlg&)> h;
-    return h;
-}
 
 SaveFileChooser& Chooser() {
     static SaveFileChooser c;
@@ -366,7 +362,7 @@ void TMK_ViewJournalsDlg::showEvent(QShowEvent* e) {
         shown_ = true;
         FormShow();
         // Tests drive the dialog from inside its own modal loop, as a user would.
-        if (TestHook()) QMetaObject::invokeMethod(this, [this] { TestHook()(*this); }, Qt::QueuedConnection);
+        if (TestHookOf<TMK_ViewJournalsDlg>()) QMetaObject::invokeMethod(this, [this] { RunTestHook(*this); }, Qt::QueuedConnection);
     }
 }
 
@@ -475,7 +471,7 @@ bool ViewJournals(TMK& mk, QWidget* parent) {
     return ok;
 }
 
-void SetJournalsTestHook(std::function<void(TMK_ViewJournalsDlg&)> hook) { TestHook() = std::move(hook); }
+void SetJournalsTestHook(std::function<void(TMK_ViewJournalsDlg&)> hook) { SetTestHook(std::move(hook)); }
 
 SaveFileChooser SetJournalsSaveChooser(SaveFileChooser chooser) {
     SaveFileChooser old = std::move(Chooser());

@@ -5,6 +5,7 @@
 #include "model/MK.h"
 #include "util/Error.h"
 #include "util/Lang.h"
+#include "gui/TestHook.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,11 +19,6 @@
 
 namespace mk::gui {
 namespace {
-
-std::function<void(TMK_ViewOscDlg&)>& TestHook() {
-    static std::function<void(TMK_ViewOscDlg&)> h;
-    return h;
-}
 
 constexpr int kTimeBases = 10;
 constexpr const char* kTimeItems[kTimeBases] = {"0.5", "1", "2", "5", "10", "20", "50", "100", "200", "500"};
@@ -208,7 +204,7 @@ void TMK_ViewOscDlg::showEvent(QShowEvent* e) {
         shown_ = true;
         FormShow();
         // Tests drive the dialog from inside its own modal loop, as a user would.
-        if (TestHook()) QMetaObject::invokeMethod(this, [this] { TestHook()(*this); }, Qt::QueuedConnection);
+        if (TestHookOf<TMK_ViewOscDlg>()) QMetaObject::invokeMethod(this, [this] { RunTestHook(*this); }, Qt::QueuedConnection);
     }
 }
 
@@ -348,6 +344,6 @@ void ViewOscilloscope(TMK& mk, QWidget* parent) {
     dlg.exec();
 }
 
-void SetOscTestHook(std::function<void(TMK_ViewOscDlg&)> hook) { TestHook() = std::move(hook); }
+void SetOscTestHook(std::function<void(TMK_ViewOscDlg&)> hook) { SetTestHook(std::move(hook)); }
 
 } // namespace mk::gui
