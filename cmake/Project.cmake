@@ -91,3 +91,32 @@ function(mk_window_tests folder)
     endforeach()
   endforeach()
 endfunction()
+
+# mk_layer_test(target SEES folder... REFUSES folder...) checks with the preprocessor that code
+# built with `target`'s include folders finds the headers of the folders it SEES and none of
+# the folders it REFUSES (one header of each folder stands for it).
+function(mk_layer_test target)
+  cmake_parse_arguments(A "" "" "SEES;REFUSES" ${ARGN})
+  set(probe "// ${target}: what its sources can include\n")
+  foreach(f ${A_SEES} ${A_REFUSES})
+    # Core headers are named from core/ ("link/X.h"), the others from the top ("gui/X.h").
+    set(base ${PROJECT_SOURCE_DIR})
+    if(f MATCHES "^core/")
+      set(base ${PROJECT_SOURCE_DIR}/core)
+    endif()
+    file(GLOB headers RELATIVE ${base} ${PROJECT_SOURCE_DIR}/${f}/*.h)
+    list(GET headers 0 h)
+    if(f IN_LIST A_SEES)
+      string(APPEND probe "#if !__has_include(\"${h}\")\n#error ${target} does not see ${h}\n#endif\n")
+    else()
+      string(APPEND probe "#if __has_include(\"${h}\")\n#error ${target} reaches up to ${h}\n#endif\n")
+    endif()
+  endforeach()
+  set(src ${PROJECT_BINARY_DIR}/layers/probe_${target}.cpp)
+  file(WRITE ${src} "${probe}")
+  set(dirs "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+  add_test(NAME layers_${target}
+           COMMAND ${CMAKE_CXX_COMPILER} -E "$<$<BOOL:${dirs}>:-I$<JOIN:${dirs},;-I>>" ${src} -o ${src}.i
+           COMMAND_EXPAND_LISTS)
+  set_tests_properties(layers_${target} PROPERTIES LABELS build)
+endfunction()
