@@ -204,6 +204,7 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
     case mk::SequenceResult::Done: return kOk;
     case mk::SequenceResult::NotFound: return kLinkFailure;
     case mk::SequenceResult::Cancelled:
+        if (outcome.declined) return kCancelled;  // the review has said why
         if (ui.TimedOut()) {
             std::cerr << "mkctl: " << Msg("МК не ответил за ", "no MK answered within ") << o.waitSeconds
                       << Msg(" с", " s") << "\n";

@@ -1,6 +1,7 @@
 // mkctl diff: the settings that differ between two settings files.
 #include "Command.h"
 #include "FieldFormat.h"
+#include "ReviewText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +24,12 @@ void MarkRecords(const mk::TMK& m, std::vector<bool>& covered) {
 
 int RunDiff(const std::vector<std::string>& args) {
     std::vector<std::string> files;
+    bool captions = false;
     for (const auto& a : args) {
+        if (a == "--captions") {
+            captions = true;
+            continue;
+        }
         if (!a.empty() && a[0] == '-')
             return mkctl::Fail(mkctl::Msg("неизвестный параметр ", "unknown option ") + a);
         files.push_back(a);
@@ -34,6 +40,7 @@ int RunDiff(const std::vector<std::string>& args) {
     mk::TMK a, b;
     mkctl::LoadWholeFile(a, files[0]);
     mkctl::LoadWholeFile(b, files[1]);
+    if (captions) return mkctl::PrintChanges(a, b);
 
     std::string out;
     if (a.DeviceCode != b.DeviceCode)
@@ -92,7 +99,7 @@ int RunDiff(const std::vector<std::string>& args) {
 }
 
 MKCTL_COMMAND("diff", "show the settings that differ between two settings files",
-              "A.trvs B.trvs\n"
+              "A.trvs B.trvs [--captions]\n"
               "Prints every named field whose value differs as 'Name: a -> b' (an array element\n"
               "as 'Name[i]: a -> b'), a DeviceCode or image size that differs, then two counts\n"
               "when they are not zero:\n"
@@ -102,6 +109,11 @@ MKCTL_COMMAND("diff", "show the settings that differ between two settings files"
               "    record (the directory, block 12, the four trailing bytes of each block, the\n"
               "    oscilloscope capture, free memory), compared at the same image offset;\n"
               "    bytes beyond the end of the shorter image all count.\n"
+              "With --captions it prints the settings as the editor shows them instead: one\n"
+              "heading line per editor page, then '  Caption (Field): a -> b' per setting in the\n"
+              "language of --lang, cleared or replaced journals as one line each, and under\n"
+              "the last heading the settings that A keeps no block for; values the MK writes\n"
+              "itself and carried bytes are left out.\n"
               "Exit status: 0 when the files are equal, 1 when they differ, 2 on errors.",
               RunDiff);
 

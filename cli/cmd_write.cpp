@@ -4,22 +4,62 @@
 
 #include "model/MK.h"
 #include "model/SettingsFile.h"
+#include "review/Changes.h"
 
 #include <iostream>
 
 namespace mkctl {
 namespace {
 
+// The terminal's progress and messages, with the review of the changes printed to stderr;
+// a dry run stops there.
+class ReviewingUi : public mk::SequenceUi {
+public:
+    ReviewingUi(mk::SequenceUi& ui, bool dryRun) : ui_(ui), dryRun_(dryRun) {}
+    void OpenProgress() override { ui_.OpenProgress(); }
+    void CloseProgress() override { ui_.CloseProgress(); }
+    void SetLabel(const std::string& text) override { ui_.SetLabel(text); }
+    void SetGauge(int percent) override { ui_.SetGauge(percent); }
+    void ShowGauge(bool visible) override { ui_.ShowGauge(visible); }
+    void ShowCancel(bool visible) override { ui_.ShowCancel(visible); }
+    bool Cancelled() override { return ui_.Cancelled(); }
+    void ProcessEvents() override { ui_.ProcessEvents(); }
+    void ShowError(const std::string& text) override { ui_.ShowError(text); }
+    void ShowInfo(const std::string& text) override { ui_.ShowInfo(text); }
+    bool AskYesNo(const std::string& text) override { return ui_.AskYesNo(text); }
+
+    bool ConfirmWrite(const std::vector<uint8_t>& onDevice, const std::vector<uint8_t>& toWrite) override {
+        const auto rows = mk::ListChanges(onDevice, toWrite, mk::EditorTexts());
+        reviewed = true;
+        differs = !rows.empty();
+        std::cerr << mk::ReviewTitle() << ":\n";
+        if (differs) std::cerr << mk::ChangesText(rows);
+        else std::cerr << "  " << mk::NothingDiffers() << "\n";
+        std::cerr << std::flush;
+        return !dryRun_;
+    }
+
+    bool reviewed = false;
+    bool differs = false;
+
+private:
+    mk::SequenceUi& ui_;
+    bool dryRun_;
+};
+
 int RunWrite(const std::vector<std::string>& args) {
     DeviceOptions device;
     std::string file;
     bool verify = true;
+    bool dryRun = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string error;
         if (TakeDeviceOption(args, i, device, error)) {
             if (!error.empty()) return Fail(error);
         } else if (args[i] == "--no-verify") {
             verify = false;
+        } else if (args[i] == "--dry-run") {
+            dryRun = true;
         } else if (!args[i].empty() && args[i][0] == '-') {
             return Fail(Msg("неизвестный аргумент: ", "unknown argument: ") + args[i]);
         } else if (file.empty()) {
@@ -37,28 +77,38 @@ int RunWrite(const std::vector<std::string>& args) {
     options.verify = verify;
     options.backupFolder = device.backupFolder.empty() ? DefaultBackupFolder() : device.backupFolder;
     mk::SequenceOutcome outcome;
+    bool reviewed = false, differs = false;
     const int rc = RunOnDevice(
         device,
         [&](mk::TZQ_RS& link, mk::SequenceUi& ui, const mk::FindDeviceFn& find) {
-            return mk::WriteSettings(link, model, ui, find, options);
+            ReviewingUi review(ui, dryRun);
+            auto out = mk::WriteSettings(link, model, review, find, options);
+            reviewed = review.reviewed;
+            differs = review.differs;
+            return out;
         },
         outcome);
     if (!outcome.backupPath.empty())
         std::cout << Msg("резервная копия: ", "backup: ") << outcome.backupPath << "\n";
+    if (dryRun && reviewed && outcome.declined) return differs ? kOk : kDiffer;
     return rc;
 }
 
 MKCTL_COMMAND("write", "write a settings file into an MK",
-              "--port N|PATH FILE.trvs [--no-verify] [--wait S] [--backups DIR]\n"
+              "--port N|PATH FILE.trvs [--dry-run] [--no-verify] [--wait S] [--backups DIR]\n"
               "Runs the write sequence of the main window: identifies the MK, refuses another\n"
               "model, reads its memory afresh and lays the file's blocks over it, refuses\n"
-              "another firmware variant, saves the fresh memory as a backup settings file, then\n"
+              "another firmware variant, prints the settings that will change to stderr (page,\n"
+              "caption, value on the MK -> value to be written; cleared journals; what the MK\n"
+              "keeps no block for), saves the fresh memory as a backup settings file, then\n"
               "writes every block of the MK's directory and reads the written blocks back to\n"
-              "compare the settings (not with --no-verify). Backups go to DIR, by default the\n"
+              "compare the settings (not with --no-verify). With --dry-run it stops after the\n"
+              "list: nothing is written and no backup is made. Backups go to DIR, by default the\n"
               "folder \"backups\" beside the application settings file; without a backup nothing\n"
               "is written. Identification repeats until Ctrl-C, or for at most S seconds.\n"
-              "Exit codes: 0 written, 2 bad arguments, file or backup error, 3 refused (other\n"
-              "model or firmware), 4 no answer, bad replies or a failed check, 5 cancelled.",
+              "Exit codes: 0 written (--dry-run: something differs), 1 --dry-run: nothing\n"
+              "differs, 2 bad arguments, file or backup error, 3 refused (other model or\n"
+              "firmware), 4 no answer, bad replies or a failed check, 5 cancelled.",
               RunWrite);
 
 } // namespace

@@ -259,6 +259,7 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
                 out.message = kTextBadDirectory.str();
             } else if (!ui.ConfirmWrite(fresh, keptImage)) {
                 out.result = SequenceResult::Cancelled;
+                out.declined = true;
             } else {
                 try {
                     out.backupPath = SaveBackup(options.backupFolder, out.device.deviceCode, fresh);

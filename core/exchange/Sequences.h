@@ -62,6 +62,7 @@ struct SequenceOutcome {
     FailureCause cause = FailureCause::None;  // for Failed
     std::string message;     // the text shown, empty for Done and Cancelled
     std::string backupPath;  // write: the backup of the MK's memory as it was before
+    bool declined = false;   // write: Cancelled because the review of the changes said no
     DeviceId device;
 };
 

@@ -230,6 +230,16 @@ std::string FieldNameTexts::Value(const FieldDef& f, const SettingPart& p, std::
     return RawValue(f, p.element, record);
 }
 
+const SettingTexts& EditorTexts() {
+    static const FieldNameTexts texts;
+    return texts;
+}
+
+std::string ReviewTitle() { return Tr("Изменения для записи в МК", "Changes to be written to the MK"); }
+std::string NothingDiffers() {
+    return Tr("Ни одна настройка не отличается от того, что хранит МК.", "No setting differs from what the MK holds.");
+}
+
 std::vector<ChangeRow> ListChanges(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
                                    const SettingTexts& texts) {
     const Side a = LoadSide(before);

@@ -38,6 +38,13 @@ public:
     std::string Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record) const override;
 };
 
+// The texts of the editor's control tables (captions and values in the current language).
+const SettingTexts& EditorTexts();
+
+// The review's own texts.
+std::string ReviewTitle();       // "Changes to be written to the MK"
+std::string NothingDiffers();    // said when no setting differs
+
 enum class ChangeKind {
     Setting,     // a setting whose value changes
     Journal,     // a journal or a group of totals, cleared or replaced as a whole

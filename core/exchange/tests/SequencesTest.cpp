@@ -381,6 +381,7 @@ TEST(Write, TheReviewSeesTheFreshMemoryAndTheImageBeforeAnythingIsWritten) {
         }
         // No: nothing written, no backup, no message, and the image as it was.
         EXPECT_EQ(out.result, SequenceResult::Cancelled);
+        EXPECT_TRUE(out.declined);
         EXPECT_EQ(rig.Writes(), 0);
         EXPECT_EQ(rig.mk.memory, memory);
         EXPECT_FALSE(std::filesystem::exists(rig.backups));
