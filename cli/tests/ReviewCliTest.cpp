@@ -24,6 +24,8 @@ protected:
         std::random_device rd;
         dir = fs::temp_directory_path() / ("mk-review-" + std::to_string(rd()) + std::to_string(rd()));
         fs::create_directories(dir);
+        device = P("device.trvs");
+        mine = P("mine.trvs");
         // The MK holds a factory image with some trips; the user's file changes three settings
         // and clears the trip journal.
         mk::TMK m;
@@ -54,7 +56,7 @@ protected:
     std::string P(const std::string& name) const { return (dir / name).string(); }
 
     fs::path dir;
-    std::string device = P("device.trvs"), mine = P("mine.trvs");
+    std::string device, mine;  // the MK's memory and the user's file, inside `dir`
 };
 
 // The lines of the list after its title line.
