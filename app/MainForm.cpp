@@ -352,14 +352,12 @@ void TMainForm::FormShow() {
 void TMainForm::closeEvent(QCloseEvent* e) {
     if (busy_) {
         // An exchange is in progress: cancel it first; the window closes when it has ended.
+        closeAfterExchange_ = true;
         link_->RequestCancel();
         e->ignore();
         return;
     }
-    if (settingsChanged_ &&
-        AskYesNo(T("Возможно, настройки были изменены, но не сохранены на диске. Сохранить?",
-                   "It is possible that the settings were changed, but not saved to disk. Save it?")))
-        SaveSettingsFile();
+    AskToSaveChanges();
     FormClose();
     e->accept();
 }
@@ -399,6 +397,20 @@ void TMainForm::RunExchange(const std::function<void()>& body) {
     }
     busy_ = false;
     UpdateCommandStates();
+    // A close asked for during the exchange happens now that it has ended.
+    if (closeAfterExchange_) {
+        closeAfterExchange_ = false;
+        close();
+    }
+}
+
+// The unsaved-changes question; Yes (save) is what Enter answers.
+void TMainForm::AskToSaveChanges() {
+    if (settingsChanged_ &&
+        AskYesNo(T("Возможно, настройки были изменены, но не сохранены на диске. Сохранить?",
+                   "It is possible that the settings were changed, but not saved to disk. Save it?"),
+                 SafeAnswer::Yes))
+        SaveSettingsFile();
 }
 
 void TMainForm::bRS232Click() {
@@ -407,10 +419,7 @@ void TMainForm::bRS232Click() {
 
 void TMainForm::bGetParamsClick() {
     if (busy_) return;
-    if (settingsChanged_ &&
-        AskYesNo(T("Возможно, настройки были изменены, но не сохранены на диске. Сохранить?",
-                   "It is possible that the settings were changed, but not saved to disk. Save it?")))
-        SaveSettingsFile();
+    AskToSaveChanges();
     RunExchange([this] {
         MainLink::Outcome r = link_->ReadSettings(this, *mk_, auto_);
         // A failed read changes nothing in the model, so an image already held stays usable
@@ -447,7 +456,7 @@ bool TMainForm::SaveSettingsFile() {
     QString path = ChooseFile(true);
     if (path.isEmpty()) return false;
     if (QFileInfo::exists(path) &&
-        !AskYesNo(T("Файл уже существует. Переписать?", "The file already exists. Rewrite it?")))
+        !AskYesNo(T("Файл уже существует. Переписать?", "The file already exists. Rewrite it?"), SafeAnswer::No))
         return false;
     try {
         mk::SaveSettingsFile(*mk_, path.toStdString());

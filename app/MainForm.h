@@ -66,6 +66,7 @@ private:
     bool SaveSettingsFile();  // false when cancelled or failed
     QString ChooseFile(bool save);
     void RunExchange(const std::function<void()>& body);
+    void AskToSaveChanges();
 
     QString iniPath_;
     std::unique_ptr<TMK> mk_;
@@ -77,6 +78,7 @@ private:
     bool settingsChanged_ = false;
     bool imageCommands_ = false;
     bool busy_ = false;
+    bool closeAfterExchange_ = false;
 
     QLabel *Label5_, *Label1_, *Label2_, *Label3_, *Label4_, *Label6_, *Label7_, *Label8_, *lQW_, *Image1_;
     QCheckBox *cbAuto_, *cbEnglishVersion_;

@@ -28,8 +28,8 @@ public:
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
+    // No display name: Qt would append it to every window title.
     app.setApplicationName("mkconfig");
-    app.setApplicationDisplayName("MK");
     // A second copy ends at once, without a message.
     mk::gui::SingleInstance guard("mkconfig");
     if (!guard.Acquired()) return 0;

@@ -15,10 +15,10 @@ QPointer<QWidget>& Parent() {
     return p;
 }
 
-bool Show(MessageKind kind, const QString& text) {
+bool Show(MessageKind kind, const QString& text, SafeAnswer safe = SafeAnswer::No) {
     if (Handler()) return Handler()(kind, text);
     QWidget* parent = Parent().data();
-    const QString title = QApplication::applicationDisplayName();
+    const QString title = QApplication::applicationName();
     switch (kind) {
     case MessageKind::Error:
         QMessageBox::critical(parent, title, text, QMessageBox::Ok);
@@ -28,7 +28,8 @@ bool Show(MessageKind kind, const QString& text) {
         return false;
     case MessageKind::Question:
         return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
+                                     safe == SafeAnswer::Yes ? QMessageBox::Yes : QMessageBox::No) ==
+               QMessageBox::Yes;
     }
     return false;
 }
@@ -36,7 +37,7 @@ bool Show(MessageKind kind, const QString& text) {
 
 void ShowError(const QString& text) { Show(MessageKind::Error, text); }
 void ShowInfo(const QString& text) { Show(MessageKind::Info, text); }
-bool AskYesNo(const QString& text) { return Show(MessageKind::Question, text); }
+bool AskYesNo(const QString& text, SafeAnswer safe) { return Show(MessageKind::Question, text, safe); }
 
 MessageHandler SetMessageHandler(MessageHandler handler) {
     MessageHandler old = std::move(Handler());

@@ -12,7 +12,10 @@ enum class MessageKind { Error, Info, Question };
 
 void ShowError(const QString& text);
 void ShowInfo(const QString& text);
-bool AskYesNo(const QString& text);  // true only for Yes
+// Which button Enter presses: always the answer that keeps the user's work ("save the
+// changes?" Yes, "overwrite the file?" No).
+enum class SafeAnswer { No, Yes };
+bool AskYesNo(const QString& text, SafeAnswer safe = SafeAnswer::No);  // true only for Yes
 
 // When set, every box goes to the handler instead of the screen; its return value answers
 // AskYesNo (ignored for the others). Returns the previous handler.

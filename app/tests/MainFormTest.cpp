@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 
 using namespace mk;
 using namespace mk::gui;
@@ -74,6 +76,25 @@ struct Simulator {
         }
     }
     ~Simulator() { Stop(); }
+};
+
+// Answers the next real message box with a key press, noting its text and default button.
+struct RealBox {
+    QString text;
+    QString defaultButton;
+    QTimer timer;
+    explicit RealBox(int key) {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this, key] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            timer.stop();
+            text = box->text();
+            if (box->defaultButton()) defaultButton = box->defaultButton()->text().remove('&');
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
+        });
+        timer.start();
+    }
 };
 
 void WriteIni(const QString& path, const QString& body) {
@@ -205,6 +226,46 @@ private slots:
         QCOMPARE(boxes.Count(MessageKind::Question), 1);
     }
 
+    // Enter answers every question with what keeps the user's work.
+    void enterOnAQuestionKeepsTheWork() {
+        TMK mk;
+        mk.Image = BuildFactoryImage({});
+        const QString source = dir_.filePath("source.trvs");
+        SaveSettingsFile(mk, source.toStdString());
+        const QString target = dir_.filePath("enter.trvs");
+        std::unique_ptr<TMainForm> w;
+        {
+            Boxes startBoxes;  // the link's box at start on a machine without a free port
+            w = std::make_unique<TMainForm>(Ini());
+            w->show();
+            w->SetFileChooser([&](bool) { return source; });
+            QTest::mouseClick(Button(*w, "bLoadParams"), Qt::LeftButton);
+            QCOMPARE(startBoxes.Count(MessageKind::Error), 0);
+        }
+        w->SetFileChooser([&](bool) { return target; });
+        WriteIni(target, "old");
+        w->MarkChangedForTest();
+        // The overwrite question: Enter is No, the file stays.
+        {
+            RealBox box(Qt::Key_Return);
+            QTest::mouseClick(Button(*w, "bSaveParams"), Qt::LeftButton);
+            QCOMPARE(box.text, QString::fromUtf8("Файл уже существует. Переписать?"));
+            QCOMPARE(box.defaultButton, QString("No"));
+        }
+        QCOMPARE(QFileInfo(target).size(), qint64(3));
+        QVERIFY(w->SettingsChanged());
+        // The close question: Enter is Yes, the settings are saved.
+        QFile::remove(target);
+        {
+            RealBox box(Qt::Key_Return);
+            w->close();
+            QCOMPARE(box.text.left(9), QString::fromUtf8("Возможно,"));
+            QCOMPARE(box.defaultButton, QString("Yes"));
+        }
+        QCOMPARE(QFileInfo(target).size(), qint64(8130));
+        QVERIFY(!w->SettingsChanged());
+    }
+
     void editorOkMarksTheSettingsChangedAndViewersDoNot() {
         TMK mk;
         mk.Image = BuildFactoryImage({});
@@ -333,6 +394,32 @@ private slots:
         QCOMPARE(w.Model().DeviceCode, uint16_t(0x0042));
         QVERIFY(FiveEnabled(w, true));
         w.close();
+    }
+
+    // One close during an exchange cancels it and closes the window once it has ended.
+    void closeDuringAnExchangeClosesTheWindow() {
+        QTemporaryDir d;
+        Simulator sim(d.path(), {"--fault", "silent:1"});
+        platform::PortTable table({sim.link});
+        table.Refresh();
+        WriteIni(Ini(), QString("[Common]\nAuto=0\n[RS232]\nDevices=%1\nPort=%2\n").arg(sim.link).arg(table.NumberOf(sim.link)));
+        Boxes boxes;
+        TMainForm w(Ini());
+        w.show();
+        bool closedDuring = false;
+        QTimer closer;
+        closer.setInterval(200);
+        connect(&closer, &QTimer::timeout, [&] {
+            if (!w.ExchangeRunning()) return;
+            closer.stop();
+            closedDuring = true;
+            w.close();
+        });
+        closer.start();
+        QTest::mouseClick(Button(w, "bGetParams"), Qt::LeftButton);
+        QVERIFY(closedDuring);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(boxes.shown.size(), 0);
     }
 
     void cancelDuringIdentificationChangesNothing() {
