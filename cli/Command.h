@@ -11,9 +11,10 @@ enum Exit : int {
     kOk = 0,
     kDiffer = 1,       // diff: the files differ
     kError = 2,        // bad arguments, unreadable files, refused values
-    kRefused = 3,      // the MK is another model or firmware
+    kRefused = 3,      // the MK is another model or firmware, or a directory is damaged
     kLinkFailure = 4,  // no answer, bad replies, port problems
-    kCancelled = 5,    // Ctrl-C
+    kCancelled = 5,    // Ctrl-C, SIGTERM, SIGHUP
+    kNotWritten = 6,   // write: the MK keeps no place for some settings of the file
 };
 
 struct Command {

@@ -24,22 +24,25 @@ namespace mkctl {
 namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
+volatile std::sig_atomic_t gBrokenOff = 0;
 volatile std::sig_atomic_t gCancelShown = 1;
 
 // Ctrl-C presses the Cancel button. While it is hidden (the memory is being read or
-// written) the first Ctrl-C only warns; a second one breaks off at once.
-void OnInterrupt(int) {
-    if (gCancelShown || !gInterrupted) {
-        if (!gCancelShown) {
-            static const char warn[] =
-                "\nmkctl: the MK is being read or written; press Ctrl-C again to break off\n";
-            ssize_t w = write(STDERR_FILENO, warn, sizeof warn - 1);
-            (void)w;
-        }
+// written) the first Ctrl-C only warns; a second one, SIGTERM or SIGHUP breaks off before
+// the next page or block, so the sequence still ends with its message.
+void OnInterrupt(int signal) {
+    if (gCancelShown) {
         gInterrupted = 1;
         return;
     }
-    _exit(kCancelled);
+    if (signal == SIGINT && !gInterrupted) {
+        static const char warn[] = "\nmkctl: the MK is being read or written; press Ctrl-C again to break off\n";
+        ssize_t w = write(STDERR_FILENO, warn, sizeof warn - 1);
+        (void)w;
+        gInterrupted = 1;
+        return;
+    }
+    gBrokenOff = 1;
 }
 
 // A port table of one entry: number 1 is the device path given on the command line.
@@ -88,6 +91,7 @@ public:
     }
     void ShowGauge(bool visible) override { gaugeShown_ = visible; }
     void ShowCancel(bool visible) override { gCancelShown = visible ? 1 : 0; }
+    bool BrokenOff() override { return gBrokenOff != 0; }
     bool Cancelled() override {
         if (gInterrupted) return true;
         if (wait_ >= 0 && double(clock_.NowMs() - start_) >= wait_ * 1000.0) {
@@ -99,6 +103,7 @@ public:
     void ProcessEvents() override { QCoreApplication::processEvents(); }
     void ShowError(const std::string& text) override { std::cerr << "mkctl: " << text << "\n"; }
     void ShowInfo(const std::string& text) override { std::cerr << "mkctl: " << text << "\n"; }
+    void ShowWarning(const std::string& text) override { std::cerr << "mkctl: " << text << "\n"; }
     // Nobody is there to answer: every question is answered No, and said so.
     bool AskYesNo(const std::string& text) override {
         std::cerr << "mkctl: " << text << " -> " << Msg("Нет", "No") << "\n";
@@ -190,15 +195,18 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
         return true;
     };
 
+    constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction sa {};
-    struct sigaction old {};
+    struct sigaction old[3] {};
     sa.sa_handler = OnInterrupt;
     sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &old);
+    for (int s : kSignals) sigaddset(&sa.sa_mask, s);
     gInterrupted = 0;
+    gBrokenOff = 0;
     gCancelShown = 1;
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &sa, &old[i]);
     outcome = run(link, ui, findDevice);
-    sigaction(SIGINT, &old, nullptr);
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &old[i], nullptr);
 
     switch (outcome.result) {
     case mk::SequenceResult::Done: return kOk;
@@ -213,10 +221,8 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
         std::cerr << "mkctl: " << Msg("отменено", "cancelled") << "\n";
         return kCancelled;
     case mk::SequenceResult::Refused: return kRefused;
-    case mk::SequenceResult::Failed:
-        return outcome.cause == mk::FailureCause::Backup || outcome.cause == mk::FailureCause::Directory
-                   ? kError
-                   : kLinkFailure;
+    case mk::SequenceResult::Partial: return kNotWritten;
+    case mk::SequenceResult::Failed: return outcome.cause == mk::FailureCause::Backup ? kError : kLinkFailure;
     }
     return kError;
 }

@@ -19,18 +19,6 @@ size_t FieldEnd(const mk::FieldDef& f) {
     return f.offset + (f.count - 1u) * step + w;
 }
 
-size_t BlockBytesInImage(const mk::TMK& m, int k) {
-    if (k < 1 || k > 14 || k == 12 || m.Image.size() < static_cast<size_t>(mk::kDirectorySize))
-        return 0;
-    const uint8_t* d = m.Image.data() + 4 * k;
-    int address = d[0] | (d[1] << 8);
-    int length = d[2] | (d[3] << 8);
-    int start = address - 32;
-    if (start < 0 || length <= 4 || static_cast<size_t>(start) >= m.Image.size()) return 0;
-    size_t n = std::min(static_cast<size_t>(length - 4), static_cast<size_t>(mk::RecordSize(k)));
-    return std::min(n, m.Image.size() - static_cast<size_t>(start));
-}
-
 std::string FormatElement(std::span<const uint8_t> rec, const mk::FieldDef& f, int index) {
     if (f.enc != mk::Enc::F32) return std::to_string(mk::GetInt(rec, f, index));
     auto v = static_cast<float>(mk::GetFloat(rec, f, index));

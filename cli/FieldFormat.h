@@ -16,10 +16,6 @@ void LoadWholeFile(mk::TMK& m, const std::string& path);
 // Bytes of the field inside its record: offset of the first byte and one past the last.
 size_t FieldEnd(const mk::FieldDef& f);
 
-// Bytes of block k's record that the image of m really holds (0 when the directory places
-// the block outside the image): min(BlockLength - 4, record size, what the image has).
-size_t BlockBytesInImage(const mk::TMK& m, int k);
-
 // One element: decimal integer, or the shortest text that reads back as the same float32.
 std::string FormatElement(std::span<const uint8_t> rec, const mk::FieldDef& f, int index);
 

@@ -9,15 +9,11 @@
 
 namespace {
 
-constexpr int kModelBlocks[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
-
 // Marks the image bytes that some block record of m was loaded from.
 void MarkRecords(const mk::TMK& m, std::vector<bool>& covered) {
-    for (int k : kModelBlocks) {
-        size_t n = mkctl::BlockBytesInImage(m, k);
-        if (n == 0) continue;
-        const uint8_t* d = m.Image.data() + 4 * k;
-        size_t start = static_cast<size_t>((d[0] | (d[1] << 8)) - 32);
+    for (int k : mk::kModelBlocks) {
+        const size_t n = m.BlockBytes(k);
+        const size_t start = m.Block(k).offset;
         for (size_t i = start; i < start + n && i < covered.size(); ++i) covered[i] = true;
     }
 }

@@ -104,7 +104,7 @@ Change Parse(const mk::TMK& m, const std::string& arg) {
     size_t w = static_cast<size_t>(mk::EncWidth(f->enc));
     size_t step = f->stride ? f->stride : w;
     size_t end = index < 0 ? mkctl::FieldEnd(*f) : f->offset + static_cast<size_t>(index) * step + w;
-    size_t have = mkctl::BlockBytesInImage(m, f->block);
+    size_t have = m.BlockBytes(f->block);
     if (end > have)
         throw Refusal{name + ": " + Msg("блок ", "block ") + std::to_string(f->block) +
                       Msg(" этого файла содержит только ", " of this file holds only ") + std::to_string(have) +

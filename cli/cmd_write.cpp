@@ -90,6 +90,8 @@ int RunWrite(const std::vector<std::string>& args) {
         outcome);
     if (!outcome.backupPath.empty())
         std::cout << Msg("резервная копия: ", "backup: ") << outcome.backupPath << "\n";
+    for (const std::string& name : outcome.notWritten)
+        std::cout << Msg("не записано: ", "not written: ") << name << "\n";
     if (dryRun && reviewed && outcome.declined) return differs ? kOk : kDiffer;
     return rc;
 }
@@ -102,13 +104,19 @@ MKCTL_COMMAND("write", "write a settings file into an MK",
               "caption, value on the MK -> value to be written; cleared journals; what the MK\n"
               "keeps no block for), saves the fresh memory as a backup settings file, then\n"
               "writes every block of the MK's directory and reads the written blocks back to\n"
-              "compare the settings (not with --no-verify). With --dry-run it stops after the\n"
-              "list: nothing is written and no backup is made. Backups go to DIR, by default the\n"
-              "folder \"backups\" beside the application settings file; without a backup nothing\n"
-              "is written. Identification repeats until Ctrl-C, or for at most S seconds.\n"
+              "compare every setting of the file (not with --no-verify). With --dry-run it\n"
+              "stops after the list: nothing is written and no backup is made. A damaged block\n"
+              "directory (the file's or the MK's) refuses the write. Blocks the file does not\n"
+              "hold stay as the MK has them. Settings the MK keeps no block for are printed on\n"
+              "stdout as 'not written: NAME'. Backups go to DIR, by default the folder\n"
+              "\"backups\" beside the application settings file; without a backup nothing is\n"
+              "written. Identification repeats until Ctrl-C, or for at most S seconds; while the\n"
+              "MK is written a second Ctrl-C, SIGTERM or SIGHUP breaks off after the block in\n"
+              "progress and says what the MK now holds.\n"
               "Exit codes: 0 written (--dry-run: something differs), 1 --dry-run: nothing\n"
               "differs, 2 bad arguments, file or backup error, 3 refused (other model or\n"
-              "firmware), 4 no answer, bad replies or a failed check, 5 cancelled.",
+              "firmware, damaged directory), 4 no answer, bad replies or a failed check,\n"
+              "5 cancelled or broken off, 6 written but some settings not (named).",
               RunWrite);
 
 } // namespace

@@ -23,11 +23,16 @@ public:
     virtual void ShowCancel(bool visible) = 0;
     // True once the Cancel button was pressed (or, elsewhere, the user interrupted).
     virtual bool Cancelled() = 0;
+    // True when the user asked to stop where Cancel is hidden (mkctl: a second Ctrl-C,
+    // SIGTERM, SIGHUP): the sequences stop before the next page or block.
+    virtual bool BrokenOff() { return false; }
 
     virtual void ProcessEvents() = 0;
 
     virtual void ShowError(const std::string& text) = 0;
     virtual void ShowInfo(const std::string& text) = 0;
+    // A result that is not a full success (the warning box); shown as an error by default.
+    virtual void ShowWarning(const std::string& text) { ShowError(text); }
     virtual bool AskYesNo(const std::string& text) = 0;  // true only for Yes
 
     // The review of a write, after the MK's fresh read and before the backup and the first

@@ -22,9 +22,7 @@ namespace {
 
 constexpr uint16_t kIdentifyTimeoutMs = 100;
 constexpr uint16_t kWriteTimeoutMs = 2000;
-constexpr int kMaxDirectoryEntries = 14;  // the 68-byte directory has room for no more
 constexpr size_t kMaxNamedFields = 20;
-constexpr std::array<int, 13> kModelBlocks{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
 
 struct Attempt {
     uint8_t address;
@@ -34,38 +32,35 @@ constexpr std::array<Attempt, 3> kIdentifyAttempts{{{0xFC, 8192}, {0xFD, 8192}, 
 
 constexpr BiText kTextBackupFailed{"Не удалось сохранить резервную копию настроек МК, в МК ничего не записано: ",
                                    "Cannot save the backup of the device's settings, nothing was written: "};
-constexpr BiText kTextBadDirectory{"Каталог блоков в памяти МК повреждён, в МК ничего не записано.",
-                                   "The block directory in the device's memory is damaged, nothing was written."};
+constexpr BiText kTextBadDirectory{"Каталог блоков в памяти МК повреждён, в МК ничего не записано: ",
+                                   "The block directory in the device's memory is damaged, nothing was written: "};
+constexpr BiText kTextBadFileDirectory{"Каталог блоков в настройках повреждён, в МК ничего не записано: ",
+                                       "The block directory of the settings is damaged, nothing was written: "};
+constexpr BiText kTextNotWritten{"Не записаны настройки, для которых в МК нет места: ",
+                                 "Not written, the device keeps no place for these settings: "};
+constexpr BiText kTextNoBlock{"этот МК не хранит блок ", "this MK keeps no block "};
+constexpr BiText kTextShortBlock{" этого МК короче (", " of this MK is shorter ("};
+constexpr BiText kTextBlocksMissing{"В настройках нет блоков, МК хранит их как прежде: ",
+                                    "The settings hold no such blocks, the device keeps them as they were: "};
+constexpr BiText kTextBlockCut{" в настройках короче (", " of the settings is shorter ("};
+constexpr BiText kTextCheckUnfinished{"Все блоки записаны в МК, но проверку записи не удалось закончить: ",
+                                      "Every block was written to the device, but the check after writing could not finish: "};
+constexpr BiText kTextBrokenOff{"Запись прервана пользователем.", "Broken off by the user."};
+constexpr BiText kTextBackupIs{"Память МК до записи сохранена в файле ",
+                               "The device's memory as it was before the write is saved in "};
+constexpr BiText kTextHowBack{"Чтобы вернуть МК как было, загрузите этот файл и запишите его в МК.",
+                              "To put the device back as it was, load that file and write it to the device."};
 constexpr BiText kTextVerifyFailed{"Проверка записи: МК хранит не те значения, что были записаны, в полях: ",
                                    "Check after writing: the device holds other values than were written in the fields: "};
 constexpr BiText kTextMore{" и ещё ", " and more: "};
 
-uint16_t U16(const std::vector<uint8_t>& image, size_t at) {
-    return at + 1 < image.size() ? static_cast<uint16_t>(image[at] | (image[at + 1] << 8)) : 0;
-}
-uint32_t U32(const std::vector<uint8_t>& image, size_t at) {
-    return at + 3 < image.size() ? static_cast<uint32_t>(U16(image, at) | (uint32_t(U16(image, at + 2)) << 16)) : 0;
-}
-
-// One directory entry as the write uses it: n data bytes at image offset A - 32.
-struct Entry {
-    uint16_t address;
-    int length;  // n = BlockLength - 4
+// Thrown when the user breaks off where Cancel is hidden (the memory being read or written).
+struct BrokenOff : MkError {
+    BrokenOff() : MkError(kTextBrokenOff.str()) {}
 };
 
-// The entries of the image's directory, or false when an entry lies outside the image.
-bool DirectoryEntries(const std::vector<uint8_t>& image, std::vector<Entry>& out) {
-    out.clear();
-    if (image.size() < static_cast<size_t>(kDirectorySize)) return false;
-    const uint32_t count = U32(image, 0);
-    if (count > static_cast<uint32_t>(kMaxDirectoryEntries)) return false;
-    for (uint32_t r = 1; r <= count; ++r) {
-        const uint16_t a = U16(image, 4 * r);
-        const int n = int(U16(image, 4 * r + 2)) - 4;
-        if (n < 0 || a < 32 || size_t(a - 32) + size_t(n) > image.size()) return false;
-        out.push_back({a, n});
-    }
-    return true;
+void CheckBrokenOff(SequenceUi& ui) {
+    if (ui.BrokenOff()) throw BrokenOff();
 }
 
 // Writes a settings file beside its final name, then renames it into place.
@@ -97,35 +92,16 @@ std::string SaveBackup(const std::string& folder, uint16_t deviceCode, const std
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) throw MkError(folder + ": " + ec.message());
+    // The full path: a failed write names it as the way back.
+    const std::filesystem::path dir = std::filesystem::absolute(folder, ec).lexically_normal();
+    if (ec) throw MkError(folder + ": " + ec.message());
     const std::string name = BackupFileName(deviceCode, static_cast<int64_t>(std::time(nullptr)));
-    const std::filesystem::path base = std::filesystem::path(folder) / name;
+    const std::filesystem::path base = dir / name;
     std::filesystem::path path = base;
     for (int i = 2; std::filesystem::exists(path, ec); ++i)  // two writes within one second
-        path = std::filesystem::path(folder) / (base.stem().string() + "-" + std::to_string(i) + ".trvs");
+        path = dir / (base.stem().string() + "-" + std::to_string(i) + ".trvs");
     WriteBackup(path.string(), deviceCode, image);
     return path.string();
-}
-
-// Reads back the pages that hold the blocks' data and lays them over a copy of `sent`.
-std::vector<uint8_t> ReadBack(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, const std::vector<uint8_t>& sent,
-                              const std::vector<Entry>& entries) {
-    const Geometry g = GeometryForAddress(id.busAddress);
-    std::set<int> pages;
-    for (const Entry& e : entries)
-        for (int s = e.address - 32; s < e.address - 32 + e.length; ++s) pages.insert(g.MemoryAddress(s) / kPageSize);
-    std::vector<uint8_t> image = sent;
-    link.ReplyTimeout = kIdentifyTimeoutMs;
-    int done = 0;
-    uint8_t buf[kPageSize];
-    for (int page : pages) {
-        ReadPage(link, id.busAddress, static_cast<uint16_t>(page), buf);
-        for (int j = 0; j < kPageSize; ++j) {
-            const int offset = g.ImageOffset(page * kPageSize + j);
-            if (offset >= 0 && size_t(offset) < image.size()) image[size_t(offset)] = buf[j];
-        }
-        ui.SetGauge(static_cast<int>(RoundHalfEvenToInt(++done * 100.0 / double(pages.size()))));
-    }
-    return image;
 }
 
 } // namespace
@@ -154,6 +130,7 @@ void ReadMemory(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, std::vector<ui
     for (int half = 0; half < 2; ++half) {
         for (int k = 1; k < perHalf; ++k) {
             const int page = half * perHalf + k;
+            CheckBrokenOff(ui);
             ReadPage(link, id.busAddress, static_cast<uint16_t>(page), buf);
             image.insert(image.end(), buf, buf + kPageSize);
             ui.SetGauge(static_cast<int>(RoundHalfEvenToInt(page * 100.0 / total)));
@@ -204,36 +181,221 @@ SequenceOutcome ReadSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fin
             out.result = SequenceResult::Done;
         }
     } catch (const std::exception& e) {
-        out.result = SequenceResult::Failed;
+        out.result = dynamic_cast<const BrokenOff*>(&e) ? SequenceResult::Cancelled : SequenceResult::Failed;
         out.cause = FailureCause::Link;
         out.message = e.what();
     }
     ui.CloseProgress();
     link.ClosePort();
-    if (out.result == SequenceResult::Failed) ui.ShowError(out.message);
+    if (!out.message.empty()) ui.ShowError(out.message);
     return out;
 }
+
+namespace {
+
+// Bytes of the record of model block k that an image with this directory and geometry holds.
+size_t RecordBytes(const BlockSpan& s, int k, size_t imageSize) {
+    if (!s.located || s.offset >= imageSize) return 0;
+    return std::min({s.length, static_cast<size_t>(RecordSize(k)), imageSize - s.offset});
+}
+
+// One past the last byte of a field inside its record.
+size_t FieldEnd(const FieldDef& f) {
+    const size_t w = static_cast<size_t>(EncWidth(f.enc));
+    return f.offset + (f.count - 1u) * (f.stride ? f.stride : w) + w;
+}
+
+// The file's blocks laid over the MK's fresh memory, and the account of what goes where.
+struct WritePlan {
+    std::vector<uint8_t> image;  // what is sent: the fresh memory with the file's blocks over it
+    std::vector<int> missing;    // model blocks the file holds nothing of: the MK keeps its own
+    std::vector<std::pair<int, size_t>> cut;  // blocks shorter in the file: the MK keeps the rest
+    // Settings of the file and where the MK keeps them (mkAt valid when kept).
+    struct Setting {
+        const FieldDef* field;
+        size_t fileAt, mkAt;
+        bool kept;
+    };
+    std::vector<Setting> settings;
+    // Settings the MK has no place for, by block: the MK keeps no such block, or a shorter one.
+    struct Lost {
+        int block;
+        size_t mkBytes;  // 0: no such block
+        std::vector<std::string> names;
+    };
+    std::vector<Lost> lost;
+    std::vector<std::string> lostNames;  // all of them, in field order
+};
+
+WritePlan PlanWrite(const std::vector<uint8_t>& file, const std::vector<uint8_t>& fresh, const Geometry& g) {
+    WritePlan plan;
+    plan.image = fresh;
+    const Directory fileDir = ReadDirectoryOf(file), mkDir = ReadDirectoryOf(fresh);
+    const Geometry fileGeometry = GeometryOfImage(file.size());
+    size_t fileBytes[kMaxBlocks + 1] = {}, mkBytes[kMaxBlocks + 1] = {};
+    BlockSpan fileSpan[kMaxBlocks + 1], mkSpan[kMaxBlocks + 1];
+    for (int k : kModelBlocks) {
+        fileSpan[k] = LocateBlock(fileDir, fileGeometry, k);
+        mkSpan[k] = LocateBlock(mkDir, g, k);
+        fileBytes[k] = RecordBytes(fileSpan[k], k, file.size());
+        mkBytes[k] = RecordBytes(mkSpan[k], k, fresh.size());
+        const size_t n = std::min(fileBytes[k], mkBytes[k]);
+        std::copy_n(file.begin() + long(fileSpan[k].offset), n, plan.image.begin() + long(mkSpan[k].offset));
+        if (mkBytes[k] == 0) continue;
+        if (fileBytes[k] == 0) plan.missing.push_back(k);
+        else if (fileBytes[k] < mkBytes[k]) plan.cut.push_back({k, fileBytes[k]});
+    }
+    for (const FieldDef& f : FieldTable()) {
+        const int k = f.block;
+        if (f.kind != FieldKind::Setting || k < 1 || k > kMaxBlocks || FieldEnd(f) > fileBytes[k]) continue;
+        const bool kept = FieldEnd(f) <= mkBytes[k];
+        plan.settings.push_back({&f, fileSpan[k].offset + f.offset, mkSpan[k].offset + f.offset, kept});
+        if (kept) continue;
+        if (plan.lost.empty() || plan.lost.back().block != k) plan.lost.push_back({k, mkBytes[k], {}});
+        plan.lost.back().names.emplace_back(f.name);
+        plan.lostNames.emplace_back(f.name);
+    }
+    return plan;
+}
+
+std::string Names(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size() && i < kMaxNamedFields; ++i) out += (i ? ", " : "") + names[i];
+    if (names.size() > kMaxNamedFields) out += kTextMore.str() + std::to_string(names.size() - kMaxNamedFields);
+    return out;
+}
+
+std::string Numbers(const std::vector<int>& blocks) {
+    std::string out;
+    for (size_t i = 0; i < blocks.size(); ++i) out += (i ? ", " : "") + std::to_string(blocks[i]);
+    return out;
+}
+
+// "this MK keeps no block 7: PricePath, ...; block 10 of this MK ends after 200 bytes: ..."
+std::string LostText(const WritePlan& plan) {
+    std::string out;
+    for (const WritePlan::Lost& l : plan.lost) {
+        if (!out.empty()) out += "; ";
+        if (l.mkBytes == 0) out += kTextNoBlock.str() + std::to_string(l.block);
+        else out += Tr("блок ", "block ") + std::to_string(l.block) + kTextShortBlock.str() + std::to_string(l.mkBytes) + Tr(" байт)", " bytes)");
+        out += ": " + Names(l.names);
+    }
+    return out;
+}
+
+// What the MK kept as it was because the file does not hold it.
+std::string KeptText(const WritePlan& plan) {
+    std::string out;
+    if (!plan.missing.empty()) out += "\n" + kTextBlocksMissing.str() + Numbers(plan.missing) + ".";
+    for (const auto& [k, n] : plan.cut)
+        out += "\n" + Tr("Блок ", "Block ") + std::to_string(k) + kTextBlockCut.str() + std::to_string(n) +
+               Tr(" байт): остальное МК хранит как прежде.", " bytes): the device keeps the rest of it as it was.");
+    return out;
+}
+
+// The settings whose bytes the MK does not hold as the file means them.
+std::vector<std::string> NotAsMeant(const WritePlan& plan, const std::vector<uint8_t>& file,
+                                    const std::vector<uint8_t>& back) {
+    std::vector<std::string> names;
+    for (const WritePlan::Setting& s : plan.settings) {
+        if (!s.kept) continue;
+        const FieldDef& f = *s.field;
+        const bool whole = f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits;
+        const size_t width = whole ? f.count : size_t(EncWidth(f.enc));
+        const size_t step = f.stride ? f.stride : width;
+        bool differs = false;
+        for (size_t i = 0; i < (whole ? 1u : size_t(f.count)) && !differs; ++i)
+            for (size_t b = 0; b < width && !differs; ++b) {
+                const size_t o = i * step + b;
+                differs = s.mkAt + o >= back.size() || file[s.fileAt + o] != back[s.mkAt + o];
+            }
+        if (differs) names.emplace_back(f.name);
+    }
+    return names;
+}
+
+// The MK's directory entries that the write sends: every entry in use that holds a block.
+std::vector<int> EntriesToWrite(const Directory& dir) {
+    std::vector<int> out;
+    for (int r = 1; r <= int(dir.BlockCount) && r <= kMaxBlocks; ++r)
+        if (dir.BlockLength[r] >= 4) out.push_back(r);
+    return out;
+}
+
+// Reads back the pages that hold the data of the given entries into an image of their own.
+std::vector<uint8_t> ReadBack(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, const Directory& dir,
+                              const std::vector<int>& entries) {
+    const Geometry g = GeometryForAddress(id.busAddress);
+    std::set<int> pages;
+    for (int r : entries) {
+        const int a = dir.BlockAddress[r];
+        for (int m = a; m < a + dir.BlockLength[r] - 4; ++m) pages.insert(m / kPageSize);
+    }
+    std::vector<uint8_t> image(size_t(g.imageSize), 0);
+    link.ReplyTimeout = kIdentifyTimeoutMs;
+    int done = 0;
+    uint8_t buf[kPageSize];
+    for (int page : pages) {
+        CheckBrokenOff(ui);
+        ReadPage(link, id.busAddress, static_cast<uint16_t>(page), buf);
+        for (int j = 0; j < kPageSize; ++j) {
+            const int offset = g.ImageOffset(page * kPageSize + j);
+            if (offset >= 0 && size_t(offset) < image.size()) image[size_t(offset)] = buf[j];
+        }
+        ui.SetGauge(static_cast<int>(RoundHalfEvenToInt(++done * 100.0 / double(pages.size()))));
+    }
+    return image;
+}
+
+// What the MK holds after a write that broke off at entry `at` of `entries`, and the way back.
+std::string HalfWrittenText(int block, size_t at, size_t total, const std::string& backup) {
+    std::string out = "\n";
+    if (at == 0)
+        out += Tr("Запись прервана на первом блоке (", "The write broke off at the first block (") +
+               Tr("блок ", "block ") + std::to_string(block) +
+               Tr("): остальные блоки МК хранит как прежде.", "): the device keeps the other blocks as they were.");
+    else
+        out += Tr("Запись прервана на блоке ", "The write broke off at block ") + std::to_string(block) + " (" +
+               std::to_string(at + 1) + Tr(" из ", " of ") + std::to_string(total) +
+               Tr("): МК хранит новые настройки в блоках до него и прежние в нём и после него.",
+                  "): the device holds the new settings in the blocks before it and the old ones in it and after it.");
+    out += "\n" + kTextBackupIs.str() + backup + "\n" + kTextHowBack.str();
+    return out;
+}
+
+} // namespace
 
 SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const FindDeviceFn& findDevice,
                               const WriteOptions& options) {
     SequenceOutcome out;
+    // The image is the master copy: the blocks to send are taken from it, not from records
+    // that may hold a cancelled journal clearing or a block 14 never loaded from this image.
+    const std::vector<uint8_t> file = model.Image;
+    const std::string fileProblem = DirectoryProblem(ReadDirectoryOf(file), GeometryOfImage(file.size()));
+    if (!fileProblem.empty()) {
+        out.result = SequenceResult::Refused;
+        out.cause = FailureCause::Directory;
+        out.message = kTextBadFileDirectory.str() + fileProblem;
+        ui.ShowError(out.message);
+        return out;
+    }
     if (findDevice && !findDevice()) {
         out.result = SequenceResult::NotFound;
         return out;
     }
     // Everything the run may change, to put back when it does not end with the write done.
     const std::vector<std::vector<uint8_t>> keptRecords = model.Records;
-    const std::vector<uint8_t> keptImage = model.Image;
     const Directory keptDir = model.Dir;
-    // The image is the master copy: the blocks to send are taken from it, not from records
-    // that may hold a cancelled journal clearing or a block 14 never loaded from this image.
-    for (int k : kModelBlocks) model.LoadBlock(k);
-    const std::vector<std::vector<uint8_t>> sendRecords = model.Records;
-    const uint32_t keptVariant = model.Dir.FirmwareVariant;
+    const uint32_t fileVariant = ReadDirectoryOf(file).FirmwareVariant;
 
     link.OpenPort();
     link.SetBaudRate(115200);
     StartProgress(ui);
+    std::vector<int> entries;
+    size_t entry = 0;       // index into entries of the block being written
+    bool writing = false;   // a block request has been sent
+    bool checking = false;  // every block written, reading back
+    WritePlan plan;
     try {
         if (!IdentifyDevice(link, ui, out.device)) {
             out.result = SequenceResult::Cancelled;
@@ -245,22 +407,23 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
             ui.ShowCancel(false);
             std::vector<uint8_t> fresh;
             ReadMemory(link, ui, out.device, fresh);
-            model.Image = fresh;
-            model.Records = sendRecords;
-            for (int k : kModelBlocks) model.StoreBlock(k);
-            model.ReadDirectory();
-            std::vector<Entry> entries;
-            if (model.Dir.FirmwareVariant != keptVariant) {
+            // The MK's directory is checked before anything is laid over its memory.
+            const Geometry g = GeometryForAddress(out.device.busAddress);
+            const Directory mkDir = ReadDirectoryOf(fresh);
+            const std::string mkProblem = DirectoryProblem(mkDir, g);
+            if (!mkProblem.empty()) {
+                out.result = SequenceResult::Refused;
+                out.cause = FailureCause::Directory;
+                out.message = kTextBadDirectory.str() + mkProblem;
+            } else if (plan = PlanWrite(file, fresh, g); mkDir.FirmwareVariant != fileVariant) {
+                model.Image = plan.image;
                 out.result = SequenceResult::Refused;
                 out.message = kTextOtherFirmware.str();
-            } else if (!DirectoryEntries(model.Image, entries)) {
-                out.result = SequenceResult::Failed;
-                out.cause = FailureCause::Directory;
-                out.message = kTextBadDirectory.str();
-            } else if (!ui.ConfirmWrite(fresh, keptImage)) {
+            } else if (!ui.ConfirmWrite(fresh, file)) {
                 out.result = SequenceResult::Cancelled;
                 out.declined = true;
             } else {
+                model.Image = plan.image;
                 try {
                     out.backupPath = SaveBackup(options.backupFolder, out.device.deviceCode, fresh);
                 } catch (const std::exception& e) {
@@ -268,43 +431,65 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
                     throw MkError(kTextBackupFailed.str() + e.what());
                 }
                 StartStage(ui, kTextWriting);
-                for (size_t r = 0; r < entries.size(); ++r) {
-                    const Entry& e = entries[r];
+                entries = EntriesToWrite(mkDir);
+                for (entry = 0; entry < entries.size(); ++entry) {
+                    CheckBrokenOff(ui);
+                    const int r = entries[entry];
+                    const BlockSpan s = LocateBlock(mkDir, g, r);
                     link.ReplyTimeout = kWriteTimeoutMs;
-                    WriteBlock(link, out.device.busAddress, e.address, model.Image.data() + (e.address - 32),
-                               static_cast<uint16_t>(e.length));
-                    ui.SetGauge(static_cast<int>(RoundHalfEvenToInt(double(r + 1) * 100.0 / double(entries.size()))));
+                    writing = true;
+                    WriteBlock(link, out.device.busAddress, mkDir.BlockAddress[r], model.Image.data() + s.offset,
+                               static_cast<uint16_t>(s.length));
+                    ui.SetGauge(static_cast<int>(RoundHalfEvenToInt(double(r) * 100.0 / double(mkDir.BlockCount))));
                 }
-                out.result = SequenceResult::Done;
+                writing = false;
+                checking = true;
+                std::vector<std::string> differ;
                 if (options.verify) {
                     StartStage(ui, kTextVerifying);
-                    const std::vector<uint8_t> back = ReadBack(link, ui, out.device, model.Image, entries);
-                    const std::vector<std::string> differ = DifferingSettings(model.Image, back);
-                    if (!differ.empty()) {
-                        out.result = SequenceResult::Failed;
-                        out.cause = FailureCause::Verify;
-                        out.message = kTextVerifyFailed.str();
-                        for (size_t i = 0; i < differ.size() && i < kMaxNamedFields; ++i)
-                            out.message += (i ? ", " : "") + differ[i];
-                        if (differ.size() > kMaxNamedFields)
-                            out.message += kTextMore.str() + std::to_string(differ.size() - kMaxNamedFields);
-                    }
+                    differ = NotAsMeant(plan, file, ReadBack(link, ui, out.device, mkDir, entries));
+                }
+                checking = false;
+                out.notWritten = plan.lostNames;
+                if (!differ.empty()) {
+                    out.result = SequenceResult::Failed;
+                    out.cause = FailureCause::Verify;
+                    out.message = kTextVerifyFailed.str() + Names(differ);
+                    if (!plan.lost.empty()) out.message += "\n" + kTextNotWritten.str() + LostText(plan);
+                } else if (!plan.lost.empty()) {
+                    out.result = SequenceResult::Partial;
+                    out.message = kTextNotWritten.str() + LostText(plan) + KeptText(plan);
+                } else {
+                    out.result = SequenceResult::Done;
+                    out.message = kTextRecorded.str() + KeptText(plan);
                 }
             }
         }
     } catch (const std::exception& e) {
-        out.result = SequenceResult::Failed;
-        if (out.cause == FailureCause::None) out.cause = FailureCause::Link;
+        const bool brokenOff = dynamic_cast<const BrokenOff*>(&e) != nullptr;
+        out.result = brokenOff ? SequenceResult::Cancelled : SequenceResult::Failed;
+        if (out.cause == FailureCause::None) out.cause = checking ? FailureCause::Verify : FailureCause::Link;
         out.message = e.what();
+        if (checking) {
+            out.message = kTextCheckUnfinished.str() + out.message;
+            out.notWritten = plan.lostNames;
+            if (!plan.lost.empty()) out.message += "\n" + kTextNotWritten.str() + LostText(plan);
+        } else if (writing) {
+            out.message += HalfWrittenText(entries[entry], entry, entries.size(), out.backupPath);
+        }
     }
-    if (out.result != SequenceResult::Done) {
-        model.Image = keptImage;
+    const bool written = out.result == SequenceResult::Done || out.result == SequenceResult::Partial;
+    if (!written) {
+        model.Image = file;
         model.Records = keptRecords;
         model.Dir = keptDir;
+    } else {
+        for (int k : kModelBlocks) model.LoadBlock(k);
     }
     ui.CloseProgress();
     link.ClosePort();
-    if (out.result == SequenceResult::Done) ui.ShowInfo(kTextRecorded.str());
+    if (out.result == SequenceResult::Done) ui.ShowInfo(out.message);
+    else if (out.result == SequenceResult::Partial) ui.ShowWarning(out.message);
     else if (!out.message.empty()) ui.ShowError(out.message);
     return out;
 }
@@ -322,33 +507,6 @@ std::string BackupFileName(uint16_t deviceCode, int64_t when) {
     char name[64];
     std::snprintf(name, sizeof name, "%04X_%s.trvs", deviceCode, stamp);
     return name;
-}
-
-std::vector<std::string> DifferingSettings(const std::vector<uint8_t>& sent, const std::vector<uint8_t>& readBack) {
-    std::vector<std::string> names;
-    if (sent.size() < static_cast<size_t>(kDirectorySize)) return names;
-    for (const FieldDef& f : FieldTable()) {
-        if (f.kind != FieldKind::Setting || f.block < 1 || f.block > kMaxDirectoryEntries) continue;
-        const int a = U16(sent, size_t(4 * f.block));
-        const int n = std::min(int(U16(sent, size_t(4 * f.block + 2))) - 4, RecordSize(f.block));
-        if (n <= 0 || a < 32) continue;
-        const bool whole = f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits;
-        const int width = whole ? f.count : EncWidth(f.enc);
-        const int elements = whole ? 1 : f.count;
-        const int step = f.stride ? f.stride : width;
-        bool differs = false;
-        for (int i = 0; i < elements && !differs; ++i) {
-            for (int b = 0; b < width && !differs; ++b) {
-                const int o = f.offset + i * step + b;
-                if (o >= n) break;
-                const size_t at = size_t(a - 32 + o);
-                if (at >= sent.size()) break;
-                differs = at >= readBack.size() || sent[at] != readBack[at];
-            }
-        }
-        if (differs) names.emplace_back(f.name);
-    }
-    return names;
 }
 
 } // namespace mk

@@ -45,14 +45,15 @@ enum class SequenceResult {
     Done,
     NotFound,   // the device search found no MK (it showed its own message)
     Cancelled,  // Cancel during identification
-    Refused,    // another model or firmware variant; nothing was written
+    Refused,    // another model or firmware variant, a damaged directory; nothing was written
     Failed,     // a link error, a failed backup or a failed check after writing
+    Partial,    // written and checked, but the MK keeps no place for some settings of the file
 };
 
 enum class FailureCause {
     None,
     Link,       // an exchange failed (time-out, frame error, busy MK)
-    Directory,  // the MK's block directory does not fit its memory
+    Directory,  // the MK's or the file's block directory does not fit the memory (Refused)
     Backup,     // the backup of the MK's memory could not be saved
     Verify,     // the read-back settings differ from what was written
 };
@@ -60,8 +61,9 @@ enum class FailureCause {
 struct SequenceOutcome {
     SequenceResult result = SequenceResult::Failed;
     FailureCause cause = FailureCause::None;  // for Failed
-    std::string message;     // the text shown, empty for Done and Cancelled
-    std::string backupPath;  // write: the backup of the MK's memory as it was before
+    std::string message;     // the text shown (write: also for Done); empty for a silent cancel
+    std::string backupPath;  // write: the backup of the MK's memory as it was before (full path)
+    std::vector<std::string> notWritten;  // write: settings of the file the MK keeps no place for
     bool declined = false;   // write: Cancelled because the review of the changes said no
     DeviceId device;
 };
@@ -81,24 +83,25 @@ struct WriteOptions {
     // (created when missing). The backup is required: when it cannot be written, nothing is
     // written to the MK.
     std::string backupFolder;
-    // Read back the written blocks and compare the settings fields with what was sent.
+    // Read back the written blocks and compare every setting of the file with what the MK
+    // holds. Without it the settings the MK keeps no place for are still named.
     bool verify = true;
 };
 
-// The write sequence: identify, check DeviceCode, read the MK's memory afresh, lay the
-// blocks of the model's image (blocks 1..11, 13, 14, through the records) over it, check FirmwareVariant, back up the fresh memory, write every block
-// of the directory, then (optionally) verify. On success the image is what was written and
-// the information box is shown; on a refusal or any error after the fresh read the image
-// and the records are put back as they were before the run.
+// The write sequence: check the file's directory, identify, check DeviceCode, read the MK's
+// memory afresh, check its directory, lay the file's blocks (1..11, 13, 14, taken from the
+// image) over it where both hold them, check FirmwareVariant, back up the fresh memory, write
+// every block of the MK's directory, then (optionally) read back and compare every setting of
+// the file. A block the file does not hold is never sent from defaults: the MK keeps its own.
+// Done: the information box, saying which blocks were kept as they were. Partial: settings the
+// MK keeps no block (or too short a block) for were not written; a warning box names them. On
+// a refusal or an error the image and the records are put back as they were before the run;
+// an error while writing says which blocks the MK now holds new and names the backup.
 SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const FindDeviceFn& findDevice,
                               const WriteOptions& options);
 
 // The backup's file name: "<device code, 4 hex digits>_<YYYYMMDD-HHMMSS>.trvs" in the local
 // time of `when` (seconds since the epoch).
 std::string BackupFileName(uint16_t deviceCode, int64_t when);
-
-// Names of the settings fields (FieldKind::Setting) whose bytes differ between two images with
-// the directory of `sent`; only the bytes inside each block's data are compared.
-std::vector<std::string> DifferingSettings(const std::vector<uint8_t>& sent, const std::vector<uint8_t>& readBack);
 
 } // namespace mk

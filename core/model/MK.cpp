@@ -1,9 +1,11 @@
 #include "model/MK.h"
 
 #include "util/Error.h"
+#include "util/Lang.h"
 #include "util/Round.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace mk {
@@ -51,6 +53,69 @@ bool GeometryForImageSize(size_t size, Geometry& out) {
     return false;
 }
 
+Geometry GeometryOfImage(size_t size) {
+    return GeometryForAddress(size <= static_cast<size_t>(kImageSize8K) ? 0xFC : 0xFE);
+}
+
+Directory ReadDirectoryOf(const std::vector<uint8_t>& image) {
+    uint8_t raw[kDirectorySize] = {};
+    if (!image.empty())
+        std::memcpy(raw, image.data(), std::min(image.size(), static_cast<size_t>(kDirectorySize)));
+    Directory d;
+    d.BlockCount = ReadU32(raw);
+    for (int k = 1; k <= kMaxBlocks; ++k) {
+        d.BlockAddress[k] = ReadU16(raw + 4 * k);
+        d.BlockLength[k] = ReadU16(raw + 4 * k + 2);
+    }
+    d.FirmwareVariant = ReadU32(raw + 60);
+    return d;
+}
+
+BlockSpan LocateBlock(const Directory& dir, const Geometry& g, int k) {
+    if (k < 1 || k > kMaxBlocks || static_cast<uint32_t>(k) > dir.BlockCount || dir.BlockLength[k] < 4) return {};
+    const int a = dir.BlockAddress[k];
+    const int n = dir.BlockLength[k] - 4;
+    const bool lower = a >= 32 && a < g.half();
+    const bool upper = a >= g.half() + 32 && a < g.memorySize;
+    if (!(lower || upper) || a + n > (lower ? g.half() : g.memorySize)) return {};
+    return {true, static_cast<size_t>(g.ImageOffset(a)), static_cast<size_t>(n)};
+}
+
+BlockSpan LocateBlock(const std::vector<uint8_t>& image, int k) {
+    return LocateBlock(ReadDirectoryOf(image), GeometryOfImage(image.size()), k);
+}
+
+std::string DirectoryProblem(const Directory& dir, const Geometry& g) {
+    if (dir.BlockCount == 0 || dir.BlockCount > static_cast<uint32_t>(kMaxBlocks))
+        return "BlockCount " + std::to_string(dir.BlockCount);
+    const int count = static_cast<int>(dir.BlockCount);
+    auto entry = [&](int k) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s %d (%s 0x%04X, BlockLength %d)", Tr("запись", "entry").c_str(), k,
+                      Tr("адрес", "address").c_str(), dir.BlockAddress[k], dir.BlockLength[k]);
+        return std::string(text);
+    };
+    auto overlaps = [](int a, int b, int from, int to) { return a < to && from < b; };
+    for (int k = 1; k <= count; ++k) {
+        if (dir.BlockLength[k] < 4) continue;
+        const int a = dir.BlockAddress[k], b = a + dir.BlockLength[k];
+        if (b > g.memorySize)
+            return entry(k) + Tr(": выходит за конец памяти (", ": runs past the end of the memory (") +
+                   std::to_string(g.memorySize) + Tr(" байт)", " bytes)");
+        if (overlaps(a, b, 0, 32) || overlaps(a, b, g.half(), g.half() + 32))
+            return entry(k) + Tr(": лежит на странице памяти, которая не читается",
+                                 ": covers a page of the memory that is never read");
+        if (overlaps(a, b, 32, 32 + kDirectorySize))
+            return entry(k) + Tr(": лежит на каталоге блоков", ": covers the block directory");
+        for (int j = 1; j < k; ++j) {
+            if (dir.BlockLength[j] < 4) continue;
+            if (overlaps(a, b, dir.BlockAddress[j], dir.BlockAddress[j] + dir.BlockLength[j]))
+                return entry(k) + Tr(": перекрывает ", ": overlaps ") + entry(j);
+        }
+    }
+    return {};
+}
+
 TMK::TMK() {
     Records.resize(15);
     for (int k = 1; k <= 14; ++k) Records[k].assign(static_cast<size_t>(RecordSize(k)), 0);
@@ -65,48 +130,37 @@ TMK::TMK() {
 void TMK::ReadDirectory() {
     // An image shorter than the directory (empty before the first read) reads as zeros for
     // the missing bytes: every block of it is then empty.
-    uint8_t raw[kDirectorySize] = {};
-    if (!Image.empty())
-        std::memcpy(raw, Image.data(), std::min(Image.size(), static_cast<size_t>(kDirectorySize)));
-    Dir.BlockCount = ReadU32(raw);
-    Dir.BlockAddress[0] = Dir.BlockLength[0] = 0;
-    for (int k = 1; k <= 14; ++k) {
-        Dir.BlockAddress[k] = ReadU16(raw + 4 * k);
-        Dir.BlockLength[k] = ReadU16(raw + 4 * k + 2);
-    }
-    Dir.FirmwareVariant = ReadU32(raw + 60);
+    Dir = ReadDirectoryOf(Image);
+}
+
+BlockSpan TMK::Block(int k) const { return LocateBlock(Image, k); }
+
+size_t TMK::BlockBytes(int k) const {
+    const BlockSpan s = Block(k);
+    if (!s.located || s.offset >= Image.size() || k == 12) return 0;
+    return std::min({s.length, static_cast<size_t>(RecordSize(k)), Image.size() - s.offset});
 }
 
 void TMK::LoadBlock(int k) {
     CheckBlock(k);
     ReadDirectory();
-    std::vector<uint8_t>& rec = Records[k];
-    const int data = Dir.BlockLength[k] - 4;
-    // Addresses below 32 lie in the page that is never read: nothing of such a block is here.
-    const int offset = Dir.BlockAddress[k] - 32;
-    if (data <= 0 || offset < 0) return;
-    const size_t start = static_cast<size_t>(offset);
-    if (start >= Image.size()) return;
     // A block longer than the record fills the record only; a short block or a short image
     // leaves the rest of the record as it was.
-    size_t n = std::min(static_cast<size_t>(data), rec.size());
-    n = std::min(n, Image.size() - start);
-    std::copy_n(Image.begin() + static_cast<std::ptrdiff_t>(start), n, rec.begin());
+    const size_t n = std::min(BlockBytes(k), Records[k].size());
+    if (n == 0) return;
+    std::copy_n(Image.begin() + static_cast<std::ptrdiff_t>(Block(k).offset), n, Records[k].begin());
 }
 
 void TMK::StoreBlock(int k) {
     CheckBlock(k);
     ReadDirectory();
     const std::vector<uint8_t>& rec = Records[k];
-    const int data = Dir.BlockLength[k] - 4;
-    const int offset = Dir.BlockAddress[k] - 32;
-    if (data <= 0 || offset < 0) return;
-    size_t n = std::min(static_cast<size_t>(data), static_cast<size_t>(RecordSize(k)));
-    n = std::min(n, rec.size());
+    const BlockSpan s = Block(k);
+    if (!s.located) return;
+    const size_t n = std::min({s.length, static_cast<size_t>(RecordSize(k)), rec.size()});
     if (n == 0) return;
-    const size_t start = static_cast<size_t>(offset);
-    if (Image.size() < start + n) Image.resize(start + n, 0);
-    std::copy_n(rec.begin(), n, Image.begin() + static_cast<std::ptrdiff_t>(start));
+    if (Image.size() < s.offset + n) Image.resize(s.offset + n, 0);
+    std::copy_n(rec.begin(), n, Image.begin() + static_cast<std::ptrdiff_t>(s.offset));
 }
 
 void TMK::LoadBlocksAfterRead() {

@@ -38,10 +38,39 @@ struct Geometry {
 Geometry GeometryForAddress(uint8_t busAddress);
 // Geometry of an image of 8128 or 32704 bytes; false for other sizes.
 bool GeometryForImageSize(size_t size, Geometry& out);
+// The geometry an image is read with: 8 KB up to 8128 bytes (an image still being built or
+// cut short), 32 KB above.
+Geometry GeometryOfImage(size_t size);
 
 constexpr int kDirectorySize = 68;
 constexpr int kImageSize8K = 8128;
 constexpr int kImageSize32K = 32704;
+constexpr int kMaxBlocks = 14;  // the 68-byte directory has room for no more entries
+
+// The blocks that have a model record, in the order the write lays them over the MK's memory.
+inline constexpr std::array<int, 13> kModelBlocks{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
+
+// The directory at the start of an image (missing bytes read as zero).
+Directory ReadDirectoryOf(const std::vector<uint8_t>& image);
+
+// Where the data of block k lies in an image with this directory and geometry. A block is
+// located when its entry is in use (k <= BlockCount), its BlockLength is at least 4 and its
+// data lies inside one half of the memory, past that half's unread first page; block data at
+// memory address A sits at image offset A - 32 below the half and A - 64 above it.
+struct BlockSpan {
+    bool located = false;
+    size_t offset = 0;  // image offset of the first data byte
+    size_t length = 0;  // BlockLength - 4
+};
+BlockSpan LocateBlock(const Directory& dir, const Geometry& geometry, int k);
+// The same with the image's own directory and geometry.
+BlockSpan LocateBlock(const std::vector<uint8_t>& image, int k);
+
+// Empty when the directory fits the memory; otherwise what is wrong, naming the entry:
+// BlockCount 0 or above 14, or an entry in use whose block (BlockLength bytes from its
+// address) covers a page that is never read or the directory, runs past the end of the
+// memory or overlaps another entry's block. Entries with a BlockLength below 4 hold no block.
+std::string DirectoryProblem(const Directory& dir, const Geometry& geometry);
 
 class TMK {
 public:
@@ -53,6 +82,12 @@ public:
     std::vector<std::vector<uint8_t>> Records;  // index = block 1..14 (0 and 12 empty)
 
     void ReadDirectory();
+    // Where the image holds block k (LocateBlock with the image's directory and geometry).
+    BlockSpan Block(int k) const;
+    // Bytes of block k's record that the image holds: min(BlockLength - 4, record size, what
+    // the image has); 0 when the image holds no such block. Record bytes past this belong to
+    // no block of this image.
+    size_t BlockBytes(int k) const;
     void LoadBlock(int k);
     void StoreBlock(int k);
     void LoadBlocksAfterRead();     // 1..11 and 13

@@ -260,7 +260,8 @@ TEST(Write, AnErrorWhileWritingPutsTheImageAndRecordsBack) {
     const auto out = rig.Write();
     EXPECT_EQ(out.result, SequenceResult::Failed);
     EXPECT_EQ(out.cause, FailureCause::Link);
-    EXPECT_EQ(rig.ui.errors, (std::vector<std::string>{kErrNoLink}));
+    ASSERT_EQ(rig.ui.errors.size(), 1u);
+    EXPECT_EQ(rig.ui.errors[0].rfind(kErrNoLink, 0), 0u) << rig.ui.errors[0];
     EXPECT_EQ(rig.model.Image, image);
     EXPECT_EQ(rig.model.Records, records);
     EXPECT_TRUE(rig.ui.infos.empty());

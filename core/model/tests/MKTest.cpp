@@ -1,6 +1,7 @@
 #include "model/MK.h"
 
 #include "util/Error.h"
+#include "util/Lang.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,12 @@ void PutU32(std::vector<uint8_t>& img, size_t at, uint32_t v) {
 }
 
 // An 8128-byte image whose bytes are their own offsets (mod 251), so every copied byte shows
-// where it came from; the directory is zero until a test sets entries.
+// where it came from; the directory has all 14 entries in use, zero until a test sets them.
 std::vector<uint8_t> PatternImage(size_t size = kImageSize8K) {
     std::vector<uint8_t> img(size);
     for (size_t i = 0; i < size; ++i) img[i] = static_cast<uint8_t>(i % 251);
     std::fill_n(img.begin(), kDirectorySize, 0);
+    PutU32(img, 0, 14);
     return img;
 }
 
@@ -182,6 +184,7 @@ TEST(MK, StoreBlockGrowsAShortImage) {
 TEST(MK, StoreThenLoadRoundTripsEveryBlock) {
     TMK mk;
     mk.Image.assign(kImageSize8K, 0);
+    PutU32(mk.Image, 0, 14);
     int at = 100;
     for (int k = 1; k <= 14; ++k) {
         const int len = (k == 12 ? 16 : RecordSize(k)) + 4;
@@ -218,6 +221,83 @@ TEST(MK, LoadBlocksAfterReadSkipsBlock14) {
     EXPECT_TRUE(mk.Record(12).empty());
     EXPECT_THROW(mk.LoadBlock(0), MkError);
     EXPECT_THROW(mk.StoreBlock(15), MkError);
+}
+
+// The block's data sits where the memory geometry puts its address: A - 32 in the first half,
+// A - 64 in the second; an entry not in use or over an unread page holds no block.
+TEST(MK, BlocksAreLocatedByTheMemoryGeometry) {
+    const size_t rec = static_cast<size_t>(RecordSize(2));
+    struct Case { const char* what; size_t imageSize; uint32_t count; uint16_t address; long offset; };
+    const Case cases[] = {
+        {"8 KB, first half", kImageSize8K, 14, 1032, 1000},
+        {"8 KB, second half", kImageSize8K, 14, 5000, 4936},
+        {"8 KB, first byte after the unread page", kImageSize8K, 14, 4128, 4064},
+        {"32 KB, second half", kImageSize32K, 14, 20000, 19936},
+        {"32 KB, first half above 8 KB", kImageSize32K, 14, 9000, 8968},
+        {"entry not in use", kImageSize8K, 1, 1032, -1},
+        {"in the unread page of the second half", kImageSize8K, 14, 4100, -1},
+        {"data across the middle of the memory", kImageSize8K, 14, 4090, -1},
+        {"past the memory", kImageSize8K, 14, 8180, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMK mk;
+        mk.Image = PatternImage(c.imageSize);
+        PutU32(mk.Image, 0, c.count);
+        SetEntry(mk.Image, 2, c.address, static_cast<uint16_t>(rec + 4));
+        mk.Record(2).assign(rec, 0xEE);
+        mk.LoadBlock(2);
+        for (size_t i = 0; i < rec; ++i)
+            ASSERT_EQ(mk.Record(2)[i], c.offset < 0 ? 0xEE : Pattern(size_t(c.offset) + i)) << i;
+        const std::vector<uint8_t> before = mk.Image;
+        mk.Record(2).assign(rec, 0x77);
+        mk.StoreBlock(2);
+        for (size_t i = 0; i < mk.Image.size(); ++i) {
+            const bool inside = c.offset >= 0 && i >= size_t(c.offset) && i < size_t(c.offset) + rec;
+            ASSERT_EQ(mk.Image[i], inside ? 0x77 : before[i]) << i;
+        }
+    }
+}
+
+TEST(MK, DirectoryProblemsNameTheEntry) {
+    const Geometry g8 = GeometryForAddress(0xFC);
+    struct Case { const char* what; uint32_t count; int k; uint16_t address, length; int other; const char* named; };
+    // `other` > 0: entry 1 is put at address 200, length 100 first.
+    const Case cases[] = {
+        {"sound", 2, 2, 400, 104, 1, nullptr},
+        {"sound in the second half", 2, 2, 4128, 104, 1, nullptr},
+        {"empty entry", 2, 2, 0, 0, 1, nullptr},
+        {"no entries", 0, 1, 200, 100, 0, "BlockCount 0"},
+        {"too many entries", 15, 1, 200, 100, 0, "BlockCount 15"},
+        {"past the memory", 2, 2, 8100, 100, 1, "entry 2 (address 0x1FA4, BlockLength 100)"},
+        {"over page 0", 2, 2, 20, 40, 1, "entry 2 (address 0x0014, BlockLength 40)"},
+        {"over the unread page of the second half", 2, 2, 4000, 200, 1, "entry 2 (address 0x0FA0"},
+        {"over the directory", 2, 2, 90, 20, 1, "entry 2 (address 0x005A"},
+        {"overlapping", 2, 2, 296, 20, 1, "entry 2 (address 0x0128, BlockLength 20): overlaps entry 1"},
+    };
+    EnglishVersion = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Directory d;
+        d.BlockCount = c.count;
+        if (c.other) {
+            d.BlockAddress[1] = 200;
+            d.BlockLength[1] = 100;
+        }
+        d.BlockAddress[c.k] = c.address;
+        d.BlockLength[c.k] = c.length;
+        const std::string problem = DirectoryProblem(d, g8);
+        if (!c.named) EXPECT_EQ(problem, "");
+        else EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
+    }
+    EnglishVersion = false;
+    // The same directory fits a 32 KB memory.
+    Directory d;
+    d.BlockCount = 1;
+    d.BlockAddress[1] = 8100;
+    d.BlockLength[1] = 100;
+    EXPECT_NE(DirectoryProblem(d, g8), "");
+    EXPECT_EQ(DirectoryProblem(d, GeometryForAddress(0xFE)), "");
 }
 
 TEST(MK, BlocksAfterAnEmptyImageKeepTheirRecords) {
