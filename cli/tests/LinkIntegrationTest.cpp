@@ -367,3 +367,161 @@ TEST_F(LinkIntegrationTest, TheSimulatedMkIgnoresDamagedFramesAndOtherAddresses)
 }
 
 } // namespace
+
+// Images with a directory of their own: the factory memory, then entries changed or moved.
+namespace dir {
+
+void Put(std::vector<uint8_t>& image, size_t at, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) image[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+void SetCount(std::vector<uint8_t>& image, uint32_t count) { Put(image, 0, count, 4); }
+void SetEntry(std::vector<uint8_t>& image, int k, int address, int length) {
+    Put(image, size_t(4 * k), uint32_t(address), 2);
+    Put(image, size_t(4 * k + 2), uint32_t(length), 2);
+}
+int Address(const std::vector<uint8_t>& image, int k) { return image[4 * k] | (image[4 * k + 1] << 8); }
+int Length(const std::vector<uint8_t>& image, int k) { return image[4 * k + 2] | (image[4 * k + 3] << 8); }
+// Sets one setting in the image's own block (wherever its directory puts it).
+std::vector<uint8_t> With(std::vector<uint8_t> image, const char* field, int64_t value) {
+    mk::TMK m;
+    m.Image = std::move(image);
+    const mk::FieldDef* f = mk::FindField(field);
+    m.LoadBlock(f->block);
+    m.Set(field, value);
+    m.StoreBlock(f->block);
+    return m.Image;
+}
+int64_t Get(const std::vector<uint8_t>& image, const char* field) {
+    mk::TMK m;
+    m.Image = image;
+    m.LoadBlock(mk::FindField(field)->block);
+    return m.Get(field);
+}
+
+} // namespace dir
+
+class WriteIntegrity : public LinkIntegrationTest {
+protected:
+    // Writes `file` to an MK holding `device`; `after` receives the MK's memory afterwards.
+    Outcome Write(const std::vector<uint8_t>& device, const std::vector<uint8_t>& file, std::vector<uint8_t>& after,
+                  std::vector<std::string> extra = {}) {
+        Save(P("device.trvs"), 1, device);
+        Save(P("file.trvs"), 1, file);
+        const std::string saved = P("saved.trvs");
+        Sim sim(dir, {"--image", P("device.trvs"), "--save", saved, "--quiet"});
+        std::vector<std::string> args = {"write", "--port", sim.Path(), P("file.trvs"), "--backups", P("backups"),
+                                         "--wait", "5"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Outcome r = Mkctl(args);
+        sim.Stop();
+        after = Load(saved).image;
+        return r;
+    }
+    const std::vector<uint8_t> factory = mk::BuildFactoryImage({8192, 1});
+};
+
+// A damaged directory, the MK's or the file's, refuses the write before anything is sent.
+TEST_F(WriteIntegrity, ADamagedDirectoryIsRefusedAndNothingIsWritten) {
+    struct Case {
+        const char* what;
+        bool mine;  // the file's directory is the damaged one
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* named;
+    };
+    const int a13 = dir::Address(factory, 13);
+    const Case cases[] = {
+        {"no entries", false, [](auto& i) { dir::SetCount(i, 0); }, "BlockCount 0"},
+        {"too many entries", false, [](auto& i) { dir::SetCount(i, 15); }, "BlockCount 15"},
+        {"past the memory", false, [](auto& i) { dir::SetEntry(i, 14, 8150, 108); },
+         "entry 14 (address 0x1FD6, BlockLength 108): runs past the end of the memory"},
+        {"over the unread page of the second half", false, [](auto& i) { dir::SetEntry(i, 14, 4090, 108); },
+         "entry 14 (address 0x0FFA, BlockLength 108): covers a page of the memory that is never read"},
+        {"overlapping", false, [&](auto& i) { dir::SetEntry(i, 14, a13 + 8, 108); }, "overlaps entry 13"},
+        {"the file's entry past the memory", true, [](auto& i) { dir::SetEntry(i, 14, 8150, 108); },
+         "entry 14 (address 0x1FD6, BlockLength 108)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> device = factory, file = dir::With(factory, "VelocityLimit", 66);
+        c.damage(c.mine ? file : device);
+        std::vector<uint8_t> after;
+        const Outcome r = Write(device, file, after);
+        EXPECT_EQ(r.code, kRefused) << r.err;
+        EXPECT_TRUE(Has(r.err, c.mine ? "The block directory of the settings is damaged, nothing was written: "
+                                       : "The block directory in the device's memory is damaged, nothing was written: "))
+            << r.err;
+        EXPECT_TRUE(Has(r.err, c.named)) << r.err;
+        EXPECT_EQ(after, device);
+        EXPECT_FALSE(fs::exists(P("backups")));
+    }
+}
+
+// An MK whose directory lists 5 blocks: the file's settings of blocks 6..14 are named as not
+// written and the write exits 6, with or without the read-back.
+TEST_F(WriteIntegrity, SettingsTheMkKeepsNoBlockForAreNamedNotWritten) {
+    std::vector<uint8_t> device = factory;
+    dir::SetCount(device, 5);
+    const std::vector<uint8_t> file = dir::With(dir::With(factory, "ParkType", 3), "VelocityLimit", 66);
+    for (bool verify : {true, false}) {
+        SCOPED_TRACE(verify);
+        std::vector<uint8_t> after;
+        const Outcome r = Write(device, file, after, verify ? std::vector<std::string>{} : std::vector<std::string>{"--no-verify"});
+        EXPECT_EQ(r.code, 6) << r.err;
+        EXPECT_TRUE(Has(r.err, "this MK keeps no block 6: VelocityLimit, RevolutionsLimit")) << r.err;
+        EXPECT_TRUE(Has(r.err, "this MK keeps no block 14: TareWeight")) << r.err;
+        EXPECT_FALSE(Has(r.err, "The settings are recorded in the device")) << r.err;
+        EXPECT_TRUE(Has(r.out, "not written: VelocityLimit\n")) << r.out;
+        EXPECT_TRUE(Has(r.out, "not written: PricePath\n")) << r.out;
+        EXPECT_FALSE(Has(r.out, "not written: ParkType\n")) << r.out;
+        EXPECT_EQ(after, dir::With(device, "ParkType", 3));  // blocks 1..5 written, nothing else
+        fs::remove_all(P("backups"));
+    }
+}
+
+// A block the file does not hold, or the part of a block beyond the file's shorter one, stays
+// as the MK has it; the write says so and succeeds.
+TEST_F(WriteIntegrity, BlocksTheFileDoesNotHoldStayAsTheMkHasThem) {
+    const std::vector<uint8_t> device = dir::With(dir::With(factory, "VelocityLimit", 77), "Vel100", 150);
+    struct Case {
+        const char* what;
+        int length;  // of the file's entry 6
+        int64_t velocityLimit;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"no block 6", 0, 77, "The settings hold no such blocks, the device keeps them as they were: 6."},
+        {"block 6 ends before Vel100", 4 + 28, 66,
+         "Block 6 of the settings is shorter (28 bytes): the device keeps the rest of it as it was."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file = dir::With(dir::With(factory, "VelocityLimit", 66), "ParkType", 3);
+        dir::SetEntry(file, 6, dir::Address(file, 6), c.length);
+        std::vector<uint8_t> after;
+        const Outcome r = Write(device, file, after);
+        EXPECT_EQ(r.code, kOk) << r.err;
+        EXPECT_TRUE(Has(r.err, "The settings are recorded in the device")) << r.err;
+        EXPECT_TRUE(Has(r.err, c.said)) << r.err;
+        EXPECT_EQ(dir::Get(after, "VelocityLimit"), c.velocityLimit);
+        EXPECT_EQ(dir::Get(after, "Vel100"), 150);
+        EXPECT_EQ(dir::Get(after, "ParkType"), 3);
+        EXPECT_EQ(after, dir::With(dir::With(device, "ParkType", 3), "VelocityLimit", c.velocityLimit));
+        fs::remove_all(P("backups"));
+    }
+}
+
+// A block in the second half of the memory sits at image offset A - 64: it is read, laid over
+// and written there, and the check after writing reads it from there.
+TEST_F(WriteIntegrity, ABlockInTheSecondHalfIsWrittenWhereTheMemoryHasIt) {
+    std::vector<uint8_t> device = factory;
+    const int from = dir::Address(factory, 14) - 32, length = dir::Length(factory, 14);
+    constexpr int kAddress = 5000;  // image offset 4936
+    std::copy_n(factory.begin() + from, length - 4, device.begin() + (kAddress - 64));
+    dir::SetEntry(device, 14, kAddress, length);
+    const std::vector<uint8_t> file = dir::With(device, "TareWeight", 321);
+    ASSERT_EQ(file[kAddress - 64] | (file[kAddress - 63] << 8), 321);
+    std::vector<uint8_t> after;
+    const Outcome r = Write(device, file, after);
+    EXPECT_EQ(r.code, kOk) << r.err;
+    EXPECT_EQ(after, file);
+}
