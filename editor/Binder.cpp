@@ -26,16 +26,20 @@ namespace mk::gui {
 namespace {
 
 
-// Runs a callback when the widget loses the keyboard focus: the "leaving" event.
+// Runs a callback when the widget loses the keyboard focus: the "leaving" event. The binder
+// dies before the dialog's widgets, which lose their focus as they go: `life` is the binder's,
+// and no callback runs once it is gone.
 class LeaveFilter : public QObject {
 public:
-    LeaveFilter(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+    LeaveFilter(QObject* parent, QObject* life, std::function<void()> fn)
+        : QObject(parent), life_(life), fn_(std::move(fn)) {}
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::FocusOut) fn_();
+        if (e->type() == QEvent::FocusOut && life_) fn_();
         return QObject::eventFilter(o, e);
     }
 
 private:
+    QPointer<QObject> life_;
     std::function<void()> fn_;
 };
 
@@ -51,7 +55,8 @@ QButtonGroup* GroupOf(QWidget* w) { return w ? w->findChild<QButtonGroup*>(QStri
 // the box; moving between the group's own buttons is not leaving it.
 class GroupLeaveFilter : public QObject {
 public:
-    GroupLeaveFilter(QWidget* box, std::function<void()> fn) : QObject(box), box_(box), fn_(std::move(fn)) {
+    GroupLeaveFilter(QWidget* box, QObject* life, std::function<void()> fn)
+        : QObject(box), box_(box), life_(life), fn_(std::move(fn)) {
         setObjectName("groupLeaveFilter");
     }
     // Called again whenever the buttons are rebuilt.
@@ -59,7 +64,7 @@ public:
         for (QAbstractButton* b : GroupOf(box_)->buttons()) b->installEventFilter(this);
     }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::FocusOut) {
+        if (e->type() == QEvent::FocusOut && life_) {
             QWidget* now = QApplication::focusWidget();
             if (!now || !box_->isAncestorOf(now)) fn_();
         }
@@ -68,6 +73,7 @@ public:
 
 private:
     QWidget* box_;
+    QPointer<QObject> life_;
     std::function<void()> fn_;
 };
 
@@ -112,7 +118,7 @@ double CorrFactorToPercent(float stored) {
 float PercentToCorrFactor(double percent) { return static_cast<float>(1.0 + percent / 100.0); }
 
 void Binder::OnLeave(QWidget* w, std::function<void()> fn) {
-    w->installEventFilter(new LeaveFilter(w, [this, fn = std::move(fn)] {
+    w->installEventFilter(new LeaveFilter(w, &life_, [this, fn = std::move(fn)] {
         if (!Loading()) fn();
     }));
 }
@@ -201,18 +207,18 @@ void Binder::Connect(Bound& b) {
         break;
     case Ctl::Text:
         // A line edit reports leaving only after a change, so leaving is watched directly.
-        w->installEventFilter(new LeaveFilter(w, write));
+        w->installEventFilter(new LeaveFilter(w, &life_, write));
         QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::returnPressed, w, write);
         break;
     case Ctl::Radio:
         if (b.def.writeOnLeave)
-            (new GroupLeaveFilter(w, write))->Attach();
+            (new GroupLeaveFilter(w, &life_, write))->Attach();
         else
             QObject::connect(GroupOf(w), &QButtonGroup::idClicked, w, write);
         break;
     case Ctl::Check:
         if (b.def.writeOnLeave)
-            w->installEventFilter(new LeaveFilter(w, write));
+            w->installEventFilter(new LeaveFilter(w, &life_, write));
         else
             QObject::connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, w, write);
         break;

@@ -117,6 +117,7 @@ private:
     std::vector<std::unique_ptr<Bound>> bound_;
     int loading_ = 0;
     bool frozen_ = false;
+    QObject life_;  // gone with the binder: its widgets' hooks stop calling into it
 };
 
 // Places a bound control into a grid row: its caption label in column `col` and the control

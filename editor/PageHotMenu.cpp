@@ -197,7 +197,7 @@ void HotMenuPage::Build() {
             g->setItem(r, 0, num);
             g->setItem(r, 1, new QTableWidgetItem);
         }
-        g->viewport()->installEventFilter(new EventHook(g, [this, l](QEvent* e) { return GridEvent(l, e); }));
+        g->viewport()->installEventFilter(new EventHook(Life(), [this, l](QEvent* e) { return GridEvent(l, e); }));
         label->setBuddy(g);
         grids_[static_cast<size_t>(l)] = g;
         labels_[static_cast<size_t>(l)] = label;

@@ -1,4 +1,6 @@
 #pragma once
+#include <QObject>
+
 class QWidget;
 // A group of editor pages. The dialog runs the hooks of every module at the points of its
 // opening sequence, in module order; LoadControls calls Load for each group in turn.
@@ -46,7 +48,15 @@ public:
     virtual void MainPageChanged(QWidget* /*page*/) {}
 
 protected:
+    // Parent of the module's event hooks and context of its connections to outside signals:
+    // Qt drops them with the module, so none runs into it while the dialog's widgets are torn
+    // down after the modules are gone.
+    QObject* Life() { return &life_; }
+
     TMK_SetParamsDlg& dlg_;
+
+private:
+    QObject life_;
 };
 
 } // namespace mk::gui

@@ -249,7 +249,7 @@ void OptionsPages::BuildDivers(QWidget* page) {
         e->setMaximumWidth(70);
         label->setBuddy(e);
         timeLabels_.push_back({label, ru, en});
-        e->installEventFilter(new TimeLeaveFilter(e, b, [this, e, field] { TimeLeft(e, field); }));
+        e->installEventFilter(new TimeLeaveFilter(Life(), b, [this, e, field] { TimeLeft(e, field); }));
         lg->addWidget(label, r, 0);
         lg->addWidget(e, r, 1);
         ++r;

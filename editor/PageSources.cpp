@@ -90,7 +90,7 @@ void SourcesPages::BuildSources(QWidget* page) {
                          protoBox);
     Place(pg, proto, 1);
     // The protocol is taken when the list is left; a change alone does nothing.
-    proto.widget->installEventFilter(new ProtocolLeaveFilter(proto.widget, b, [this] { ProtocolLeft(); }));
+    proto.widget->installEventFilter(new ProtocolLeaveFilter(Life(), b, [this] { ProtocolLeft(); }));
     optionsHeading_ = new QLabel(protoBox);
     optionsHeading_->setObjectName("lProtOptions");
     QFont bold = optionsHeading_->font();

@@ -86,7 +86,8 @@ bool Inside(QWidget* w, QWidget* container) {
 // Runs a callback when the watched widget loses the focus to something outside it.
 class GridLeaveFilter : public QObject {
 public:
-    GridLeaveFilter(QWidget* grid, std::function<void()> fn) : QObject(grid), grid_(grid), fn_(std::move(fn)) {}
+    GridLeaveFilter(QObject* owner, QWidget* grid, std::function<void()> fn)
+        : QObject(owner), grid_(grid), fn_(std::move(fn)) {}
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::FocusOut && !Inside(QApplication::focusWidget(), grid_)) fn_();
         return QObject::eventFilter(o, e);
@@ -229,8 +230,8 @@ void TankPages::BuildTank(QWidget* page) {
     auto left_ = [this] {
         if (!dlg_.Bind().Loading()) TareGridLeft();
     };
-    grid_->installEventFilter(new GridLeaveFilter(grid_, left_));
-    QObject::connect(qApp, &QApplication::focusChanged, grid_, [this, left_](QWidget* old, QWidget* now) {
+    grid_->installEventFilter(new GridLeaveFilter(Life(), grid_, left_));
+    QObject::connect(qApp, &QApplication::focusChanged, Life(), [this, left_](QWidget* old, QWidget* now) {
         if (old && old != grid_ && Inside(old, grid_) && !Inside(now, grid_)) left_();
     });
     gt->addWidget(grid_, 2, 0, 1, 2);
