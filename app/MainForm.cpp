@@ -2,10 +2,13 @@
 
 #include "app/MIniFile.h"
 #include "app/MainLink.h"
+#include "gui/FileFolders.h"
 #include "gui/Messages.h"
+#include "gui/QtTranslations.h"
 #include "editor/SetParamsDlg.h"
 #include "viewers/ViewJournals.h"
 #include "viewers/ViewOsc.h"
+#include "catalog/Prots.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 #include "platform/AppSettingsPath.h"
@@ -15,7 +18,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -70,6 +78,17 @@ QPixmap TripComputerPicture() {
         p.fillRect(QRectF(183 + i * 4, 24, 3, 7), c);
     }
     return pm;
+}
+
+// The model's project name from the catalog, or its code when the catalog has no entry.
+QString ModelName(const TMK& mk) {
+    try {
+        BuildCatalog(mk.DeviceCode, static_cast<uint8_t>(mk.Get("Protocol")), static_cast<uint8_t>(mk.FirmwareVariant()));
+    } catch (const std::exception&) {
+        // An unknown protocol index still leaves the model's name.
+    }
+    const std::string& name = ProjectName();
+    return name.empty() ? QString("0x%1").arg(mk.DeviceCode, 4, 16, QChar('0')) : QString::fromStdString(name);
 }
 
 QLabel* CentredLabel(QWidget* parent, const char* name) {
@@ -176,7 +195,7 @@ void TMainForm::BuildControls() {
     bSetParams_ = StepButton(this, "bSetParams");
     GroupBox4_ = StepGroup(this, "GroupBox4", Label1_, bSetParams_);
 
-    cbEnglishVersion_ = new QCheckBox("English language", this);
+    cbEnglishVersion_ = new QCheckBox(this);
     cbEnglishVersion_->setObjectName("cbEnglishVersion");
     cbEnglishVersion_->setFont(bold);
 
@@ -205,6 +224,11 @@ void TMainForm::BuildControls() {
     left->addSpacing(6);
     left->addWidget(GroupBox1_);
     left->addWidget(GroupBox2_);
+    bRecent_ = StepButton(this, "bRecent");
+    mRecent_ = new QMenu(bRecent_);
+    mRecent_->setObjectName("mRecent");
+    bRecent_->setMenu(mRecent_);
+    left->addWidget(bRecent_);
     left->addStretch(1);
 
     auto* right = new QVBoxLayout;
@@ -221,11 +245,29 @@ void TMainForm::BuildControls() {
     bottom->addWidget(Image1_);
     right->addLayout(bottom);
 
-    auto* cols = new QHBoxLayout(this);
-    cols->setContentsMargins(8, 8, 8, 8);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(8, 8, 8, 8);
+    auto* cols = new QHBoxLayout;
     cols->setSpacing(8);
     cols->addLayout(left, 1);
     cols->addLayout(right, 1);
+    whole->addLayout(cols);
+    // The status line: what is loaded, and the report of the last action.
+    lStatus_ = new QLabel(this);
+    lStatus_->setObjectName("lStatus");
+    lStatus_->setFrameShape(QFrame::StyledPanel);
+    lStatus_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lConfirm_ = new QLabel(this);
+    lConfirm_->setObjectName("lConfirm");
+    lConfirm_->setFrameShape(QFrame::StyledPanel);
+    lConfirm_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel* l : {lStatus_, lConfirm_}) {
+        l->setMinimumWidth(0);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        l->setMinimumHeight(l->fontMetrics().height() + 6);
+    }
+    whole->addWidget(lStatus_);
+    whole->addWidget(lConfirm_);
 
     for (QWidget* w : std::initializer_list<QWidget*>{Label5_, bRS232_, GroupBox1_, GroupBox2_, GroupBox3_,
                                                       GroupBox4_, GroupBox5_, GroupBox6_})
@@ -241,42 +283,66 @@ void TMainForm::BuildControls() {
     connect(bSaveParams_, &QPushButton::clicked, this, &TMainForm::bSaveParamsClick);
     connect(bSetParams_, &QPushButton::clicked, this, &TMainForm::bSetParamsClick);
     connect(cbEnglishVersion_, &QCheckBox::clicked, this, &TMainForm::cbEnglishVersionClick);
+    setAcceptDrops(true);
+    AddShortcuts();
 
     SetImageCommands(false);
 }
 
 void TMainForm::Relabel() {
-    setWindowTitle(T("Просмотр и настройка параметров МК (Версия 03.11.26)",
-                     "Viewing and configuring trip computer parameters (Version 03.11.26)"));
     Label5_->setText(T("Внимание! Для правильной работы программы НЕОБХОДИМО предварительно загрузить в МК последнюю версию ПО.",
                        "Attention! For the program to work correctly, you MUST first download the latest version of the software to the device."));
-    cbAuto_->setText(T("Искать МК автоматически", "Search for the device automatically"));
+    cbAuto_->setText(T("&Искать МК автоматически", "Search for the device &automatically"));
     GroupBox1_->setTitle(T("Шаг 1", "Step 1"));
     Label2_->setText(T("Для адекватного отображения возможных вариантов настроек считайте текущие настройки МК.",
                        "For an adequate display of possible settings, read the current settings of the device."));
-    bGetParams_->setText(T("Считать настройки из МК", "Read settings from the device"));
+    bGetParams_->setText(T("Считать настройки из &МК", "&Read settings from the device"));
     Label6_->setText(T("или, если Вы ранее уже сохраняли настройки на диск, считайте файл с диска.",
                        "or, if you have previously saved the settings to disk, read the file from disk."));
-    bLoadParams_->setText(T("Считать настройки из файла на диске", "Read settings from a file on disk"));
+    bLoadParams_->setText(T("Считать настройки из &файла на диске", "Read settings from a &file on disk"));
     GroupBox2_->setTitle(T("Шаг 2", "Step 2"));
     Label3_->setText(T("Произведите изменения настроек.", "Make changes to the settings."));
-    bEditParams_->setText(T("Редактировать настройки", "Edit settings"));
+    bEditParams_->setText(T("&Редактировать настройки", "&Edit settings"));
     GroupBox5_->setTitle(T("Шаг 2a", "Step 2a"));
     Label7_->setText(T("Просмотрите журналы поездок, заправок и ошибок", "View the logs of trips, gas stations and faults"));
-    bViewJournals_->setText(T("Просмотреть журналы", "View logs"));
+    bViewJournals_->setText(T("Просмотреть &журналы", "View lo&gs"));
     GroupBox6_->setTitle(T("Шаг 2b", "Step 2b"));
     Label8_->setText(T("Просмотрите записанные данные осциллографа", "View the recorded data of the oscilloscope"));
-    bViewOsc_->setText(T("Просмотреть данные осциллографа", "View the oscilloscope data"));
+    bViewOsc_->setText(T("Просмотреть данные &осциллографа", "View the &oscilloscope data"));
     GroupBox3_->setTitle(T("Шаг 3", "Step 3"));
     Label4_->setText(T("Для возможности повторного просмотра или редактирования сохраните настройки на диск.",
                        "To be able to view or edit the settings again, save the settings to disk."));
-    bSaveParams_->setText(T("Сохранить настройки в файл на диске", "Save the settings to a file on disk"));
+    bSaveParams_->setText(T("&Сохранить настройки в файл на диске", "&Save the settings to a file on disk"));
     GroupBox4_->setTitle(T("Шаг 4", "Step 4"));
     Label1_->setText(T("Запишите настройки в МК", "Write the settings to the device"));
-    bSetParams_->setText(T("Записать настройки в МК", "Write the settings to the device"));
+    bSetParams_->setText(T("&Записать настройки в МК", "&Write the settings to the device"));
     // "СОМ" in the Russian text is written with Cyrillic letters.
-    bRS232_->setText(T("Выбрать СОМ-порт вручную", "Select the COM port manually"));
+    bRS232_->setText(T("Выбрать СОМ-порт &вручную", "Select the &COM port manually"));
+    cbEnglishVersion_->setText("English &language");
+    bRecent_->setText(T("&Недавние файлы", "Rece&nt files"));
+    FillRecent();
+    RefreshStatus();
     FitTexts();
+}
+
+// The mnemonics (Alt+letter, underlined) are set with the texts above; these are the usual
+// keys besides. Writing is F9, not Ctrl+W: in most programs Ctrl+W closes a window, and a
+// hand used to that must not start a write to the MK.
+void TMainForm::AddShortcuts() {
+    const std::pair<QPushButton*, QKeySequence> keys[] = {
+        {bLoadParams_, QKeySequence(Qt::CTRL | Qt::Key_O)}, {bSaveParams_, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {bEditParams_, QKeySequence(Qt::CTRL | Qt::Key_E)}, {bGetParams_, QKeySequence(Qt::Key_F5)},
+        {bSetParams_, QKeySequence(Qt::Key_F9)}};
+    for (const auto& [button, key] : keys) {
+        auto* a = new QAction(this);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, button, [button] {
+            if (button->isEnabled()) button->click();
+        });
+        addAction(a);
+        button->setToolTip(key.toString(QKeySequence::NativeText));
+    }
 }
 
 // Wrapped labels get the height their text needs in this language; the window keeps a fixed
@@ -310,6 +376,7 @@ void TMainForm::UpdateCommandStates() {
     bLoadParams_->setEnabled(!busy_);
     bRS232_->setEnabled(!auto_ && !busy_);
     cbAuto_->setEnabled(!busy_);
+    bRecent_->setEnabled(!recent_.isEmpty() && !busy_);
 }
 
 void TMainForm::showEvent(QShowEvent* e) {
@@ -337,16 +404,27 @@ void TMainForm::FormShow() {
         auto_ = ini.Store().ReadBool("Common", "Auto", auto_);
         EnglishVersion = ini.Store().ReadBool("Common", "EnglishVersion", EnglishVersion);
         ini.LoadPlacement("MainWindow", *this, false);
+        LoadFileFolders(ini.Store());
+        recent_.clear();
+        for (int i = 1; i <= kRecentFiles; ++i) {
+            const std::string f = ini.Store().ReadString("Recent", "File" + std::to_string(i), "");
+            if (!f.empty()) recent_ << QString::fromStdString(f);
+        }
     } catch (const std::exception& ex) {
         ShowError(QString::fromUtf8(ex.what()));
     }
-    dialogFolder_ = QCoreApplication::applicationDirPath();
+    ApplyQtTranslations(EnglishVersion);
     link_->CloseAtStart();
     cbAuto_->setChecked(auto_);
     settingsChanged_ = false;
     cbEnglishVersion_->setChecked(EnglishVersion);
     Relabel();
     UpdateCommandStates();
+    if (!startFile_.isEmpty()) {
+        const QString f = startFile_;
+        startFile_.clear();
+        LoadFile(f);
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
@@ -371,6 +449,10 @@ void TMainForm::FormClose() {
         ini.Store().WriteBool("Common", "Auto", auto_);
         ini.Store().WriteBool("Common", "EnglishVersion", EnglishVersion);
         ini.SavePlacement("MainWindow", *this);
+        SaveFileFolders(ini.Store());
+        for (int i = 1; i <= kRecentFiles; ++i)
+            ini.Store().WriteString("Recent", "File" + std::to_string(i),
+                                    i <= recent_.size() ? recent_[i - 1].toStdString() : std::string());
     } catch (const std::exception& ex) {
         ShowError(QString::fromUtf8(ex.what()));
     }
@@ -383,6 +465,7 @@ void TMainForm::cbAutoClick() {
 
 void TMainForm::cbEnglishVersionClick() {
     EnglishVersion = cbEnglishVersion_->isChecked();
+    ApplyQtTranslations(EnglishVersion);
     Relabel();
 }
 
@@ -424,19 +507,45 @@ void TMainForm::bGetParamsClick() {
         MainLink::Outcome r = link_->ReadSettings(this, *mk_, auto_);
         // A failed read changes nothing in the model, so an image already held stays usable
         // (and savable): the commands keep their state then.
-        if (r == MainLink::Outcome::Done) SetImageCommands(true);
+        if (r == MainLink::Outcome::Done) {
+            SetImageCommands(true);
+            haveImage_ = true;
+            baseline_ = mk_->Image;
+            currentFile_.clear();
+            lastPort_ = link_->PortPath();
+            const size_t bytes = mk_->Image.size();
+            const QString model = ModelName(*mk_), port = lastPort_;
+            Confirm([=] {
+                return T("Считано %1 байт из %2 через %3", "Read %1 bytes from %2 on %3").arg(bytes).arg(model, port);
+            });
+        }
     });
+    RefreshStatus();
 }
 
 void TMainForm::bSetParamsClick() {
-    RunExchange([this] { link_->WriteSettings(this, *mk_, auto_, iniPath_); });
+    RunExchange([this] {
+        const SequenceOutcome r = link_->WriteSettings(this, *mk_, auto_, iniPath_);
+        lastPort_ = link_->PortPath();
+        if (r.result == SequenceResult::Done) {
+            const QString model = ModelName(*mk_), port = lastPort_;
+            Confirm([=] { return T("Настройки записаны в %1 через %2", "Wrote the settings to %1 on %2").arg(model, port); });
+        }
+    });
+    RefreshStatus();
 }
 
 QString TMainForm::ChooseFile(bool save) {
-    if (chooser_) return chooser_(save);
+    const QString chosen = chooser_ ? chooser_(save) : RunFileDialog(save);
+    RememberFolder("Settings", chosen);
+    return chosen;
+}
+
+QString TMainForm::RunFileDialog(bool save) {
     const QString filter = QString::fromUtf8("Файлы настроек (*.trvs)");
     QFileDialog dlg(this);
-    dlg.setDirectory(dialogFolder_);
+    dlg.setObjectName(save ? "SaveDialog1" : "OpenDialog1");
+    dlg.setDirectory(StartFolder("Settings"));
     dlg.setNameFilter(filter);
     dlg.setDefaultSuffix("trvs");
     if (save) {
@@ -467,6 +576,12 @@ bool TMainForm::SaveSettingsFile() {
     }
     SetImageCommands(true);
     settingsChanged_ = false;
+    haveImage_ = true;
+    baseline_ = mk_->Image;
+    currentFile_ = path;
+    AddRecent(path);
+    const QString name = QFileInfo(path).fileName();
+    Confirm([=] { return T("Настройки сохранены в файл %1", "Saved the settings to %1").arg(name); });
     return true;
 }
 
@@ -479,20 +594,122 @@ void TMainForm::bLoadParamsClick() {
     if (busy_) return;
     QString path = ChooseFile(false);
     if (path.isEmpty()) return;
+    LoadFile(path);
+}
+
+bool TMainForm::LoadFile(const QString& path) {
     try {
         mk::LoadSettingsFile(*mk_, path.toStdString());
-        SetImageCommands(true);
     } catch (const std::exception& ex) {
         // A refused file changes nothing in the model, so an image already held stays usable
         // (and savable): the commands keep their state.
         ShowError(QString::fromUtf8(ex.what()));
+        RefreshStatus();
+        return false;
     }
+    SetImageCommands(true);
+    haveImage_ = true;
+    baseline_ = mk_->Image;
+    currentFile_ = QFileInfo(path).absoluteFilePath();
+    RememberFolder("Settings", currentFile_);
+    AddRecent(currentFile_);
+    const QString name = QFileInfo(path).fileName();
+    const size_t bytes = mk_->Image.size();
+    Confirm([=] { return T("Загружен файл %1 (%2 байт)", "Loaded %1 (%2 bytes)").arg(name).arg(bytes); });
+    return true;
+}
+
+// The newest first, each file once, at most kRecentFiles.
+void TMainForm::AddRecent(const QString& path) {
+    const QString full = QFileInfo(path).absoluteFilePath();
+    recent_.removeAll(full);
+    recent_.prepend(full);
+    while (recent_.size() > kRecentFiles) recent_.removeLast();
+    FillRecent();
+}
+
+void TMainForm::FillRecent() {
+    mRecent_->clear();
+    int n = 0;
+    for (const QString& f : recent_) {
+        const QFileInfo fi(f);
+        QAction* a = mRecent_->addAction(QString("&%1  %2  —  %3").arg(++n).arg(fi.fileName(), QDir::toNativeSeparators(fi.absolutePath())));
+        connect(a, &QAction::triggered, this, [this, f] { OpenRecent(f); });
+    }
+    bRecent_->setEnabled(!recent_.isEmpty() && !busy_);
+}
+
+// Choosing a recent file loads it, after the question about unsaved changes.
+void TMainForm::OpenRecent(const QString& path) {
+    if (busy_) return;
+    AskToSaveChanges();
+    if (!QFileInfo::exists(path)) {
+        ShowError(T("Файл не найден: ", "File not found: ") + QDir::toNativeSeparators(path));
+        recent_.removeAll(path);
+        FillRecent();
+        return;
+    }
+    LoadFile(path);
+}
+
+namespace {
+// The settings file among dropped data: one local *.trvs file.
+QString DroppedSettingsFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return QString();
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile()) return QString();
+    const QString path = url.toLocalFile();
+    return path.endsWith(".trvs", Qt::CaseInsensitive) ? path : QString();
+}
+} // namespace
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* e) {
+    if (!busy_ && !DroppedSettingsFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* e) {
+    const QString path = DroppedSettingsFile(e->mimeData());
+    if (busy_ || path.isEmpty()) return;
+    e->acceptProposedAction();
+    AskToSaveChanges();
+    LoadFile(path);
+}
+
+bool TMainForm::ImageChanged() const { return haveImage_ && (settingsChanged_ || mk_->Image != baseline_); }
+
+void TMainForm::Confirm(std::function<QString()> confirmation) {
+    confirmation_ = std::move(confirmation);
+    RefreshStatus();
+}
+
+void TMainForm::RefreshStatus() {
+    const QString caption = T("Просмотр и настройка параметров МК (Версия 03.11.26)",
+                              "Viewing and configuring trip computer parameters (Version 03.11.26)");
+    const bool changed = ImageChanged();
+    QStringList parts;
+    QString name;
+    if (!haveImage_) {
+        parts << T("Настройки не загружены", "No settings loaded");
+    } else {
+        const QString model = ModelName(*mk_);
+        parts << QString("%1 (%2 %3)").arg(model, T("код", "code"), QString("0x%1").arg(mk_->DeviceCode, 4, 16, QChar('0')));
+        parts << T("вариант прошивки %1", "firmware variant %1").arg(mk_->FirmwareVariant() & 0xFF);
+        parts << T("память %1 КБ", "memory %1 KB").arg(mk_->Image.size() > size_t(kImageSize8K) ? 32 : 8);
+        name = currentFile_.isEmpty() ? model : QFileInfo(currentFile_).fileName();
+    }
+    if (!lastPort_.isEmpty()) parts << T("порт %1", "port %1").arg(lastPort_);
+    if (!currentFile_.isEmpty()) parts << T("файл %1", "file %1").arg(QDir::toNativeSeparators(currentFile_));
+    if (changed) parts << T("изменены", "changed");
+    lStatus_->setText(parts.join("  ·  "));
+    lConfirm_->setText(confirmation_ ? confirmation_() : QString());
+    setWindowTitle(name.isEmpty() ? caption : QString("%1%2 — %3").arg(changed ? "* " : "", name, caption));
 }
 
 void TMainForm::bEditParamsClick() {
     if (busy_) return;
     try {
         if (EditSettings(*mk_, this)) settingsChanged_ = true;
+        RefreshStatus();
     } catch (const std::exception& ex) {
         // The range check of the editor: nothing was changed.
         ShowError(QString::fromUtf8(ex.what()));
@@ -504,6 +721,7 @@ void TMainForm::bViewJournalsClick() {
     try {
         // The journals viewer stores its blocks on OK; the changed flag stays as it was.
         ViewJournals(*mk_, this);
+        RefreshStatus();
     } catch (const std::exception& ex) {
         ShowError(QString::fromUtf8(ex.what()));
     }

@@ -1,12 +1,17 @@
 #pragma once
 // The main window: numbered steps from getting a settings image to writing it back.
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <cstdint>
+#include <vector>
 
 #include <functional>
 #include <memory>
 
 class QCheckBox;
+class QMenu;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -36,6 +41,12 @@ public:
     using FileChooser = std::function<QString(bool save)>;
     void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
 
+    // A settings file to load once the window is first shown (the command line's FILE).
+    void SetStartFile(const QString& path) { startFile_ = path; }
+    QString CurrentFile() const { return currentFile_; }
+    QStringList RecentFiles() const { return recent_; }
+    static constexpr int kRecentFiles = 8;
+
     void Relabel();
     // Tests: what a confirmed edit leaves behind.
     void MarkChangedForTest() { settingsChanged_ = true; }
@@ -55,6 +66,8 @@ public slots:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void BuildControls();
@@ -65,14 +78,31 @@ private:
     void UpdateCommandStates();
     bool SaveSettingsFile();  // false when cancelled or failed
     QString ChooseFile(bool save);
+    QString RunFileDialog(bool save);
     void RunExchange(const std::function<void()>& body);
     void AskToSaveChanges();
+    bool LoadFile(const QString& path);  // false when refused (the model is then unchanged)
+    void AddRecent(const QString& path);
+    void FillRecent();
+    void OpenRecent(const QString& path);
+    void AddShortcuts();
+    bool ImageChanged() const;
+    // The status line and the window title; `confirmation` (in the current language) is the
+    // short report of the last read, load, save or write.
+    void RefreshStatus();
+    void Confirm(std::function<QString()> confirmation);
 
     QString iniPath_;
     std::unique_ptr<TMK> mk_;
     std::unique_ptr<MainLink> link_;
     FileChooser chooser_;
-    QString dialogFolder_;
+    QString startFile_;
+    QString currentFile_;  // the settings file last loaded or saved; empty after a read
+    QString lastPort_;     // device path of the port of the last exchange
+    QStringList recent_;
+    std::vector<uint8_t> baseline_;  // the image as last read, loaded or saved
+    bool haveImage_ = false;
+    std::function<QString()> confirmation_;
     bool shown_ = false;
     bool auto_ = true;
     bool settingsChanged_ = false;
@@ -80,6 +110,9 @@ private:
     bool busy_ = false;
     bool closeAfterExchange_ = false;
 
+    QLabel *lStatus_, *lConfirm_;
+    QPushButton* bRecent_;
+    QMenu* mRecent_;
     QLabel *Label5_, *Label1_, *Label2_, *Label3_, *Label4_, *Label6_, *Label7_, *Label8_, *lQW_, *Image1_;
     QCheckBox *cbAuto_, *cbEnglishVersion_;
     QPushButton *bRS232_, *bGetParams_, *bLoadParams_, *bEditParams_, *bViewJournals_, *bViewOsc_,

@@ -191,7 +191,11 @@ MainLink::Outcome MainLink::ReadSettings(QWidget* owner, TMK& mk, bool autoSearc
     }
 }
 
-void MainLink::WriteSettings(QWidget* owner, TMK& mk, bool autoSearch, const QString& iniPath) {
+QString MainLink::PortPath() {
+    return d_->link.PortNumber > 0 ? QString::fromStdString(d_->table.DevicePath(d_->link.PortNumber)) : QString();
+}
+
+SequenceOutcome MainLink::WriteSettings(QWidget* owner, TMK& mk, bool autoSearch, const QString& iniPath) {
     GuiSequenceUi ui(owner, d_->port, d_->cancelRequest);
     WriteOptions options;
     options.backupFolder = QDir(QFileInfo(iniPath).absolutePath()).filePath("backups").toStdString();
@@ -199,7 +203,7 @@ void MainLink::WriteSettings(QWidget* owner, TMK& mk, bool autoSearch, const QSt
         platform::QtIniStore ini(iniPath);
         options.verify = ini.ReadBool("Common", "VerifyWrite", true);
     }
-    mk::WriteSettings(d_->link, mk, ui, [&] { return d_->FindDevice(autoSearch); }, options);
+    return mk::WriteSettings(d_->link, mk, ui, [&] { return d_->FindDevice(autoSearch); }, options);
 }
 
 } // namespace mk::gui

@@ -1,6 +1,7 @@
 #pragma once
 // The link object of the main window and the exchange sequences as the window runs them: the
 // Qt serial port, the port table, the USB search, the progress window and the message boxes.
+#include "exchange/Sequences.h"
 #include "util/IniStore.h"
 
 #include <QString>
@@ -29,7 +30,9 @@ public:
     void SelectPortDialog(QWidget* owner);
     // Done: the five commands are to be enabled; Failed: disabled; Unchanged: as they were.
     Outcome ReadSettings(QWidget* owner, TMK& mk, bool autoSearch);
-    void WriteSettings(QWidget* owner, TMK& mk, bool autoSearch, const QString& iniPath);
+    SequenceOutcome WriteSettings(QWidget* owner, TMK& mk, bool autoSearch, const QString& iniPath);
+    // Device path of the port the link uses (the last exchange's); empty when there is none.
+    QString PortPath();
     // Asks a running sequence to stop (as its Cancel button would).
     void RequestCancel();
 

@@ -34,6 +34,13 @@ int main(int argc, char** argv) {
     mk::gui::SingleInstance guard("mkconfig");
     if (!guard.Acquired()) return 0;
     mk::gui::TMainForm w;
+    // mkconfig [FILE.trvs]: the settings file to open at start.
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i)
+        if (!args[i].startsWith('-')) {
+            w.SetStartFile(args[i]);
+            break;
+        }
     w.show();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 // The main window driven by object names: command states, the unsaved-changes questions, the
 // language switch, the application settings file, and a whole round with the simulated MK.
 #include "app/MainForm.h"
+#include "app/tests/AppTestKit.h"
 #include "gui/Messages.h"
 #include "app/ProgressForm.h"
 #include "editor/SetParamsDlg.h"
@@ -29,81 +30,7 @@
 using namespace mk;
 using namespace mk::gui;
 
-namespace {
-
-const char* kFive[] = {"bEditParams", "bViewJournals", "bViewOsc", "bSaveParams", "bSetParams"};
-
-struct Boxes {
-    QList<QPair<MessageKind, QString>> shown;
-    QList<bool> answers;  // answers to the questions, in order; No when exhausted
-    Boxes() {
-        SetMessageHandler([this](MessageKind k, const QString& t) {
-            shown.append({k, t});
-            return k == MessageKind::Question && !answers.isEmpty() ? answers.takeFirst() : false;
-        });
-    }
-    ~Boxes() { SetMessageHandler(nullptr); }
-    int Count(MessageKind k) const {
-        int n = 0;
-        for (auto& s : shown) n += s.first == k;
-        return n;
-    }
-};
-
-QPushButton* Button(TMainForm& w, const char* name) { return w.findChild<QPushButton*>(name); }
-
-bool FiveEnabled(TMainForm& w, bool expect) {
-    for (const char* n : kFive)
-        if (Button(w, n)->isEnabled() != expect) return false;
-    return true;
-}
-
-// A simulated MK on a pseudo-terminal; stopped (and its memory saved) on destruction.
-struct Simulator {
-    QProcess proc;
-    QString link;
-    QString saved;
-    Simulator(const QString& dir, const QStringList& extra = {}) {
-        link = dir + "/mk-port";
-        saved = dir + "/sim-saved.trvs";
-        proc.start(MKSIM_PATH, QStringList{"--link", link, "--save", saved, "--quiet"} + extra);
-        proc.waitForReadyRead(5000);
-    }
-    void Stop() {
-        if (proc.state() == QProcess::Running) {
-            ::kill(static_cast<pid_t>(proc.processId()), SIGTERM);
-            proc.waitForFinished(5000);
-        }
-    }
-    ~Simulator() { Stop(); }
-};
-
-// Answers the next real message box with a key press, noting its text and default button.
-struct RealBox {
-    QString text;
-    QString defaultButton;
-    QTimer timer;
-    explicit RealBox(int key) {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this, key] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            timer.stop();
-            text = box->text();
-            if (box->defaultButton()) defaultButton = box->defaultButton()->text().remove('&');
-            QTest::keyClick(box, static_cast<Qt::Key>(key));
-        });
-        timer.start();
-    }
-};
-
-void WriteIni(const QString& path, const QString& body) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(body.toUtf8());
-}
-
-} // namespace
+using namespace mk::gui::testkit;
 
 class MainFormTest : public QObject {
     Q_OBJECT
@@ -166,11 +93,11 @@ private slots:
         QVERIFY(!Button(w, "bRS232")->isEnabled());
         w.findChild<QCheckBox*>("cbEnglishVersion")->click();
         QVERIFY(EnglishVersion);
-        QCOMPARE(Button(w, "bGetParams")->text(), QString("Read settings from the device"));
+        QCOMPARE(Button(w, "bGetParams")->text().remove('&'), QString("Read settings from the device"));
         QCOMPARE(w.findChild<QLabel*>("Label5")->text().left(10), QString("Attention!"));
-        QCOMPARE(Button(w, "bRS232")->text(), QString("Select the COM port manually"));
+        QCOMPARE(Button(w, "bRS232")->text().remove('&'), QString("Select the COM port manually"));
         w.findChild<QCheckBox*>("cbEnglishVersion")->click();
-        QCOMPARE(Button(w, "bRS232")->text(), QString::fromUtf8("Выбрать СОМ-порт вручную"));
+        QCOMPARE(Button(w, "bRS232")->text().remove('&'), QString::fromUtf8("Выбрать СОМ-порт вручную"));
         w.close();
         QSettings s(Ini(), QSettings::IniFormat);
         QCOMPARE(s.value("Common/Auto").toString(), QString("1"));
@@ -250,7 +177,7 @@ private slots:
             RealBox box(Qt::Key_Return);
             QTest::mouseClick(Button(*w, "bSaveParams"), Qt::LeftButton);
             QCOMPARE(box.text, QString::fromUtf8("Файл уже существует. Переписать?"));
-            QCOMPARE(box.defaultButton, QString("No"));
+            QCOMPARE(box.defaultButton, QString::fromUtf8("Нет"));  // Qt's own texts in Russian
         }
         QCOMPARE(QFileInfo(target).size(), qint64(3));
         QVERIFY(w->SettingsChanged());
@@ -260,7 +187,7 @@ private slots:
             RealBox box(Qt::Key_Return);
             w->close();
             QCOMPARE(box.text.left(9), QString::fromUtf8("Возможно,"));
-            QCOMPARE(box.defaultButton, QString("Yes"));
+            QCOMPARE(box.defaultButton, QString::fromUtf8("Да"));
         }
         QCOMPARE(QFileInfo(target).size(), qint64(8130));
         QVERIFY(!w->SettingsChanged());

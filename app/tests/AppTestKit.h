@@ -1,0 +1,92 @@
+#pragma once
+// What the main-window tests share: scripted message boxes, real boxes answered by a key,
+// the simulated MK on a pseudo-terminal and small file helpers.
+#include "app/MainForm.h"
+#include "gui/Messages.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+
+namespace mk::gui::testkit {
+
+inline const char* const kFive[] = {"bEditParams", "bViewJournals", "bViewOsc", "bSaveParams", "bSetParams"};
+
+struct Boxes {
+    QList<QPair<MessageKind, QString>> shown;
+    QList<bool> answers;  // answers to the questions, in order; No when exhausted
+    Boxes() {
+        SetMessageHandler([this](MessageKind k, const QString& t) {
+            shown.append({k, t});
+            return k == MessageKind::Question && !answers.isEmpty() ? answers.takeFirst() : false;
+        });
+    }
+    ~Boxes() { SetMessageHandler(nullptr); }
+    int Count(MessageKind k) const {
+        int n = 0;
+        for (auto& s : shown) n += s.first == k;
+        return n;
+    }
+};
+
+inline QPushButton* Button(TMainForm& w, const char* name) { return w.findChild<QPushButton*>(name); }
+
+inline bool FiveEnabled(TMainForm& w, bool expect) {
+    for (const char* n : kFive)
+        if (Button(w, n)->isEnabled() != expect) return false;
+    return true;
+}
+
+// A simulated MK on a pseudo-terminal; stopped (and its memory saved) on destruction.
+struct Simulator {
+    QProcess proc;
+    QString link;
+    QString saved;
+    Simulator(const QString& dir, const QStringList& extra = {}) {
+        link = dir + "/mk-port";
+        saved = dir + "/sim-saved.trvs";
+        proc.start(MKSIM_PATH, QStringList{"--link", link, "--save", saved, "--quiet"} + extra);
+        proc.waitForReadyRead(5000);
+    }
+    void Stop() {
+        if (proc.state() == QProcess::Running) {
+            ::kill(static_cast<pid_t>(proc.processId()), SIGTERM);
+            proc.waitForFinished(5000);
+        }
+    }
+    ~Simulator() { Stop(); }
+};
+
+// Answers the next real message box with a key press, noting its text and default button.
+struct RealBox {
+    QString text;
+    QString defaultButton;
+    QTimer timer;
+    explicit RealBox(int key) {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this, key] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            timer.stop();
+            text = box->text();
+            if (box->defaultButton()) defaultButton = box->defaultButton()->text().remove('&');
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
+        });
+        timer.start();
+    }
+};
+
+inline void WriteIni(const QString& path, const QString& body) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(body.toUtf8());
+}
+
+
+} // namespace mk::gui::testkit
