@@ -35,7 +35,6 @@ public:
     bool SettingsChanged() const { return settingsChanged_; }
     bool Auto() const { return auto_; }
     bool ExchangeRunning() const { return busy_; }
-    QString IniPath() const { return iniPath_; }
 
     // Replaces the file dialogs (tests): returns the chosen path or an empty string.
     using FileChooser = std::function<QString(bool save)>;

@@ -333,10 +333,6 @@ void Binder::Load(std::string_view name) {
     if (Bound* b = Find(name)) LoadBound(*b);
 }
 
-void Binder::LoadAll() {
-    for (auto& b : bound_) LoadBound(*b);
-}
-
 void Binder::LoadBound(Bound& b) {
     const ControlDef& d = b.def;
     if (d.conv == Conv::None) return;

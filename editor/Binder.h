@@ -82,9 +82,8 @@ public:
     QWidget* Widget(std::string_view name);
     QLabel* Label(std::string_view name);
 
-    // Loads one control (or all of them) from the model, without writing.
+    // Loads one control from the model, without writing.
     void Load(std::string_view name);
-    void LoadAll();
     // Writes one control into the model as its event would.
     void Write(std::string_view name);
     // Texts of every bound control in the current language.

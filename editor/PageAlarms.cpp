@@ -92,12 +92,12 @@ QString LabelName(const char* group) {
 
 void LimitsPage::BuildAlarms() {
     for (const RowDef& r : kRows) rows_.push_back({r.page, r.slot, r.first, r.next, r.caption});
-    for (int p = kVoice; p <= kCutter; ++p) boxes_[p] = BuildAlarmsBox(p, kPageNames[p], kBoxNames[p]);
+    for (int p = kVoice; p <= kCutter; ++p) BuildAlarmsBox(p, kPageNames[p], kBoxNames[p]);
 }
 
 QGroupBox* LimitsPage::BuildAlarmsBox(int page, const char* pageName, const char* boxName) {
     Binder& b = dlg_.Bind();
-    QWidget* pageWidget = dlg_.PageContent(pageName);
+    QWidget* pageWidget = dlg_.Page(pageName);
     auto* box = new QGroupBox(pageWidget);
     box->setObjectName(boxName);
     if (auto* lay = qobject_cast<QBoxLayout*>(pageWidget->layout())) lay->addWidget(box);
@@ -163,12 +163,6 @@ QGroupBox* LimitsPage::BuildAlarmsBox(int page, const char* pageName, const char
     }
     for (QGridLayout* g : {pairs, singles}) g->setRowStretch(g->rowCount(), 1);
     return box;
-}
-
-QGroupBox* LimitsPage::AlarmsBox(const char* page) const {
-    for (int p = kVoice; p <= kCutter; ++p)
-        if (std::strcmp(kPageNames[p], page) == 0) return boxes_[p];
-    return nullptr;
 }
 
 LimitsPage::AlarmRow* LimitsPage::Row(const char* first) {

@@ -160,7 +160,7 @@ PreviewBox* ColorsPage::MakePreview(const char* name, QWidget* parent, std::func
 }
 
 void ColorsPage::Build() {
-    QWidget* page = dlg_.PageContent("tsColor");
+    QWidget* page = dlg_.Page("tsColor");
     auto* lay = static_cast<QVBoxLayout*>(page->layout());
     auto* cols = new QHBoxLayout;
     cols->setSpacing(10);

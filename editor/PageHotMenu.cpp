@@ -168,7 +168,7 @@ int AddEntries(QMenu* menu, const std::vector<Node>& nodes, const std::function<
 } // namespace
 
 void HotMenuPage::Build() {
-    QWidget* page = dlg_.PageContent("tsHotMenu");
+    QWidget* page = dlg_.Page("tsHotMenu");
     auto* lay = static_cast<QVBoxLayout*>(page->layout());
     auto* grids = new QGridLayout;
     grids->setHorizontalSpacing(10);

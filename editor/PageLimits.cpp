@@ -63,7 +63,7 @@ constexpr const char* kLimitControls[] = {
 } // namespace
 
 void LimitsPage::Build() {
-    BuildLimits(dlg_.PageContent("tsLim"));
+    BuildLimits(dlg_.Page("tsLim"));
     BuildAlarms();
 }
 

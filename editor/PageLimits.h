@@ -25,9 +25,6 @@ public:
     void LateRules() override;
     void ApplyCapabilityRules() override;
 
-    // The group box holding the reaction groups of a page ("tsVoice", "tsUniMeas", "tsCutter").
-    QGroupBox* AlarmsBox(const char* page) const;
-
     // One row of the reaction table: a label and one group (single) or two groups (first, next).
     struct AlarmRow {
         int page;                 // 0 sounds, 1 trim, 2 systems
@@ -66,7 +63,6 @@ private:
     };
     std::vector<Heading> headings_;
     QGroupBox* trimBox_ = nullptr;
-    QGroupBox* boxes_[3] = {nullptr, nullptr, nullptr};
 };
 
 } // namespace mk::gui

@@ -109,8 +109,8 @@ private:
 } // namespace
 
 void OptionsPages::Build() {
-    BuildAverages(dlg_.PageContent("tsAver"));
-    BuildDivers(dlg_.PageContent("tsDivers"));
+    BuildAverages(dlg_.Page("tsAver"));
+    BuildDivers(dlg_.Page("tsDivers"));
 }
 
 void OptionsPages::BuildAverages(QWidget* page) {

@@ -44,8 +44,8 @@ constexpr const char* kVoiceControls[] = {"seSoundVolume", "rgSayHelloMode", "se
 } // namespace
 
 void ParkSoundsPages::Build() {
-    BuildPark(dlg_.PageContent("tsPark"));
-    BuildSounds(dlg_.PageContent("tsVoice"));
+    BuildPark(dlg_.Page("tsPark"));
+    BuildSounds(dlg_.Page("tsVoice"));
 }
 
 void ParkSoundsPages::BuildPark(QWidget* page) {

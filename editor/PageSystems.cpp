@@ -233,11 +233,11 @@ std::vector<TBlockInfo> KnownAdditionalSystems() {
 }
 
 void SystemsPages::Build() {
-    BuildBlocks(dlg_.PageContent("tsBlocks"));
-    BuildUniMeas(dlg_.PageContent("tsUniMeas"));
-    BuildCutter(dlg_.PageContent("tsCutter"));
-    BuildNmea(dlg_.PageContent("tsNMEAConv"));
-    BuildServiceInfo(dlg_.PageContent("tsServiceInfo"));
+    BuildBlocks(dlg_.Page("tsBlocks"));
+    BuildUniMeas(dlg_.Page("tsUniMeas"));
+    BuildCutter(dlg_.Page("tsCutter"));
+    BuildNmea(dlg_.Page("tsNMEAConv"));
+    BuildServiceInfo(dlg_.Page("tsServiceInfo"));
 }
 
 // ---- Допсистемы ----

@@ -38,8 +38,6 @@ public:
     void Load(LoadGroup g) override;
     void MainPageChanged(QWidget* page) override;
 
-    const std::vector<TBlockInfo>& AllBlocks() const { return allBlocks_; }
-    const std::vector<TBlockInfo>& UsedBlocks() const { return usedBlocks_; }
 
 private:
     void BuildBlocks(QWidget* page);

@@ -121,8 +121,8 @@ FileChooser SetTankFileChooser(FileChooser chooser) {
 }
 
 void TankPages::Build() {
-    BuildTank(dlg_.PageContent("tsOil"));
-    BuildMaintenance(dlg_.PageContent("tsTO"));
+    BuildTank(dlg_.Page("tsOil"));
+    BuildMaintenance(dlg_.Page("tsTO"));
 }
 
 void TankPages::BuildTank(QWidget* page) {

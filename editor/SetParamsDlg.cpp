@@ -95,12 +95,7 @@ void TMK_SetParamsDlg::AddModule(std::unique_ptr<PageModule> m) { modules_.push_
 QWidget* TMK_SetParamsDlg::AddPage(QTabWidget* tabs, const char* name, const char* ru, const char* en) {
     auto* page = new QWidget;
     page->setObjectName(name);
-    // Until a module fills the page it says so.
-    auto* lay = new QVBoxLayout(page);
-    auto* note = new QLabel(page);
-    note->setObjectName(QString("lNotAvailable_") + name);
-    note->setAlignment(Qt::AlignCenter);
-    lay->addWidget(note);
+    new QVBoxLayout(page);
     tabs->addTab(page, QString::fromUtf8(ru));
     pages_[name] = PageInfo{tabs, page, BiText{ru, en}};
     return page;
@@ -115,7 +110,6 @@ void TMK_SetParamsDlg::BuildFrame() {
     for (const PageRow& r : kDispPages) AddPage(pcDisp_, r.name, r.ru, r.en);
     {
         QWidget* disp = Page("tsDisp");
-        delete disp->findChild<QLabel*>("lNotAvailable_tsDisp");
         disp->layout()->addWidget(pcDisp_);
     }
     okBtn_ = new QPushButton("OK", this);
@@ -159,22 +153,12 @@ void TMK_SetParamsDlg::RelabelFrame() {
     for (auto& [name, info] : pages_) {
         int i = info.tabs->indexOf(info.page);
         info.tabs->setTabText(i, Q(info.caption));
-        if (auto* note = info.page->findChild<QLabel*>(QString::fromStdString("lNotAvailable_" + name)))
-            note->setText(QString::fromUtf8(EnglishVersion ? "This page is not available in this version yet."
-                                                           : "Эта страница пока недоступна в этой версии программы."));
     }
 }
 
 QWidget* TMK_SetParamsDlg::Page(const std::string& name) const {
     auto it = pages_.find(name);
     return it == pages_.end() ? nullptr : it->second.page;
-}
-
-QWidget* TMK_SetParamsDlg::PageContent(const std::string& name) {
-    QWidget* page = Page(name);
-    if (!page) return nullptr;
-    delete page->findChild<QLabel*>(QString::fromStdString("lNotAvailable_" + name));
-    return page;
 }
 
 void TMK_SetParamsDlg::SetPageShown(const std::string& name, bool shown) {

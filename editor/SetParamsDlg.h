@@ -32,10 +32,9 @@ public:
 
     QTabWidget* pcMain() const { return pcMain_; }
     QTabWidget* pcDisp() const { return pcDisp_; }
-    // A page of pcMain or pcDisp by its object name ("tsCorr", "tsColor", ...).
+    // A page of pcMain or pcDisp by its object name ("tsCorr", "tsColor", ...); its modules
+    // fill its vertical layout.
     QWidget* Page(const std::string& name) const;
-    // The page for a module to fill: its "not available yet" note is removed.
-    QWidget* PageContent(const std::string& name);
     void SetPageShown(const std::string& name, bool shown);
     // The dialog size that shows the largest page whole.
     QSize FullSize() const;
@@ -63,13 +62,6 @@ public:
     bool SuppressColorEvents = false;
     bool TareGridEdited = false;
     bool BlocksPageShown = false;
-
-    // The pages' modules (for tests and for modules that talk to each other).
-    template <class T> T* Module() const {
-        for (auto& m : modules_)
-            if (auto* p = dynamic_cast<T*>(m.get())) return p;
-        return nullptr;
-    }
 
     // Adds an own module (pages not yet built say so).
     void AddModule(std::unique_ptr<PageModule> m);

@@ -25,7 +25,6 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
     bool HasKey(const std::string& section, const std::string& key) override;
 
-    QString FilePath() const { return path_; }
 
 private:
     void Load();

@@ -61,7 +61,6 @@ bool SerialPortQt::CanOpen(const std::string& path) {
         // Worth telling the user why a port they have is not free.
         if (probe.error() == QSerialPort::PermissionError) {
             lastError_ = probe.errorString();
-            lastErrorCode_ = probe.error();
         }
         return false;
     }
@@ -75,11 +74,9 @@ bool SerialPortQt::Open(const std::string& path) {
     PresetLine(port_);
     if (!port_.open(QIODevice::ReadWrite)) {
         lastError_ = port_.errorString();
-        lastErrorCode_ = port_.error();
         return false;
     }
     lastError_.clear();
-    lastErrorCode_ = QSerialPort::NoError;
     port_.clear(QSerialPort::Input);
     return true;
 }
@@ -118,7 +115,6 @@ void SerialPortQt::SetDtr(bool on) {
     // failure is ignored as well, as the results of all line settings are.
     if (!port_.setDataTerminalReady(on) && port_.error() != QSerialPort::UnsupportedOperationError) {
         lastError_ = port_.errorString();
-        lastErrorCode_ = port_.error();
     }
     port_.clearError();
 }
@@ -198,12 +194,10 @@ void SerialPortQt::CheckHangUp() {
         // The other side hung up or the device went away: from now on every wait would
         // return at once. Closed, the link waits out its time-out at its normal pace.
         lastError_ = port_.errorString();
-        lastErrorCode_ = port_.error();
         Close();
         return;
     default:
         lastError_ = port_.errorString();
-        lastErrorCode_ = port_.error();
         port_.clearError();
         return;
     }

@@ -44,7 +44,6 @@ public:
     // The last failure worth telling the user (a refused open or probe for lack of rights,
     // a hang-up), for messages; cleared by a successful open.
     QString LastError() const { return lastError_; }
-    QSerialPort::SerialPortError LastErrorCode() const { return lastErrorCode_; }
     QSerialPort& Native() { return port_; }
 
 private:
@@ -52,7 +51,6 @@ private:
 
     QSerialPort port_;
     QString lastError_;
-    QSerialPort::SerialPortError lastErrorCode_ = QSerialPort::NoError;
     int maxWaitMs_ = 1 << 30;
 };
 

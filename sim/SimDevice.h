@@ -46,7 +46,6 @@ public:
     bool Idle() const { return rx_.empty(); }  // no request half-assembled
     const std::vector<uint8_t>& Memory() const { return memory_; }
     uint16_t DeviceCode() const { return deviceCode_; }
-    uint8_t BusAddress() const { return address_; }
     // Counters for the log.
     int Requests() const { return requests_; }
     int Ignored() const { return ignored_; }

@@ -31,8 +31,6 @@ public:
     // A grid by its object name (sgTrip, sgTank, sgAllSum ..., sgErrors, sgStopCadr).
     QTableWidget* Grid(const QString& name) const;
     QPushButton* Button(const QString& name) const;
-    // The grid of a totals group.
-    QTableWidget* TotalsGridOf(TotalsGroup g) const { return totals_[static_cast<int>(g)]; }
 
     // Fillings.
     void FillTripJournal();

@@ -32,11 +32,4 @@ using CapSet = std::bitset<static_cast<size_t>(Cap::Count)>;
 inline bool Has(const CapSet& s, Cap c) { return s.test(static_cast<size_t>(c)); }
 inline void SetCap(CapSet& s, Cap c, bool v = true) { s.set(static_cast<size_t>(c), v); }
 
-// Capability by its name; false when there is none.
-inline bool CapFromName(std::string_view name, Cap& out) {
-    for (size_t i = 0; i < kCapNames.size(); ++i)
-        if (kCapNames[i] == name) { out = static_cast<Cap>(i); return true; }
-    return false;
-}
-
 } // namespace mk

@@ -138,7 +138,7 @@ private slots:
         auto mk = ModelFor(1, 1);
         TMK_SetParamsDlg dlg(*mk);
         int spinWrites = 0, textWrites = 0;
-        QWidget* page = dlg.PageContent("tsServiceInfo");
+        QWidget* page = dlg.Page("tsServiceInfo");
         Bound& spin = dlg.Bind().Add({.name = "seProbe", .kind = Ctl::Spin, .conv = Conv::None, .min = 0, .max = 9,
                                       .onWrite = [&](int) { ++spinWrites; }},
                                      page);
