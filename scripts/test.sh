@@ -24,9 +24,11 @@ if [ "${MK_SKIP_FUZZ:-0}" != 1 ]; then
     [ -x "$f" ] || continue
     name=$(basename "$f")
     corpus="fuzz/corpus/${name#fuzz_}"
+    dict="fuzz/${name#fuzz_}.dict"
     mkdir -p "build-fuzz/corpus-$name"
     echo "fuzzing $name for ${MK_FUZZ_SECONDS:-30} s"
-    "$f" -max_total_time="${MK_FUZZ_SECONDS:-30}" -print_final_stats=0 "build-fuzz/corpus-$name" $( [ -d "$corpus" ] && echo "$corpus" ) 2>&1 | tail -n 3
+    "$f" -max_total_time="${MK_FUZZ_SECONDS:-30}" -print_final_stats=0 -artifact_prefix=build-fuzz/ \
+      $( [ -f "$dict" ] && echo "-dict=$dict" ) "build-fuzz/corpus-$name" $( [ -d "$corpus" ] && echo "$corpus" ) 2>&1 | tail -n 3
   done
 fi
 echo "All tests passed."
