@@ -4,28 +4,29 @@
 
 #include "util/Lang.h"
 
+#include <cctype>
 #include <iostream>
 
 namespace mkctl {
 
 bool ParseNumber(const std::string& text, long long& value) {
-    if (text.empty()) return false;
-    size_t pos = 0;
+    // Only the forms the help names: digits, or 0x and hex digits, after one optional minus.
+    // The standard conversions would also take blanks, a plus and a second sign ("--5" as 5).
+    const bool neg = !text.empty() && text[0] == '-';
+    const size_t start = neg ? 1 : 0;
+    const bool hex = text.size() > start + 2 && text[start] == '0' && (text[start + 1] == 'x' || text[start + 1] == 'X');
+    const size_t digits = start + (hex ? 2 : 0);
+    if (digits >= text.size()) return false;
+    for (size_t i = digits; i < text.size(); ++i)
+        if (!(hex ? std::isxdigit(static_cast<unsigned char>(text[i])) : std::isdigit(static_cast<unsigned char>(text[i]))))
+            return false;
     try {
-        bool neg = text[0] == '-';
-        std::string body = neg ? text.substr(1) : text;
-        if (body.size() > 2 && (body.rfind("0x", 0) == 0 || body.rfind("0X", 0) == 0)) {
-            value = std::stoll(body.substr(2), &pos, 16);
-            pos += 2;
-        } else {
-            value = std::stoll(body, &pos, 10);
-        }
-        if (pos != body.size()) return false;
-        if (neg) value = -value;
-        return true;
+        value = std::stoll(text.substr(digits), nullptr, hex ? 16 : 10);
     } catch (...) {
-        return false;
+        return false;  // past the range of long long
     }
+    if (neg) value = -value;
+    return true;
 }
 
 bool Russian() { return !mk::EnglishVersion; }
