@@ -38,6 +38,26 @@ struct RenderFixture : ::testing::Test {
         return n;
     }
     bool AllOf(int x0, int y0, int x1, int y1, uint16_t c) const { return Count(x0, y0, x1, y1, c) == (x1 - x0) * (y1 - y0); }
+    // Pixels of a Windows-1251 text in `font` with its first cell at (x, y) that are not in
+    // `fore` where the glyph is set and `back` where it is clear; cells past the canvas skipped.
+    int TextDiffers(const FontDef& font, int x, int y, std::string_view text, uint16_t fore, uint16_t back) const {
+        int differ = 0;
+        for (char ch : text) {
+            const int g = font.GlyphOf(static_cast<uint8_t>(ch));
+            for (int j = 0; j < font.Height && y + j < kScreenHeight; ++j)
+                for (int i = 0; i < font.Width && x + i < kScreenWidth; ++i)
+                    differ += r.frame.At(x + i, y + j) != (g >= 0 && font.Pixel(g, i, j) ? fore : back);
+            x += font.Width;
+        }
+        return differ;
+    }
+    // Sample texts as the pictures show them.
+    TMeasParBase& Prepared(int id) {
+        TMeasParBase* p = list.FindParameter(id);
+        EXPECT_NE(p, nullptr) << id;
+        p->PrepareData();
+        return *p;
+    }
 };
 
 TEST(Fonts, CharacterMappings) {
@@ -397,12 +417,30 @@ TEST_F(RenderFixture, PicturesMatchTheirDigests) {
         {"menu", [&] { r.DrawMenu(); }, kScreenWidth, 0x4c2c97a1f485e1f1ull},
         {"info", [&] { r.DrawInfoPanel(); }, kInfoPanelWidth, 0xae97dadbf04bcf1eull},
     };
+    // Texts each picture puts where the drawing rules place them, checked on the very frames
+    // the digests pin: a digest taken from a wrong picture fails here too.
+    const std::string single = Prepared(13).SampleText, x7name = Prepared(16).Name7, x9value = Prepared(13).SampleText;
+    struct Text { const char* picture; const FontDef* font; int x, y; std::string text; uint16_t fore, back; };
+    const Text texts[] = {
+        // Digits40x80, centred in 320 at y 20, E[32] on E[33].
+        {"single", &Digits40x80, (320 - int(single.size()) * 40) / 2, 20, single, r.E(32), r.E(33)},
+        // x7 row 2 (y 8 + 64): Name7 at column 0, E[32] on E[33].
+        {"x7", &Font16x32, 0, 72, x7name, r.E(32), r.E(33)},
+        // x9 slot 1: value centred in 106 at cell (106, 0) + 8, E[32] on E[33].
+        {"x9", &Font16x32, 106 + (106 - int(x9value.size()) * 16) / 2, 8, x9value, r.E(32), r.E(33)},
+        // Menu row 2 from column 1 (y 8 + 64), E[32] on E[33]; its number in E[39] at column 0.
+        {"menu", &Font16x32, 16, 72, "Refueling to full   ", r.E(32), r.E(33)},
+        {"menu", &Font16x32, 0, 72, "2", r.E(39), r.E(33)},
+    };
     const bool print = std::getenv("MK_PRINT_DIGESTS") != nullptr;
     for (const auto& c : cases) {
         c.draw();
         uint64_t d = r.frame.Digest(c.width);
         if (print) std::printf("        {\"%s\", ..., 0x%016llxull},\n", c.name, static_cast<unsigned long long>(d));
         else EXPECT_EQ(d, c.digest) << c.name << " (MK_PRINT_DIGESTS=1 prints the digests of the pictures as drawn now)";
+        for (const auto& t : texts)
+            if (std::string_view(t.picture) == c.name)
+                EXPECT_EQ(TextDiffers(*t.font, t.x, t.y, PreviewText(t.text), t.fore, t.back), 0) << c.name << " '" << t.text << "'";
     }
 }
 
