@@ -42,19 +42,21 @@ TEST(Construction, HybridSchemesDifferInTheSecondRecord) {
 }
 
 TEST(Construction, DefaultHotMenusNameItemsOfModelCode1) {
+    // The numbers model 0x0001 (no NoVoice, no Taximeter, a parking sensor) gives the named
+    // items: list 0 FullTankMenu, ToTankMenu, FlagSoundMenu, VelocityLimitMenu, PrognozMenu,
+    // ExpenseHHMenu, -, MeasParamsHistoryFlagMenu; list 1 TripJournMenu, InitReset0ParamsMenu,
+    // InitReset1ParamsMenu, ContinueTripMenu, TankJournMenu; list 2 empty; list 3 ParkOffMenu,
+    // ParkSenseMenu_0, ParkSpeedMenu_0, ParkBeepTypeMenu, ParkAlwaysOnMenu.
+    const int expected[4][10] = {
+        {2, 3, 31, 15, 6, 8, 0, 28, 0, 0},
+        {52, 47, 48, 53, 97, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {146, 148, 149, 150, 151, 0, 0, 0, 0, 0},
+    };
     TMK mk;
-    BuildCatalog(1, 0, 0);
-    BuildMenuCatalog();
-    const TMKMenuItem* full = FindMenuItem("FullTankMenu");
-    ASSERT_NE(full, nullptr);
-    EXPECT_EQ(mk.Get("HotMenus", 0), full->Number);
-    EXPECT_EQ(mk.Get("HotMenus", 6), 0);  // entry 6 of list 0 is not listed
-    EXPECT_EQ(mk.Get("HotMenus", 10), FindMenuItem("TripJournMenu")->Number);
-    const bool park = !Has(Cap::NoParktronic);
-    const TMKMenuItem* parkOff = FindMenuItem("ParkOffMenu");
-    EXPECT_EQ(mk.Get("HotMenus", 30), park && parkOff ? parkOff->Number : 0);
-    const TMKMenuItem* tax = FindMenuItem("TaxStartFinishMenu");
-    EXPECT_EQ(mk.Get("HotMenus", 20), Has(Cap::Taximeter) && tax ? tax->Number : 0);
+    for (int list = 0; list < 4; ++list)
+        for (int e = 0; e < 10; ++e)
+            EXPECT_EQ(mk.Get("HotMenus", 10 * list + e), expected[list][e]) << "list " << list << " entry " << e;
 }
 
 TEST(Construction, ParameterListBuiltWithNoCapabilities) {
