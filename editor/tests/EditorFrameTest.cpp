@@ -29,31 +29,36 @@ class EditorFrameTest : public QObject {
 private slots:
     void init() { EnglishVersion = false; }
 
+    // The pages each model shows, written out from its capabilities: 0x8005 has DisplaysX1,
+    // Trim, Cutter, NmeaConverter, AuxPanel and NoParktronic; 0x0D01 DisplaysX3,
+    // AdditionalSystems and NoParktronic; 0x0A01 (variant 10) UniversalInput and NoParktronic;
+    // 0x8002 AdditionalSystems, NoDisplaysX7 and AuxPanel; 0x0001 none of these.
     void pagesFollowCapabilities_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("variant");
-        for (auto [code, variant] : std::initializer_list<std::pair<int, int>>{{1, 0}, {1, 1}, {0x8002, 0}})
-            QTest::addRow("%04x-%d", code, variant) << code << variant;
+        QTest::addColumn<QStringList>("shown");
+        const QStringList always{"tsCorr", "tsColor", "tsParams4", "tsParams9", "tsParamsG", "tsParamsA", "tsParams6",
+                                 "tsHotMenu", "tsDivers"};
+        QTest::addRow("0001") << 1 << 0 << always + QStringList{"tsPark", "tsParams7"};
+        QTest::addRow("8005") << 0x8005 << 0
+                              << always + QStringList{"tsUniMeas", "tsCutter", "tsNMEAConv", "tsInfoPanel", "tsParams1"};
+        QTest::addRow("0d01") << 0x0D01 << 0 << always + QStringList{"tsBlocks", "tsParams3"};
+        QTest::addRow("0a01-10") << 0x0A01 << 10 << always + QStringList{"tsUniMeas", "tsParams7"};
+        QTest::addRow("8002") << 0x8002 << 0 << always + QStringList{"tsPark", "tsBlocks", "tsInfoPanel"};
     }
     void pagesFollowCapabilities() {
         QFETCH(int, code);
         QFETCH(int, variant);
+        QFETCH(QStringList, shown);
         auto mk = ModelFor(static_cast<uint16_t>(code), static_cast<uint8_t>(variant));
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QTabWidget* main = dlg.pcMain();
             QTabWidget* disp = dlg.pcDisp();
-            QCOMPARE(TabShown(main, "tsCorr"), true);
-            QCOMPARE(TabShown(main, "tsPark"), !Has(Cap::NoParktronic));
-            QCOMPARE(TabShown(main, "tsBlocks"), Has(Cap::AdditionalSystems));
-            QCOMPARE(TabShown(main, "tsUniMeas"), Has(Cap::UniversalInput) || Has(Cap::Trim));
-            QCOMPARE(TabShown(main, "tsCutter"), Has(Cap::Cutter));
-            QCOMPARE(TabShown(main, "tsNMEAConv"), Has(Cap::NmeaConverter));
-            QCOMPARE(TabShown(main, "tsServiceInfo"), false);
-            QCOMPARE(TabShown(disp, "tsInfoPanel"), Has(Cap::AuxPanel));
-            QCOMPARE(TabShown(disp, "tsParams1"), Has(Cap::DisplaysX1));
-            QCOMPARE(TabShown(disp, "tsParams3"), Has(Cap::DisplaysX3));
-            QCOMPARE(TabShown(disp, "tsParams7"),
-                     !Has(Cap::DisplaysX3) && !Has(Cap::NoDisplaysX7) && !Has(Cap::DisplaysX1));
+            for (const char* page : {"tsCorr", "tsPark", "tsBlocks", "tsUniMeas", "tsCutter", "tsNMEAConv", "tsServiceInfo"})
+                QVERIFY2(TabShown(main, page) == shown.contains(page), page);
+            for (const char* page : {"tsColor", "tsParams1", "tsParams4", "tsParams9", "tsParams7", "tsParams3", "tsParamsG",
+                                     "tsParamsA", "tsParams6", "tsHotMenu", "tsInfoPanel", "tsDivers"})
+                QVERIFY2(TabShown(disp, page) == shown.contains(page), page);
             QCOMPARE(main->currentIndex(), 0);
             QCOMPARE(disp->currentIndex(), 0);
             QCOMPARE(dlg.EditedScheme, 0);
