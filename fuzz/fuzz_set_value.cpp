@@ -62,7 +62,7 @@ void Check(mk::TMK& m, const std::string& arg) {
     const mk::FieldDef& f = *c.field;
     const std::string name = arg.substr(0, arg.find_first_of("=["));
     if (name != f.name) std::abort();
-    if (mkctl::FieldEnd(f) > mkctl::BlockBytesInImage(m, f.block) && c.index < 0) std::abort();
+    if (mkctl::FieldEnd(f) > m.BlockBytes(f.block) && c.index < 0) std::abort();
 
     std::vector<uint8_t>& rec = m.Record(f.block);
     const std::vector<uint8_t> before = rec;
