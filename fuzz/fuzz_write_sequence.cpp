@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     FakeClock clock;
-    FakeNames names;
+    FakeNames names{{{1, "/dev/fake"}}};
     FakeMk fake(clock, BusAddressForMemorySize(memorySize), data[0] & 2 ? 2 : 1, MemoryOf(fresh));
     const std::vector<uint8_t> memoryBefore = fake.memory;
     const size_t silentAfter = size_t(data[1]) * 8;
@@ -81,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake.onCommit = [&](std::vector<uint8_t>&, uint16_t a, uint16_t len) { committed.emplace_back(a, len); };
     TZQ_RS link(fake, names, clock);
     RecordingUi ui;
+    ui.cancelAfterEvents = 100000;  // an MK that never answers is given up, as a user would
 
     static TMK model;  // construction builds the catalogs once
     model.DeviceCode = 1;
@@ -96,23 +97,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SequenceOutcome out = WriteSettings(link, model, ui, nullptr, options);
     if (!out.backupPath.empty()) std::filesystem::remove(out.backupPath);
 
-    if (out.result != SequenceResult::Done && out.cause != FailureCause::Verify &&
-        (model.Image != image || model.Records != records))
+    const bool written = out.result == SequenceResult::Done || out.result == SequenceResult::Partial;
+    if (!written && out.cause != FailureCause::Verify && (model.Image != image || model.Records != records))
         std::abort();
     if (out.result == SequenceResult::Refused || out.cause == FailureCause::Directory)
         for (const SentFrame& f : fake.sent)
             if (f.command == 12 || f.command == 4 || f.command == 7) std::abort();
 
     // No two blocks committed overlap; nothing outside them changes.
-    std::vector<bool> written(size_t(memorySize), false);
+    std::vector<bool> inBlock(size_t(memorySize), false);
     for (const auto& [a, len] : committed) {
         for (int i = a; i < a + len; ++i) {
-            if (written[size_t(i)]) std::abort();
-            written[size_t(i)] = true;
+            if (inBlock[size_t(i)]) std::abort();
+            inBlock[size_t(i)] = true;
         }
     }
     for (size_t i = 0; i < memoryBefore.size(); ++i)
-        if (!written[i] && fake.memory[i] != memoryBefore[i]) std::abort();
-    if (out.result == SequenceResult::Done && fake.Count(12) == 0) std::abort();  // "recorded", nothing sent
+        if (!inBlock[i] && fake.memory[i] != memoryBefore[i]) std::abort();
+    if (written && fake.Count(12) == 0) std::abort();  // "recorded", nothing sent
     return 0;
 }
