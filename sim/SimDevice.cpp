@@ -57,6 +57,7 @@ std::optional<Fault> ParseFault(const std::string& text, std::string& error) {
     else if (kind == "hangup") f.kind = FaultKind::Hangup;
     else if (kind == "stall") ok = needArg(FaultKind::Stall);
     else if (kind == "slow") ok = needArg(FaultKind::Slow);
+    else if (kind == "truncate") ok = needArg(FaultKind::Truncate);
     else {
         error = "unknown fault kind '" + kind + "'";
         return std::nullopt;
@@ -187,6 +188,9 @@ Reply SimDevice::Handle(const std::vector<uint8_t>& frame) {
     }
     uint8_t status = kOk;
     std::vector<uint8_t> data = Answer(command, frame, status);
+    // A well-formed frame that carries fewer data bytes than the request's reply should.
+    if (active && active->kind == FaultKind::Truncate && data.size() > size_t(active->arg))
+        data.resize(size_t(active->arg));
     r.bytes = Frame(status, data, active && active->kind == FaultKind::ZeroHeader);
     if (!active) return r;
     switch (active->kind) {

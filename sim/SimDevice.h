@@ -8,18 +8,19 @@
 
 namespace mksim {
 
-enum class FaultKind { Silent, Checksum, Busy, Stall, Short, ZeroHeader, Slow, Hangup };
+enum class FaultKind { Silent, Checksum, Busy, Stall, Short, ZeroHeader, Slow, Hangup, Truncate };
 
 struct Fault {
     FaultKind kind = FaultKind::Silent;
-    int arg = 0;        // stall: bytes sent before the stall; slow: delay in ms
+    int arg = 0;        // stall: bytes sent before the stall; slow: delay in ms;
+                        // truncate: data bytes kept
     int command = -1;   // -1: every command
     int nth = 0;        // 0: every matching request; K: only the K-th (counted from 1)
     int seen = 0;       // matching requests seen so far
 };
 
 // "KIND[:CMD][@K]" with KIND one of silent, checksum, busy, stall:N, short, zeroheader,
-// slow:MS, hangup. Returns nothing and sets `error` on a malformed text.
+// slow:MS, hangup, truncate:N. Returns nothing and sets `error` on a malformed text.
 std::optional<Fault> ParseFault(const std::string& text, std::string& error);
 
 // What the line should carry in answer to one request.

@@ -31,7 +31,7 @@ const char* kUsage =
     "Usage: mksim [--memory 8|32] [--address fc|fd|fe] [--device CODE] [--variant V]\n"
     "             [--image FILE.trvs] [--save FILE.trvs] [--link PATH] [--pace]\n"
     "             [--fault KIND[:CMD][@K]]... [--quiet]\n"
-    "Faults: silent, checksum, busy, stall:N, short, zeroheader, slow:MS, hangup;\n"
+    "Faults: silent, checksum, busy, stall:N, short, zeroheader, slow:MS, hangup, truncate:N;\n"
     "  :CMD limits a fault to one command (1, 5, 12, 4, 7), @K to the K-th such request.\n";
 
 // One byte at 115200 baud, 8N2: start, 8 data and 2 stop bits.

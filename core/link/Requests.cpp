@@ -5,7 +5,9 @@
 namespace mk {
 
 uint16_t Identify(TZQBaseInterface& link, uint8_t address) {
-    link.Request(address, kCmdIdentify);
+    link.BeginRequest(address, kCmdIdentify);
+    link.ReplyDataNeeded = 3;
+    link.Exchange();
     link.TakeByte();
     return link.TakeWord();
 }
@@ -13,6 +15,7 @@ uint16_t Identify(TZQBaseInterface& link, uint8_t address) {
 void ReadPage(TZQBaseInterface& link, uint8_t address, uint16_t page, uint8_t* out) {
     link.BeginRequest(address, kCmdReadPage);
     link.AddWord(page);
+    link.ReplyDataNeeded = kPageSize;
     link.Exchange();
     for (int i = 0; i < kPageSize; ++i) out[i] = link.TakeByte();
 }

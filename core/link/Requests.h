@@ -20,9 +20,11 @@ enum LinkCommand : uint8_t {
 inline constexpr int kPageSize = 32;   // bytes per page read and per full chunk
 inline constexpr uint8_t kBusAddresses[3] = {0xFC, 0xFD, 0xFE};
 
-// Identify: skips the first data byte, returns DeviceCode.
+// Identify: skips the first data byte, returns DeviceCode. A reply with fewer than 3 data
+// bytes is a bad reply (kErrChecksum, retried).
 uint16_t Identify(TZQBaseInterface& link, uint8_t address);
-// Read page: the 32 bytes of memory from page * 32 onward into `out`.
+// Read page: the 32 bytes of memory from page * 32 onward into `out`. A reply with fewer
+// than 32 data bytes is a bad reply (kErrChecksum, retried).
 void ReadPage(TZQBaseInterface& link, uint8_t address, uint16_t page, uint8_t* out);
 void BeginBlockWrite(TZQBaseInterface& link, uint8_t address, uint16_t memAddress, uint16_t length);
 // count <= 32, else a range error before anything is sent.

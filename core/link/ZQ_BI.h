@@ -33,11 +33,16 @@ public:
     int32_t RequestLength = 0;  // bytes placed, counting byte 0, not the checksum
     std::array<uint8_t, kBufferSize> ReplyBuffer{};    // the last reply frame, byte 0 = L
     int32_t ReadPosition = 0;   // next byte to take
+    // Data bytes (after the 4-byte reply header) the caller will take from the reply of the
+    // request being built; a reply with fewer is a bad reply. BeginFrame resets it to 0.
+    int32_t ReplyDataNeeded = 0;
 
-    // Sum of ReplyBuffer[0 .. L-1] must be 0 modulo 256; else kErrChecksum.
+    // Sum of ReplyBuffer[0 .. L-1] must be 0 modulo 256, and the frame must carry
+    // ReplyDataNeeded data bytes; else kErrChecksum (a wrong length byte can pass the sum).
     virtual void VerifyReply();
 
-    // RequestLength := 1. Raises kErrLinkInUse while an exchange is running.
+    // RequestLength := 1, ReplyDataNeeded := 0. Raises kErrLinkInUse while an exchange is
+    // running.
     virtual void BeginFrame();
     // Writes L = RequestLength + 1 into byte 0 and the checksum after the content;
     // RequestLength stays L - 1. L > 255 is a range error (mk::MkError, kErrRange).

@@ -47,19 +47,49 @@ void TZQ_RS::Exchange() {
     CheckIdle();
     BusyScope busy(busy_);
     FinishFrame();
+    bool anyTimedOut = false;
     for (int attempt = 1;; ++attempt) {
+        timedOut_ = false;
         try {
             Transact();
+            // The answer taken may have been a late one to an earlier attempt; the answer to
+            // this one would then still follow.
+            if (anyTimedOut) OweQuiet(replyWindowMs_);
             ReadPosition = 5;
             return;
         } catch (const MkError&) {
+            anyTimedOut = anyTimedOut || timedOut_;
             if (attempt == kAttempts) throw;
         }
         clock_.SleepMs(kRetryPauseMs);
     }
 }
 
+void TZQ_RS::OweQuiet(int64_t windowMs) {
+    quietSince_ = clock_.NowMs();
+    quietOwedMs_ = std::max<int64_t>(windowMs, 1);
+}
+
+void TZQ_RS::AwaitQuietLine() {
+    // A closed port hears nothing, and the next open clears its queue.
+    while (quietOwedMs_ > 0 && port_.IsOpen()) {
+        const int64_t now = clock_.NowMs();
+        if (port_.BytesAvailable() > 0) {
+            port_.Purge(true, false);
+            quietSince_ = now;
+        } else if (now - quietSince_ >= quietOwedMs_) {
+            break;
+        } else {
+            const int64_t rest = quietSince_ + quietOwedMs_ - now;
+            port_.WaitForData(static_cast<int>(std::min<int64_t>(rest, std::max(1, port_.MaxWaitMs()))));
+            if (pump_) pump_->ProcessEvents();
+        }
+    }
+    quietOwedMs_ = 0;
+}
+
 void TZQ_RS::Send() {
+    AwaitQuietLine();
     port_.Purge(true, true);
     const int length = RequestBuffer[0] == 0 ? 256 : RequestBuffer[0];
     port_.Write(RequestBuffer.data(), static_cast<size_t>(length));
@@ -78,7 +108,8 @@ bool TZQ_RS::ReadAttempt(uint8_t& byte, int64_t deadline) {
 void TZQ_RS::Receive() {
     const int64_t lengthTerm =
         BaudRate == 0 ? 0 : RoundHalfEvenToInt(9600.0 / BaudRate * RequestLength);
-    int64_t deadline = clock_.NowMs() + ReplyTimeout + lengthTerm;
+    replyWindowMs_ = ReplyTimeout + lengthTerm;
+    int64_t deadline = clock_.NowMs() + replyWindowMs_;
     bool got = false;
     for (;;) {
         got = ReadAttempt(ReplyBuffer[0], deadline);
@@ -86,7 +117,8 @@ void TZQ_RS::Receive() {
         if (pump_) pump_->ProcessEvents();
         if (got || t > deadline) break;
     }
-    if (!got || ReplyBuffer[0] < 6) throw MkError(kErrNoLink);
+    if (!got) TimedOut(kErrNoLink);
+    if (ReplyBuffer[0] < 6) throw MkError(kErrNoLink);
 
     const int length = ReplyBuffer[0];
     for (int i = 1; i < length; ++i) {
@@ -97,9 +129,15 @@ void TZQ_RS::Receive() {
             const int64_t t = clock_.NowMs();
             if (got || t > deadline) break;
         }
-        if (!got) throw MkError(kErrDelayInBlock);
+        if (!got) TimedOut(kErrDelayInBlock);
     }
     VerifyReply();
+}
+
+void TZQ_RS::TimedOut(const char* error) {
+    timedOut_ = true;
+    OweQuiet(replyWindowMs_);
+    throw MkError(error);
 }
 
 void TZQ_RS::Transact() {

@@ -13,6 +13,14 @@
 // returns as soon as a byte arrives; pending window events are processed after every
 // attempt. On a closed port (or one that hung up) an attempt sleeps 1 ms instead, so the
 // loop never spins.
+//
+// Late answers: replies carry nothing that names the request they answer, so after an attempt
+// that timed out the MK's answer to it may still be on its way. Until the line has then been
+// quiet for that attempt's whole first-byte window, nothing it carries is taken as a reply:
+// the next Send discards it first. An exchange that succeeded only after a time-out owes the
+// same quiet once more, so that when a very late first answer stood in for the retry's (the
+// same request, so the same data), the retry's own answer behind it is discarded too instead
+// of being taken by the next request. A clean line never owes any quiet.
 #include "link/ZQ_RS_Base.h"
 
 #include <cstdint>
@@ -41,7 +49,8 @@ public:
     void Request(uint8_t address, uint8_t command) override;
 
     // The steps of Exchange; called by it.
-    // Purges both queues, writes the finished frame.
+    // Waits out the quiet the line owes after a time-out (discarding what arrives), purges
+    // both queues, writes the finished frame.
     virtual void Send();
     // First byte within ReplyTimeout + round(9600 / BaudRate * RequestLength) ms, each
     // further byte within ByteTimeout ms; then VerifyReply.
@@ -49,8 +58,20 @@ public:
     // Send, Receive, then the reply header checks (bytes 1..3 all zero; byte 4 = 0xFF busy).
     virtual void Transact();
 
+    // True while the line owes quiet after a time-out (the next Send waits it out).
+    bool OwesQuiet() const { return quietOwedMs_ > 0; }
+
 private:
     bool ReadAttempt(uint8_t& byte, int64_t deadline);
+    // From now on the line owes `windowMs` of quiet before anything is sent.
+    void OweQuiet(int64_t windowMs);
+    void AwaitQuietLine();
+    [[noreturn]] void TimedOut(const char* error);
+
+    int64_t quietSince_ = 0;    // last moment something was heard (or the time-out)
+    int64_t quietOwedMs_ = 0;   // 0: nothing owed
+    int64_t replyWindowMs_ = 0; // first-byte window of the last attempt
+    bool timedOut_ = false;     // the last Receive ended in a time-out
 };
 
 } // namespace mk

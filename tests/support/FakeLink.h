@@ -70,6 +70,9 @@ public:
     std::set<std::string> openable;
     // Each written request takes the next scripted reply; none left: silence.
     std::deque<ScriptedReply> replies;
+    // When set, answers every written request in place of `replies` (no bytes: silence).
+    // Bytes are delivered in the order the requests were answered, as an MK answers.
+    std::function<ScriptedReply(const std::vector<uint8_t>& request)> respond;
     uint32_t reportedBaud = 0xFFFFFFFF;  // what SetBaudRate reports; all ones: the value set
     int maxWait = 1;                     // MaxWaitMs
     std::vector<int> waits;              // time-out of every ReadByte
@@ -121,9 +124,14 @@ public:
         if (!IsOpen()) return 0;
         writes.emplace_back(data, data + size);
         writeTimes.push_back(clock_.now);
-        if (replies.empty()) return size;
-        ScriptedReply r = replies.front();
-        replies.pop_front();
+        ScriptedReply r;
+        if (respond) {
+            r = respond(writes.back());
+        } else {
+            if (replies.empty()) return size;
+            r = replies.front();
+            replies.pop_front();
+        }
         int64_t at = clock_.now;
         for (size_t i = 0; i < r.bytes.size(); ++i) {
             at += r.gaps[i];
@@ -131,9 +139,10 @@ public:
         }
         return size;
     }
+    // Bytes arrive in order: those behind one still on its way are not there yet.
     size_t BytesAvailable() override {
         size_t n = 0;
-        for (const auto& p : pending_) n += p.at <= clock_.now;
+        while (n < pending_.size() && pending_[n].at <= clock_.now) ++n;
         return n;
     }
     bool WaitForData(int timeoutMs) override {

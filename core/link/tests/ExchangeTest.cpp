@@ -109,17 +109,18 @@ TEST(Exchange, EachSendPurgesBothQueuesFirst) {
     EXPECT_EQ(rig.port.outputPurges, 2);
 }
 
-TEST(Exchange, NothingConnectedTakesThreeTimeoutsAndTwoPauses) {
+// Between attempts that timed out the line must stay quiet for a whole first-byte window
+// (the 50 ms pause lies inside it), so an answer that comes late is not taken for the next.
+TEST(Exchange, NothingConnectedTakesThreeTimeoutsWithQuietWindowsBetween) {
     Rig rig;
     auto& link = rig.Open();
     const int64_t start = rig.clock.now;
     EXPECT_EQ(Identify(link), kErrNoLink);
     const int64_t elapsed = rig.clock.now - start;
-    EXPECT_GE(elapsed, 3 * 1000 + 2 * 50);
-    EXPECT_LE(elapsed, 3 * 1000 + 2 * 50 + 3 * 2);
-    // The pauses come between the attempts.
+    EXPECT_GE(elapsed, 3 * 1000 + 2 * 1000);
+    EXPECT_LE(elapsed, 3 * 1000 + 2 * 1000 + 3 * 2);
     ASSERT_EQ(rig.port.writeTimes.size(), 3u);
-    EXPECT_GE(rig.port.writeTimes[1] - rig.port.writeTimes[0], 1000 + 50);
+    EXPECT_GE(rig.port.writeTimes[1] - rig.port.writeTimes[0], 1000 + 1000);
     EXPECT_EQ(rig.clock.sleeps, (std::vector<int>{50, 50}));
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 
 using namespace mk;
 using namespace mk::test;
@@ -66,6 +67,62 @@ TEST(Requests, BusyPageReadFailsThreeTimesWithTheBusyText) {
         EXPECT_STREQ(e.what(), kErrDeviceBusy);
     }
     EXPECT_EQ(rig.port.writes.size(), 3u);
+}
+
+// A reply with less data than the request's reply carries is a bad reply: tried three times
+// like a wrong checksum, with its message; more data than the tool takes is accepted.
+TEST(Requests, RepliesShorterThanTheirDataAreRefused) {
+    struct Case {
+        uint8_t command;
+        size_t dataBytes;  // in every reply
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {kCmdIdentify, 0, false}, {kCmdIdentify, 2, false}, {kCmdIdentify, 3, true},
+        {kCmdIdentify, 4, true},  {kCmdReadPage, 0, false}, {kCmdReadPage, 31, false},
+        {kCmdReadPage, 32, true}, {kCmdReadPage, 40, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << int(c.command) << ", " << c.dataBytes << " data bytes");
+        Rig rig;
+        auto& link = rig.Open();
+        std::vector<uint8_t> data(c.dataBytes);
+        std::iota(data.begin(), data.end(), uint8_t{1});
+        for (int i = 0; i < 3; ++i) rig.port.replies.push_back(ScriptedReply::Of(ReplyFrame(data)));
+        std::optional<std::string> error;
+        uint8_t page[32] = {};
+        uint16_t code = 0;
+        try {
+            if (c.command == kCmdIdentify)
+                code = Identify(link, 0xFC);
+            else
+                ReadPage(link, 0xFC, 1, page);
+        } catch (const MkError& e) {
+            error = e.what();
+        }
+        if (c.accepted) {
+            EXPECT_EQ(error, std::nullopt);
+            EXPECT_EQ(rig.port.writes.size(), 1u);
+            if (c.command == kCmdIdentify) EXPECT_EQ(code, 0x0302);
+            else EXPECT_EQ(std::vector<uint8_t>(page, page + 32), std::vector<uint8_t>(data.begin(), data.begin() + 32));
+        } else {
+            EXPECT_EQ(error, std::string(kErrChecksum));
+            EXPECT_EQ(rig.port.writes.size(), 3u);
+        }
+    }
+}
+
+TEST(Requests, AShortReplyIsRetriedAndTheGoodOneTaken) {
+    Rig rig;
+    auto& link = rig.Open();
+    std::vector<uint8_t> page(32);
+    std::iota(page.begin(), page.end(), uint8_t{0x40});
+    rig.port.replies = {ScriptedReply::Of(ReplyFrame(std::vector<uint8_t>(page.begin(), page.begin() + 20))),
+                        ScriptedReply::Of(ReplyFrame(page))};
+    uint8_t out[32] = {};
+    ReadPage(link, 0xFC, 1, out);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 32), page);
+    EXPECT_EQ(rig.port.writes.size(), 2u);
 }
 
 TEST(Requests, BlockWriteSplitsIntoChunksOf32) {
