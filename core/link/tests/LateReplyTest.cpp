@@ -1,5 +1,5 @@
 // Answers that come after their attempt timed out: never taken for another request.
-#include "Rig.h"
+#include "tests/support/Rig.h"
 #include "link/Requests.h"
 #include "util/Error.h"
 
