@@ -525,3 +525,65 @@ TEST_F(WriteIntegrity, ABlockInTheSecondHalfIsWrittenWhereTheMemoryHasIt) {
     EXPECT_EQ(r.code, kOk) << r.err;
     EXPECT_EQ(after, file);
 }
+
+namespace {
+
+// Answers that come after their attempt timed out, on a paced line, at every command and at
+// the start, middle and end of a read: the file holds the MK's memory exactly.
+TEST_F(LinkIntegrationTest, LateAnswersNeverShiftARead) {
+    const std::string reference = P("reference.trvs");
+    {
+        Sim sim(dir, {"--save", reference, "--quiet"});
+        ASSERT_EQ(sim.Stop(), 0);
+    }
+    const std::vector<uint8_t> memory = Load(reference).image;
+    // 160 ms: within the quiet the link keeps after its 101 ms time-out; 400 ms: later still,
+    // so the late answer stands in for the retry's and the retry's own must be discarded.
+    for (const char* fault : {"slow:160:1@1", "slow:400:1@1", "slow:160:5@1", "slow:400:5@1", "slow:160:5@127",
+                              "slow:400:5@128", "slow:160:5@254", "slow:400:5@253", "truncate:31:5@100",
+                              "truncate:2:1@1", "truncate:0:5@254"}) {
+        SCOPED_TRACE(fault);
+        const std::string out = P("out.trvs");
+        fs::remove(out);
+        Sim sim(dir, {"--pace", "--fault", fault, "--quiet"});
+        const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", out, "--wait", "5"});
+        EXPECT_EQ(sim.Stop(), 0);
+        ASSERT_EQ(r.code, kOk) << r.err;
+        EXPECT_EQ(Load(out).image, memory);
+    }
+}
+
+// An MK at 0xFC that answers every identification 150 ms late is never taken for one at
+// another address: no MK is found, and nothing is read.
+TEST_F(LinkIntegrationTest, ALateIdentifyAnswerIsNotAnotherAddresssAnswer) {
+    Sim sim(dir, {"--pace", "--fault", "slow:150:1", "--quiet"});
+    const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("never.trvs"), "--wait", "2"});
+    EXPECT_EQ(r.code, kLinkFailure) << r.err;
+    EXPECT_TRUE(Has(r.err, "no MK answered within 2 s")) << r.err;
+    EXPECT_FALSE(fs::exists(P("never.trvs")));
+}
+
+// The same on a paced line during a write: at the identification, the fresh read, the first
+// and a middle block request, the last end request and the read-back, the MK ends exactly as
+// the file says.
+TEST_F(WriteFaults, LateAnswersLeaveTheMkAsTheFileSays) {
+    const int blocks = device[0] | (device[1] << 8);
+    int chunks = 0;
+    for (int k = 1; k <= blocks; ++k) chunks += ((device[4 * k + 2] | (device[4 * k + 3] << 8)) - 4 + 31) / 32;
+    const std::string midChunk = "slow:2100:4@" + std::to_string(chunks / 2);
+    const std::string lastEnd = "slow:4500:7@" + std::to_string(blocks);
+    for (const std::string& fault : {std::string("slow:160:1@1"), std::string("slow:400:5@1"),
+                                     std::string("slow:160:5@254"), std::string("slow:2100:12@1"), midChunk,
+                                     lastEnd, std::string("slow:400:5@256"), std::string("truncate:31:5@255")}) {
+        SCOPED_TRACE(fault);
+        const std::string saved = P("saved.trvs");
+        Sim sim(dir, {"--pace", "--image", deviceFile, "--fault", fault, "--save", saved, "--quiet"});
+        const Outcome r = Mkctl({"write", "--port", sim.Path(), file, "--backups", P("backups"), "--wait", "5"});
+        sim.Stop();
+        EXPECT_EQ(r.code, kOk) << r.err;
+        EXPECT_EQ(Load(saved).image, wanted);
+        fs::remove_all(P("backups"));
+    }
+}
+
+} // namespace

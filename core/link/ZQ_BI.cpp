@@ -16,7 +16,6 @@ void TZQBaseInterface::VerifyReply() {
     unsigned sum = 0;
     for (int i = 0; i < length; ++i) sum += ReplyBuffer[i];
     if (sum % 256 != 0) throw MkError(kErrChecksum);
-    if (length < 6 + ReplyDataNeeded) throw MkError(kErrChecksum);
 }
 
 void TZQBaseInterface::BeginFrame() {

@@ -34,11 +34,11 @@ public:
     std::array<uint8_t, kBufferSize> ReplyBuffer{};    // the last reply frame, byte 0 = L
     int32_t ReadPosition = 0;   // next byte to take
     // Data bytes (after the 4-byte reply header) the caller will take from the reply of the
-    // request being built; a reply with fewer is a bad reply. BeginFrame resets it to 0.
+    // request being built; a reply with fewer is a bad reply, checked after the header
+    // checks (a busy MK sends none) with the checksum's text. BeginFrame resets it to 0.
     int32_t ReplyDataNeeded = 0;
 
-    // Sum of ReplyBuffer[0 .. L-1] must be 0 modulo 256, and the frame must carry
-    // ReplyDataNeeded data bytes; else kErrChecksum (a wrong length byte can pass the sum).
+    // Sum of ReplyBuffer[0 .. L-1] must be 0 modulo 256; else kErrChecksum.
     virtual void VerifyReply();
 
     // RequestLength := 1, ReplyDataNeeded := 0. Raises kErrLinkInUse while an exchange is

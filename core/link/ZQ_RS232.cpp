@@ -146,6 +146,9 @@ void TZQ_RS::Transact() {
     if (ReplyBuffer[1] == 0 && ReplyBuffer[2] == 0 && ReplyBuffer[3] == 0)
         throw MkError(kErrZeroHeader);
     if (ReplyBuffer[4] == 0xFF) throw MkError(kErrDeviceBusy);
+    // Too short for what the caller takes: noise on the length byte passes the 8-bit sum
+    // about once in 256 frames, and the data would be stale bytes of an earlier reply.
+    if (ReplyBuffer[0] < 6 + ReplyDataNeeded) throw MkError(kErrChecksum);
 }
 
 } // namespace mk

@@ -55,7 +55,8 @@ public:
     // First byte within ReplyTimeout + round(9600 / BaudRate * RequestLength) ms, each
     // further byte within ByteTimeout ms; then VerifyReply.
     virtual void Receive();
-    // Send, Receive, then the reply header checks (bytes 1..3 all zero; byte 4 = 0xFF busy).
+    // Send, Receive, then the reply header checks (bytes 1..3 all zero; byte 4 = 0xFF busy),
+    // then the reply's length against ReplyDataNeeded (kErrChecksum).
     virtual void Transact();
 
     // True while the line owes quiet after a time-out (the next Send waits it out).

@@ -55,18 +55,22 @@ TEST(Requests, ReadPageReturnsThirtyTwoBytes) {
     EXPECT_EQ(rig.port.writes[0], (std::vector<uint8_t>{0x08, 0xFC, 0x01, 0x00, 0x05, 0x01, 0x00, 0xF5}));
 }
 
+// A busy MK sends no data: its reply is reported as busy, not as too short.
 TEST(Requests, BusyPageReadFailsThreeTimesWithTheBusyText) {
-    Rig rig;
-    auto& link = rig.Open();
-    for (int i = 0; i < 3; ++i) rig.port.replies.push_back(ScriptedReply::Of(ReplyFrame(std::vector<uint8_t>(32), 0xFF)));
-    uint8_t out[32];
-    try {
-        ReadPage(link, 0xFC, 3, out);
-        FAIL() << "no error";
-    } catch (const MkError& e) {
-        EXPECT_STREQ(e.what(), kErrDeviceBusy);
+    for (size_t dataBytes : {size_t{32}, size_t{0}}) {
+        Rig rig;
+        auto& link = rig.Open();
+        for (int i = 0; i < 3; ++i)
+            rig.port.replies.push_back(ScriptedReply::Of(ReplyFrame(std::vector<uint8_t>(dataBytes), 0xFF)));
+        uint8_t out[32];
+        try {
+            ReadPage(link, 0xFC, 3, out);
+            FAIL() << "no error";
+        } catch (const MkError& e) {
+            EXPECT_STREQ(e.what(), kErrDeviceBusy) << dataBytes;
+        }
+        EXPECT_EQ(rig.port.writes.size(), 3u);
     }
-    EXPECT_EQ(rig.port.writes.size(), 3u);
 }
 
 // A reply with less data than the request's reply carries is a bad reply: tried three times
