@@ -8,6 +8,7 @@
 #include "link/SystemClock.h"
 #include "link/ZQ_RS232.h"
 #include "model/MK.h"
+#include "platform/PortRefusal.h"
 #include "platform/PortTable.h"
 #include "platform/SerialPortQt.h"
 #include "platform/QtIniStore.h"
@@ -40,13 +41,18 @@ public:
         if (holdErrors) held.push_back(text);
         else gui::ShowError(U(text));
     }
-    // Shows what was held back, or forgets it when `stillTrue` is false.
-    void ReleaseErrors(bool stillTrue) {
+    // Shows what was held back, each text once and in one box with `reasons` below, or
+    // forgets it when `stillTrue` is false.
+    void ReleaseErrors(bool stillTrue, const QString& reasons) {
         holdErrors = false;
         std::vector<std::string> texts;
         texts.swap(held);
-        if (stillTrue)
-            for (const std::string& t : texts) gui::ShowError(U(t));
+        if (!stillTrue || texts.empty()) return;
+        QStringList lines;
+        for (const std::string& t : texts)
+            if (!lines.contains(U(t))) lines << U(t);
+        if (!reasons.isEmpty()) lines << reasons;
+        gui::ShowError(lines.join("\n\n"));
     }
     int ChoosePort(const std::vector<PortChoice>& items, int selected) override {
         QList<int> numbers;
@@ -131,22 +137,63 @@ struct MainLink::Impl {
     platform::UsbSearch usb{table};
     TZQ_RS link{port, table, clock, &pump, &linkUi};
     bool cancelRequest = false;
+    int wantedPort = 0;  // the "Port" of the settings file
 
     // The verdict of the first scan, once the port table is complete (or never will be).
     void ReleaseStartErrors() {
         if (!linkUi.holdErrors) return;
-        linkUi.ReleaseErrors(link.FreePortCount == 0);
+        linkUi.ReleaseErrors(link.FreePortCount == 0, link.FreePortCount == 0 ? RefusedPorts() : QString());
     }
 
-    // Locates the MK's port through its USB entry when the automatic search is on.
+    // Why each port of the table that exists cannot be opened, one line each.
+    QString RefusedPorts() {
+        QStringList lines;
+        for (int n = 1; n <= TZQ_RS::kMaxPorts; ++n) {
+            const std::string path = table.DevicePath(n);
+            if (path.empty()) continue;
+            const platform::PortRefusal r = platform::ProbePort(path);
+            if (r.kind == platform::PortRefusalKind::Permission || r.kind == platform::PortRefusalKind::Busy)
+                lines << U(platform::PortRefusalText(path, r, EnglishVersion));
+        }
+        return lines.join("\n");
+    }
+
+    // The port n cannot be opened: says why, once, and true. False when it opens.
+    bool Refused(int n) {
+        const std::string path = table.DevicePath(n);
+        if (path.empty()) return false;
+        const platform::PortRefusal r = platform::ProbePort(path);
+        if (r.kind == platform::PortRefusalKind::None) return false;
+        gui::ShowError(U(platform::PortRefusalText(path, r, EnglishVersion)));
+        return true;
+    }
+
+    // Locates the MK's port through its USB entry when the automatic search is on; the port
+    // chosen by hand otherwise. A port the system refuses is named with the reason.
     bool FindDevice(bool autoSearch) {
-        if (!autoSearch) return true;
+        if (!autoSearch) {
+            // The port chosen by hand (or named by the settings file), not a stand-in for it:
+            // when the system refuses it, the user hears why instead of a search on another
+            // port that never ends.
+            const int n = wantedPort > 0 ? wantedPort : link.PortNumber;
+            if (n <= 0) {
+                gui::ShowError(U(kErrNoFreePort));
+                return false;
+            }
+            if (Refused(n)) return false;
+            link.ScanPorts();
+            link.PortNumber = n;
+            return true;
+        }
         link.ScanPorts();
-        for (int n : usb.MatchingPorts()) {
+        const std::vector<int> found = usb.MatchingPorts();
+        for (int n : found) {
             link.SelectPort(n);
             link.SetBaudRate(115200);
             if (link.PortNumber == n && link.IsPortOpen()) return true;
         }
+        link.ClosePort();
+        if (!found.empty() && Refused(found.front())) return false;
         gui::ShowError(U(kTextNotFound.str()));
         return false;
     }
@@ -160,9 +207,10 @@ TZQ_RS& MainLink::Link() { return d_->link; }
 void MainLink::LoadPortSettings(IniStore& ini) {
     d_->table.SetExtraDevices(platform::PortTable::DevicesFromSettings(ini));
     d_->link.ScanPorts();
-    d_->ReleaseStartErrors();
     if (d_->link.PortNumber == 0) d_->link.PortNumber = d_->link.FirstFreePort();
+    d_->wantedPort = ini.ReadInteger(d_->link.SectionName, "Port", 0);
     d_->link.LoadPortSettings(ini);
+    d_->ReleaseStartErrors();  // one box for what the scans and the port choice found
 }
 
 void MainLink::SavePortSettings(IniStore& ini) { d_->link.SavePortSettings(ini); }
@@ -177,6 +225,7 @@ void MainLink::SelectPortDialog(QWidget* owner) {
     d_->linkUi.owner = owner;
     d_->link.SelectPortDialog();
     d_->link.ClosePort();
+    if (d_->link.PortNumber > 0) d_->wantedPort = d_->link.PortNumber;
 }
 
 void MainLink::RequestCancel() { d_->cancelRequest = true; }

@@ -4,6 +4,7 @@
 
 #include "link/SystemClock.h"
 #include "platform/AppSettingsPath.h"
+#include "platform/PortRefusal.h"
 #include "platform/PortTable.h"
 #include "platform/QtIniStore.h"
 #include "platform/SerialPortQt.h"
@@ -63,7 +64,10 @@ public:
 
 class StderrLinkUi : public mk::LinkUi {
 public:
-    void ShowError(const std::string& text) override { std::cerr << "mkctl: " << text << "\n"; }
+    // "no free port" is left to the device search, which names the port and the reason.
+    void ShowError(const std::string& text) override {
+        if (text != mk::kErrNoFreePort) std::cerr << "mkctl: " << text << "\n";
+    }
     int ChoosePort(const std::vector<mk::PortChoice>&, int) override { return 0; }
 };
 
@@ -189,7 +193,12 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
         link.ScanPorts();
         if (link.FreePorts[size_t(number - 1)]) link.SelectPort(number);
         if (!link.IsPortOpen()) {
-            std::cerr << "mkctl: " << Msg("не могу открыть порт ", "cannot open the port ") << shown << "\n";
+            // Said once, with the reason; a port the system refuses is not tried again.
+            const mk::platform::PortRefusal why = mk::platform::ProbePort(shown);
+            const std::string reason = mk::platform::PortRefusalText(shown, why, !Russian());
+            std::cerr << "mkctl: "
+                      << (reason.empty() ? Msg("не могу открыть порт ", "cannot open the port ") + shown : reason)
+                      << "\n";
             return false;
         }
         return true;

@@ -146,6 +146,26 @@ private slots:
         w->close();
     }
 
+    // The adapter of the port chosen by hand is unplugged: one box at start at most, and a
+    // read names the port and the reason at once instead of waiting for an MK for ever.
+    void aPortThatCannotBeOpenedIsNamedOnce() {
+        const QString gone = dir_.filePath("unplugged-adapter");
+        platform::PortTable table({gone});
+        table.Refresh();
+        WriteIni(Ini(), QString("[Common]\nAuto=0\n[RS232]\nDevices=%1\nPort=%2\n").arg(gone).arg(table.NumberOf(gone)));
+        Boxes boxes;
+        TMainForm w(Ini());
+        w.show();
+        QVERIFY(boxes.Count(MessageKind::Error) <= 1);
+        boxes.shown.clear();
+        Key(w, Qt::Key_F5);
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown.first().second, QString::fromUtf8("Порта %1 нет (адаптер подключён?).").arg(gone));
+        QVERIFY(!w.ExchangeRunning());
+        QVERIFY(FiveEnabled(w, false));
+        w.close();
+    }
+
     void recentFilesKeepTheLastEightNewestFirst() {
         QStringList files;
         for (int i = 0; i < 9; ++i) {

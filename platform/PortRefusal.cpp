@@ -1,0 +1,53 @@
+#include "platform/PortRefusal.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+
+namespace mk::platform {
+
+PortRefusal ProbePort(const std::string& path) {
+    const QString name = QString::fromStdString(path);
+    QSerialPort probe;
+    probe.setPortName(name);
+    if (probe.open(QIODevice::ReadWrite)) {
+        probe.close();
+        return {};
+    }
+    const QSerialPort::SerialPortError e = probe.error();
+    if (e == QSerialPort::DeviceNotFoundError) return {PortRefusalKind::Missing, {}};
+#ifndef Q_OS_WIN
+    // QSerialPort reports a lock held by another program and missing rights alike; the
+    // device file's own access rights tell them apart.
+    const QFileInfo fi(name.startsWith('/') ? name : "/dev/" + name);
+    if (!fi.exists()) return {PortRefusalKind::Missing, {}};
+    if (!fi.isReadable() || !fi.isWritable()) return {PortRefusalKind::Permission, {}};
+#endif
+    // Windows says "access denied" for a port another program holds.
+    if (e == QSerialPort::PermissionError || probe.errorString().contains("busy", Qt::CaseInsensitive))
+        return {PortRefusalKind::Busy, {}};
+    return {PortRefusalKind::Other, probe.errorString().toStdString()};
+}
+
+std::string PortRefusalText(const std::string& path, const PortRefusal& r, bool english) {
+    switch (r.kind) {
+    case PortRefusalKind::None: return {};
+    case PortRefusalKind::Permission:
+        return english ? "The system refuses to open the port " + path +
+                             ": permission denied. Join the \"dialout\" group (sudo usermod -aG dialout $USER, then "
+                             "log in again) and install the udev rule described in the README."
+                       : "Система не даёт открыть порт " + path +
+                             ": нет прав. Добавьте пользователя в группу \"dialout\" (sudo usermod -aG dialout $USER, "
+                             "затем войдите заново) и установите правило udev, описанное в README.";
+    case PortRefusalKind::Busy:
+        return english ? "The port " + path + " is busy: another program holds it. Close that program and try again."
+                       : "Порт " + path + " занят: его держит другая программа. Закройте её и повторите.";
+    case PortRefusalKind::Missing:
+        return english ? "The port " + path + " does not exist (is the adapter plugged in?)."
+                       : "Порта " + path + " нет (адаптер подключён?).";
+    case PortRefusalKind::Other:
+        return (english ? "The port " + path + " cannot be opened: " : "Не удаётся открыть порт " + path + ": ") + r.detail;
+    }
+    return {};
+}
+
+} // namespace mk::platform
