@@ -18,12 +18,6 @@
 namespace mk::gui {
 namespace {
 
-
-int ProtocolNumber() {
-    const TProtBase* p = CurrentProtocol();
-    return p ? p->Number : -1;
-}
-
 bool ProtocolFlag(bool TProtBase::*flag) {
     const TProtBase* p = CurrentProtocol();
     return p && p->*flag;

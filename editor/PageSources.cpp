@@ -30,11 +30,6 @@ constexpr int kLabelGap = 12;
 enum VelocitySource { kVelEcu, kVelGps, kVelSensor, kVelNmea };
 const BiText kVelocityTexts[] = {{"ЭБУ", "ECU"}, {"GPS", "GPS"}, {"Датч.", "Sens."}, {"NMEA", "NMEA"}};
 
-int ProtocolNumber() {
-    const TProtBase* p = CurrentProtocol();
-    return p ? p->Number : -1;
-}
-
 // Runs a callback when the focus leaves the control for another control: a drop-down list that
 // opens its own popup has not been left.
 class ProtocolLeaveFilter : public QObject {

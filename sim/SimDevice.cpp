@@ -8,6 +8,15 @@ namespace mksim {
 
 namespace {
 
+// The sum of a frame's bytes, checksum included, is 0 modulo 256.
+unsigned Sum(const std::vector<uint8_t>& bytes) {
+    unsigned sum = 0;
+    for (uint8_t b : bytes) sum += b;
+    return sum & 0xFF;
+}
+
+void AppendChecksum(std::vector<uint8_t>& frame) { frame.push_back(static_cast<uint8_t>((256 - Sum(frame)) & 0xFF)); }
+
 bool ParseInt(const std::string& s, int& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -95,9 +104,7 @@ std::optional<Reply> SimDevice::Feed(uint8_t byte, double gapMs) {
     if (rx_.size() < rx_[0]) return std::nullopt;
     std::vector<uint8_t> frame;
     frame.swap(rx_);
-    unsigned sum = 0;
-    for (uint8_t b : frame) sum += b;
-    if ((sum & 0xFF) != 0 || frame[1] != address_) {  // damaged, or for another MK on the bus
+    if (Sum(frame) != 0 || frame[1] != address_) {  // damaged, or for another MK on the bus
         ++ignored_;
         return std::nullopt;
     }
@@ -112,9 +119,7 @@ std::vector<uint8_t> SimDevice::Frame(uint8_t status, const std::vector<uint8_t>
     else f.insert(f.end(), {address_, 0x01, 0x00});
     f.push_back(status);
     f.insert(f.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (uint8_t b : f) sum += b;
-    f.push_back(static_cast<uint8_t>((256 - (sum & 0xFF)) & 0xFF));
+    AppendChecksum(f);
     return f;
 }
 
@@ -197,9 +202,7 @@ Reply SimDevice::Handle(const std::vector<uint8_t>& frame) {
     case FaultKind::Checksum: r.bytes.back() = static_cast<uint8_t>(r.bytes.back() + 1); break;
     case FaultKind::Short: {
         std::vector<uint8_t> s = {5, address_, 0x01, 0x00};
-        unsigned sum = 0;
-        for (uint8_t b : s) sum += b;
-        s.push_back(static_cast<uint8_t>((256 - (sum & 0xFF)) & 0xFF));
+        AppendChecksum(s);
         r.bytes = s;
         break;
     }

@@ -203,6 +203,7 @@ bool Has(Cap c) { return mk::Has(State().caps, c); }
 const CapSet& Capabilities() { return State().caps; }
 const ProtocolListType& ProtocolList() { return State().list; }
 const TProtBase* CurrentProtocol() { return State().current; }
+int ProtocolNumber() { return State().current ? State().current->Number : -1; }
 
 void SelectProtocol(int index) {
     Catalog& c = State();

@@ -68,6 +68,7 @@ const CapSet& Capabilities();
 using ProtocolListType = std::vector<std::unique_ptr<TProtBase>>;
 const ProtocolListType& ProtocolList();  // in list order: position = the Protocol setting
 const TProtBase* CurrentProtocol();      // nullptr before the first build or after a failed one
+int ProtocolNumber();                    // Number of the current protocol; -1 when there is none
 // Makes entry index current; the list error as above when index is outside the list
 // (the current protocol then stays as it was).
 void SelectProtocol(int index);
