@@ -1,6 +1,7 @@
 #include "editor/Binder.h"
 
 #include "editor/SetParamsDlg.h"
+#include "model/FieldTable.h"
 #include "model/MK.h"
 #include "util/Round.h"
 #include "gui/Texts.h"
@@ -18,6 +19,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QWheelEvent>
+
+#include <stdexcept>
 
 #include <cmath>
 #include <limits>
@@ -49,6 +53,39 @@ void MakeSpinOnly(QAbstractSpinBox* s) {
     if (auto* le = s->findChild<QLineEdit*>()) le->setReadOnly(true);
 }
 
+// A wheel turn changes a value only where the keyboard focus is; elsewhere it scrolls the page.
+template <class Base> class WheelGuard : public Base {
+public:
+    using Base::Base;
+    std::function<void()> stepped;  // an arrow, key, or wheel step by the user
+
+protected:
+    void wheelEvent(QWheelEvent* e) override {
+        if (!this->hasFocus()) {
+            e->ignore();
+            return;
+        }
+        Base::wheelEvent(e);
+    }
+};
+
+template <class Base> class StepSpin : public WheelGuard<Base> {
+public:
+    using WheelGuard<Base>::WheelGuard;
+    void stepBy(int steps) override {
+        if (this->stepped) this->stepped();
+        WheelGuard<Base>::stepBy(steps);
+    }
+};
+
+// The row with the range the widget has now (pages set some ranges for the model).
+ControlRow InForce(const Bound& b) {
+    ControlRow now = b.def;
+    if (auto* ds = qobject_cast<QDoubleSpinBox*>(b.widget)) now.min = ds->minimum(), now.max = ds->maximum();
+    if (auto* is = qobject_cast<QSpinBox*>(b.widget)) now.min = is->minimum(), now.max = is->maximum();
+    return now;
+}
+
 QButtonGroup* GroupOf(QWidget* w) { return w ? w->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly) : nullptr; }
 
 // Runs a callback when the keyboard focus leaves a radio group. The buttons take the focus, not
@@ -77,7 +114,7 @@ private:
     std::function<void()> fn_;
 };
 
-void BuildRadioButtons(QGroupBox* box, const ControlDef& def) {
+void BuildRadioButtons(QGroupBox* box, const ControlRow& def) {
     auto* group = GroupOf(box);
     for (QAbstractButton* b : group->buttons()) {
         group->removeButton(b);
@@ -109,43 +146,46 @@ void PlaceRow(QGridLayout* g, const Bound& b, int row, int col) {
     }
 }
 
-double CorrFactorToPercent(float stored) {
-    float x = stored >= 1.0f ? stored + 0.00001f : stored - 0.00001f;
-    double perMille = RoundHalfEven((static_cast<double>(x) - 1.0) * 1000.0);
-    return perMille / 10.0;
-}
-
-float PercentToCorrFactor(double percent) { return static_cast<float>(1.0 + percent / 100.0); }
-
 void Binder::OnLeave(QWidget* w, std::function<void()> fn) {
     w->installEventFilter(new LeaveFilter(w, &life_, [this, fn = std::move(fn)] {
         if (!Loading()) fn();
     }));
 }
 
-Bound& Binder::Add(ControlDef def, QWidget* parent) {
+Bound& Binder::Add(std::string_view name, QWidget* parent, Behaviour act) {
+    const ControlRow* row = FindControl(name);
+    if (!row || row->kind == Ctl::Custom) throw std::logic_error("no bound control " + std::string(name));
     auto b = std::make_unique<Bound>();
-    b->def = std::move(def);
-    const ControlDef& d = b->def;
-    const QString name = QString::fromUtf8(std::string(d.name));
+    b->def = *row;
+    b->act = std::move(act);
+    const ControlRow& d = b->def;
+    Bound* bp = b.get();
+    auto stepped = [this, bp] {
+        if (!Loading()) bp->edited = true;
+    };
     switch (d.kind) {
     case Ctl::Spin: {
         QAbstractSpinBox* s;
-        if (d.decimals > 0) {
-            auto* ds = new QDoubleSpinBox(parent);
+        if (d.decimals > 0 || d.real) {
+            auto* ds = new StepSpin<QDoubleSpinBox>(parent);
+            ds->stepped = stepped;
             ds->setDecimals(d.decimals);
             ds->setRange(d.min, d.max);
             ds->setSingleStep(d.step);
             s = ds;
         } else {
-            auto* is = new QSpinBox(parent);
+            auto* is = new StepSpin<QSpinBox>(parent);
+            is->stepped = stepped;
             is->setRange(static_cast<int>(d.min), static_cast<int>(d.max));
             is->setSingleStep(static_cast<int>(d.step));
             s = is;
         }
         s->setAlignment(Qt::AlignRight);
         s->setMinimumWidth(80);
+        s->setFocusPolicy(Qt::StrongFocus);
         if (d.spinOnly) MakeSpinOnly(s);
+        // Typing is an edit too (the arrows and the wheel come through the steps).
+        if (auto* le = s->findChild<QLineEdit*>()) QObject::connect(le, &QLineEdit::textEdited, s, stepped);
         b->widget = s;
         break;
     }
@@ -160,8 +200,9 @@ Bound& Binder::Add(ControlDef def, QWidget* parent) {
         b->widget = new QCheckBox(parent);
         break;
     case Ctl::Combo: {
-        auto* c = new QComboBox(parent);
+        auto* c = new WheelGuard<QComboBox>(parent);
         c->setEditable(false);
+        c->setFocusPolicy(Qt::StrongFocus);
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         b->widget = c;
         for (const BiText& t : d.items) c->addItem(Q(t));
@@ -170,14 +211,18 @@ Bound& Binder::Add(ControlDef def, QWidget* parent) {
     case Ctl::Text: {
         auto* le = new QLineEdit(parent);
         if (const FieldDef* f = FindField(d.field)) le->setMaxLength(f->count - 1);
+        QObject::connect(le, &QLineEdit::textEdited, le, stepped);
         b->widget = le;
         break;
     }
+    case Ctl::Custom:
+        break;
     }
-    b->widget->setObjectName(name);
+    const QString qname = QString::fromUtf8(std::string(d.name));
+    b->widget->setObjectName(qname);
     if (d.kind == Ctl::Spin || d.kind == Ctl::Combo || d.kind == Ctl::Text) {
         b->label = new QLabel(parent);
-        b->label->setObjectName("l" + name);
+        b->label->setObjectName("l" + qname);
         b->label->setBuddy(b->widget);
     }
     Bound& ref = *b;
@@ -190,40 +235,55 @@ Bound& Binder::Add(ControlDef def, QWidget* parent) {
 void Binder::Connect(Bound& b) {
     QWidget* w = b.widget;
     Bound* bp = &b;
+    // Leaving writes only what the user changed there; a click or a pick is a change itself.
+    auto leave = [this, bp] {
+        if (!Loading() && bp->edited) WriteBound(*bp);
+    };
     auto write = [this, bp] {
-        if (!Loading()) WriteBound(*bp);
+        if (!Loading()) {
+            bp->edited = true;
+            WriteBound(*bp);
+        }
+    };
+    auto edited = [this, bp] {
+        if (!Loading()) bp->edited = true;
     };
     switch (b.def.kind) {
     case Ctl::Spin:
         // A spin edit reports leaving and Enter alike as editingFinished: one write each time.
-        QObject::connect(static_cast<QAbstractSpinBox*>(w), &QAbstractSpinBox::editingFinished, w, write);
+        QObject::connect(static_cast<QAbstractSpinBox*>(w), &QAbstractSpinBox::editingFinished, w, leave);
         if (b.def.spinOnly) {
             // Changes by the arrows are the only edits: write them as they happen.
-            if (auto* is = qobject_cast<QSpinBox*>(w))
-                QObject::connect(is, &QSpinBox::valueChanged, w, write);
+            if (auto* is = qobject_cast<QSpinBox*>(w)) QObject::connect(is, &QSpinBox::valueChanged, w, leave);
             if (auto* ds = qobject_cast<QDoubleSpinBox*>(w))
-                QObject::connect(ds, &QDoubleSpinBox::valueChanged, w, write);
+                QObject::connect(ds, &QDoubleSpinBox::valueChanged, w, leave);
         }
         break;
     case Ctl::Text:
         // A line edit reports leaving only after a change, so leaving is watched directly.
-        w->installEventFilter(new LeaveFilter(w, &life_, write));
-        QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::returnPressed, w, write);
+        w->installEventFilter(new LeaveFilter(w, &life_, leave));
+        QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::returnPressed, w, leave);
         break;
     case Ctl::Radio:
-        if (b.def.writeOnLeave)
-            (new GroupLeaveFilter(w, &life_, write))->Attach();
-        else
+        if (b.def.writeOnLeave) {
+            QObject::connect(GroupOf(w), &QButtonGroup::idClicked, w, edited);
+            (new GroupLeaveFilter(w, &life_, leave))->Attach();
+        } else {
             QObject::connect(GroupOf(w), &QButtonGroup::idClicked, w, write);
+        }
         break;
     case Ctl::Check:
-        if (b.def.writeOnLeave)
-            w->installEventFilter(new LeaveFilter(w, &life_, write));
-        else
+        if (b.def.writeOnLeave) {
+            QObject::connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, w, edited);
+            w->installEventFilter(new LeaveFilter(w, &life_, leave));
+        } else {
             QObject::connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, w, write);
+        }
         break;
     case Ctl::Combo:
         QObject::connect(static_cast<QComboBox*>(w), &QComboBox::activated, w, write);
+        break;
+    case Ctl::Custom:
         break;
     }
 }
@@ -245,7 +305,7 @@ QLabel* Binder::Label(std::string_view name) {
 }
 
 void Binder::ApplyTexts(Bound& b) {
-    const ControlDef& d = b.def;
+    const ControlRow& d = b.def;
     QString caption = Q(d.caption);
     switch (d.kind) {
     case Ctl::Radio: {
@@ -270,6 +330,43 @@ void Binder::ApplyTexts(Bound& b) {
         break;
     }
     if (b.label) b.label->setText(caption);
+    ApplyTip(b);
+}
+
+double Binder::Stored(const Bound& b) const {
+    const TMK& mk = dlg_.Model();
+    const FieldDef* f = FindField(b.def.field);
+    if (!f) return 0;
+    return f->enc == Enc::F32 ? mk.GetF(b.def.field, b.def.element) : static_cast<double>(mk.Get(b.def.field, b.def.element));
+}
+
+void Binder::ApplyTip(Bound& b) {
+    const ControlRow d = InForce(b);
+    const FieldDef* f = FindField(d.field);
+    if (!f || !b.widget) return;
+    const bool en = EnglishVersion;
+    std::string tip = std::string(en ? "Field: " : "Поле: ") + std::string(d.field);
+    if (f->count > 1 && f->enc != Enc::Text && f->enc != Enc::Bytes) tip += "[" + std::to_string(d.element) + "]";
+    if (d.bit >= 0) tip += std::string(en ? ", bit " : ", бит ") + std::to_string(d.bit);
+    if (const std::string range = RangeText(d, en); !range.empty())
+        tip += std::string(en ? "\nRange: " : "\nДиапазон: ") + range;
+    if (f->enc != Enc::Text && f->enc != Enc::Bytes && f->enc != Enc::Bits) {
+        const std::vector<double> defaults = DefaultNumbers(*f);
+        if (d.element < static_cast<int>(defaults.size()))
+            tip += std::string(en ? "\nFactory default: " : "\nЗаводское значение: ") +
+                   FormatStored(d, defaults[static_cast<size_t>(d.element)], en);
+    }
+    if (b.unshown) {
+        const std::string stored = std::to_string(static_cast<int64_t>(*b.unshown));
+        const std::string range = d.kind == Ctl::Spin ? RangeText(d, en) : std::string();
+        if (en)
+            tip += "\nStored value " + stored + (range.empty() ? " has no item here" : " is outside " + range) +
+                   "; not changed unless you edit it";
+        else
+            tip += "\nХранится " + stored + (range.empty() ? ", такого пункта нет" : ", вне " + range) +
+                   "; не меняется, пока вы его не измените";
+    }
+    b.widget->setToolTip(QString::fromStdString(tip));
 }
 
 void Binder::Relabel() {
@@ -334,57 +431,42 @@ void Binder::Load(std::string_view name) {
 }
 
 void Binder::LoadBound(Bound& b) {
-    const ControlDef& d = b.def;
+    const ControlRow& d = b.def;
+    b.edited = false;
     if (d.conv == Conv::None) return;
     TMK& mk = dlg_.Model();
+    const double stored = Stored(b);
+    const bool shows = CanShow(InForce(b), stored);
+    b.unshown = shows ? std::nullopt : std::optional<double>(stored);
     ++loading_;
     switch (d.kind) {
     case Ctl::Spin: {
-        double shown;
-        if (d.conv == Conv::CorrFactor)
-            shown = CorrFactorToPercent(static_cast<float>(mk.GetF(d.field, d.element)));
-        else if (const FieldDef* f = FindField(d.field); f && f->enc == Enc::F32)
-            shown = mk.GetF(d.field, d.element) / d.factor;
-        else
-            shown = static_cast<double>(mk.Get(d.field, d.element)) / d.factor;
-        // Spin edits clamp what they show to their range.
+        const double shown = StoredToShown(d, stored);
+        // A value outside the range is shown clamped and stays stored as it is until edited.
         if (auto* ds = qobject_cast<QDoubleSpinBox*>(b.widget)) ds->setValue(shown);
         else if (auto* is = qobject_cast<QSpinBox*>(b.widget)) is->setValue(static_cast<int>(std::lround(shown)));
         break;
     }
     case Ctl::Radio:
     case Ctl::Combo: {
-        int index;
-        if (d.conv == Conv::OptionBit) {
-            index = dlg_.GetOptionBit(d.bit) != d.inverse ? 1 : 0;
-        } else {
-            int64_t v = mk.Get(d.field, d.element);
-            if (d.conv == Conv::Values) {
-                index = d.otherItem;
-                for (size_t i = 0; i < d.values.size(); ++i)
-                    if (d.values[i] == v) index = static_cast<int>(i);
-            } else {
-                index = static_cast<int>(v - d.offset);
-            }
-        }
+        const int index = static_cast<int>(StoredToShown(d, stored));
+        const int shown = index < 0 && d.conv == Conv::Values ? d.otherItem : index;
         --loading_;
-        SetIndex(d.name, index);
+        SetIndex(d.name, shown);
         ++loading_;
         break;
     }
-    case Ctl::Check: {
-        bool on;
-        if (d.conv == Conv::OptionBit) on = dlg_.GetOptionBit(d.bit) != d.inverse;
-        else if (d.conv == Conv::MaskBit) on = ((mk.Get(d.field, d.element) >> d.bit) & 1) != 0;
-        else on = mk.Get(d.field, d.element) != 0;
-        static_cast<QCheckBox*>(b.widget.data())->setChecked(on);
+    case Ctl::Check:
+        static_cast<QCheckBox*>(b.widget.data())->setChecked(StoredToShown(d, stored) != 0);
         break;
-    }
     case Ctl::Text:
         static_cast<QLineEdit*>(b.widget.data())->setText(QString::fromUtf8(mk.GetText(d.field)));
         break;
+    case Ctl::Custom:
+        break;
     }
     --loading_;
+    ApplyTip(b);
 }
 
 void Binder::Write(std::string_view name) {
@@ -392,7 +474,7 @@ void Binder::Write(std::string_view name) {
 }
 
 void Binder::WriteBound(Bound& b) {
-    const ControlDef& d = b.def;
+    const ControlRow& d = b.def;
     TMK& mk = dlg_.Model();
     switch (d.kind) {
     case Ctl::Spin: {
@@ -402,15 +484,11 @@ void Binder::WriteBound(Bound& b) {
         if (auto* ds = qobject_cast<QDoubleSpinBox*>(s)) v = ds->value();
         else if (auto* is = qobject_cast<QSpinBox*>(s)) v = is->value();
         if (d.conv == Conv::None) {
-            if (d.onWrite) d.onWrite(static_cast<int>(RoundHalfEvenToInt(v * d.factor)));
-        } else if (d.conv == Conv::CorrFactor) {
-            mk.SetF(d.field, PercentToCorrFactor(v), d.element);
+            if (b.act.onWrite) b.act.onWrite(static_cast<int>(RoundHalfEvenToInt(v * d.factor)));
         } else if (const FieldDef* f = FindField(d.field); f && f->enc == Enc::F32) {
-            mk.SetF(d.field, v * d.factor, d.element);
+            mk.SetF(d.field, ShownToStored(d, v), d.element);
         } else {
-            int64_t stored = RoundHalfEvenToInt(v * d.factor);
-            if (f) stored = std::clamp(stored, EncMin(f->enc), EncMax(f->enc));
-            mk.Set(d.field, stored, d.element);
+            mk.Set(d.field, static_cast<int64_t>(ShownToStored(d, v)), d.element);
         }
         break;
     }
@@ -419,9 +497,13 @@ void Binder::WriteBound(Bound& b) {
         int index = Index(d.name);
         if (index < 0) return;  // nothing chosen: the stored value stays
         if (d.conv == Conv::None) {
-            if (d.onWrite) d.onWrite(index);
+            if (b.act.onWrite) b.act.onWrite(index);
         } else if (d.conv == Conv::OptionBit) {
             dlg_.SetOptionBit(d.bit, (index == 1) != d.inverse);
+        } else if (d.conv == Conv::BitField) {
+            const int64_t mask = ((int64_t{1} << d.width) - 1) << d.bit;
+            const int64_t v = mk.Get(d.field, d.element);
+            mk.Set(d.field, (v & ~mask) | ((static_cast<int64_t>(index) << d.bit) & mask), d.element);
         } else if (d.conv == Conv::Values) {
             if (index < static_cast<int>(d.values.size())) mk.Set(d.field, d.values[index], d.element);
         } else {
@@ -432,7 +514,7 @@ void Binder::WriteBound(Bound& b) {
     case Ctl::Check: {
         bool on = static_cast<QCheckBox*>(b.widget.data())->isChecked();
         if (d.conv == Conv::None) {
-            if (d.onWrite) d.onWrite(on ? 1 : 0);
+            if (b.act.onWrite) b.act.onWrite(on ? 1 : 0);
         } else if (d.conv == Conv::OptionBit) {
             dlg_.SetOptionBit(d.bit, on != d.inverse);
         } else if (d.conv == Conv::MaskBit) {
@@ -445,8 +527,15 @@ void Binder::WriteBound(Bound& b) {
     case Ctl::Text:
         mk.SetText(d.field, static_cast<QLineEdit*>(b.widget.data())->text().toStdString());
         break;
+    case Ctl::Custom:
+        break;
     }
-    if (d.after) d.after();
+    b.edited = false;
+    if (b.unshown) {
+        b.unshown.reset();
+        ApplyTip(b);
+    }
+    if (b.act.after) b.act.after();
 }
 
 } // namespace mk::gui

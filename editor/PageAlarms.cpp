@@ -150,10 +150,7 @@ QGroupBox* LimitsPage::BuildAlarmsBox(int page, const char* pageName, const char
         int col = 1;
         for (const char* name : {row.first, row.next}) {
             if (!name) continue;
-            Bound& bd = b.Add({.name = name, .kind = Ctl::Radio, .items = kReactions, .conv = Conv::None,
-                               .writeOnLeave = true, .columns = 5,
-                               .onWrite = [this, i](int) { WriteReaction(rows_[i]); }},
-                              box);
+            Bound& bd = b.Add(name, box, {.onWrite = [this, i](int) { WriteReaction(rows_[i]); }});
             // Compact rows: the five items in a thin frame, without the room of a title.
             auto* group = static_cast<QGroupBox*>(bd.widget.data());
             group->setStyleSheet("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin: 0px; }");

@@ -203,15 +203,10 @@ void ColorsPage::Build() {
     pl->addWidget(edit);
     left->addWidget(paletteBox);
 
-    Bound& scheme = dlg_.Bind().Add({.name = "rgCurrColorSchemeNum", .kind = Ctl::Radio,
-                                     .caption = {"Цветовая схема", "Color scheme"},
-                                     .items = {{"День", "Day"}, {"Ночь", "Night"}}, .conv = Conv::None, .columns = 2,
-                                     .onWrite =
-                                         [this](int i) {
+    Bound& scheme = dlg_.Bind().Add("rgCurrColorSchemeNum", page, {.onWrite = [this](int i) {
                                              dlg_.EditedScheme = i;
                                              dlg_.RefreshPreviews();
-                                         }},
-                                    page);
+                                         }});
     left->addWidget(scheme.widget);
     reset_ = new QPushButton(page);
     reset_->setObjectName("bPaletteInit");
@@ -231,9 +226,7 @@ void ColorsPage::Build() {
     auto refresh = [this] { dlg_.RefreshPreviews(); };
     for (auto [name, ru, en, field] : {std::tuple{"sgDispVar4", "Тип х4", "x4 type", "DispVar4"},
                                        std::tuple{"sgDispVar9", "Тип х9", "x9 type", "DispVar9"}}) {
-        Bound& b = dlg_.Bind().Add({.name = name, .kind = Ctl::Radio, .caption = {ru, en},
-                                    .items = {{"1", ""}, {"2", ""}}, .field = field, .columns = 2, .after = refresh},
-                                   types);
+        Bound& b = dlg_.Bind().Add(name, types, {.after = refresh});
         tl->addWidget(b.widget);
     }
     pcColorDig_ = new QTabWidget;

@@ -69,90 +69,50 @@ void LimitsPage::BuildLimits(QWidget* page) {
     lay->addLayout(cols);
     lay->addStretch(1);
 
-    auto spin = [&](QGridLayout* g, int row, ControlDef d) {
-        d.kind = Ctl::Spin;
-        Place(g, b.Add(std::move(d), page), row);
-    };
+    auto spin = [&](QGridLayout* g, int row, std::string_view name) { Place(g, b.Add(name, page), row); };
 
     // Column 1: the warnings every model has.
     QGridLayout* g1 = Grid();
     int r = 0;
-    spin(g1, r++, {.name = "seVelocityLimit", .caption = {"Скорость, км/час", "Speed, km/h"}, .field = "VelocityLimit",
-                   .factor = 0.5, .min = 40, .max = 200, .step = 2, .spinOnly = true});
-    spin(g1, r++, {.name = "seStopVelocityLimit", .caption = {"Скорость  пробки, км/час", "Jam speed, km/h"},
-                   .field = "StopVelocityLimit", .min = 0, .max = 200, .step = 2});
-    spin(g1, r++, {.name = "seRevolutionsLimit",
-                   .caption = {"Обороты двиг., об/мин * 100", "Engine speed, rpm*100"}, .field = "RevolutionsLimit",
-                   .min = 25, .max = 80});
-    spin(g1, r++, {.name = "seTankLimit", .caption = {"Остаток бака, л", "Fuel rem., l"}, .field = "TankLimit",
-                   .min = 5, .max = 99, .step = 2});
-    spin(g1, r++, {.name = "seUaccLowLimit", .caption = {"Низкое напряжение АКБ, В", "Low batt.voltage, V"},
-                   .field = "UaccLowLimit", .factor = 10, .min = 9.0, .max = 13.9, .step = 2, .decimals = 1});
-    spin(g1, r++, {.name = "seUaccHighLimit", .caption = {"Высокое напряжение АКБ, В", "High batt.voltage, V"},
-                   .field = "UaccHighLimit", .factor = 10, .min = 14.0, .max = 16.0, .step = 2, .decimals = 1});
-    spin(g1, r++, {.name = "seInjTimeLimit", .caption = {"Превыш. времени впр. на ХХ ,%", "High inj.time on idle, %"},
-                   .field = "InjTimeLimit", .min = 1, .max = 99});
-    spin(g1, r++, {.name = "seVel100", .caption = {"Разгон до, км/час", "Zero to km/h"}, .field = "Vel100", .min = 40,
-                   .max = 200, .step = 2});
-    spin(g1, r++, {.name = "seVel100Down", .caption = {"Торможение с, км/час", "Braking from km/h"},
-                   .field = "Vel100Down", .min = 40, .max = 200, .step = 2});
-    spin(g1, r++, {.name = "seLiqTemperLimit", .caption = {"ТОЖ, С", "Tcoolant, C"}, .field = "LiqTemperLimit",
-                   .min = 30, .max = 150});
-    spin(g1, r++, {.name = "seLiqTemperReady", .caption = {"Т прогрева двигателя, С", "Engine heat.temper, C"},
-                   .field = "LiqTemperReady", .min = 10, .max = 110});
-    spin(g1, r++, {.name = "seVentTempLimit", .caption = {"Т вкл. вентилятора, С", "Fan on temper., C"},
-                   .field = "VentTempLimit", .min = 75, .max = 115});
+    spin(g1, r++, "seVelocityLimit");
+    spin(g1, r++, "seStopVelocityLimit");
+    spin(g1, r++, "seRevolutionsLimit");
+    spin(g1, r++, "seTankLimit");
+    spin(g1, r++, "seUaccLowLimit");
+    spin(g1, r++, "seUaccHighLimit");
+    spin(g1, r++, "seInjTimeLimit");
+    spin(g1, r++, "seVel100");
+    spin(g1, r++, "seVel100Down");
+    spin(g1, r++, "seLiqTemperLimit");
+    spin(g1, r++, "seLiqTemperReady");
+    spin(g1, r++, "seVentTempLimit");
     g1->setRowStretch(r, 1);
     cols->addLayout(g1);
 
     // Column 2: limits that only some protocols have.
     QGridLayout* g2 = Grid();
     r = 0;
-    spin(g2, r++, {.name = "seVAGSFilterLimit", .caption = {"Наполнение сажевого фильтра, %", "Diesel filter filling, %"},
-                   .field = "VAGSFilterLimit", .min = 5, .max = 60});
-    spin(g2, r++, {.name = "seOilAKPPTemperLimit", .caption = {"Т масла АКПП, С", "AT oil temper., C"},
-                   .field = "OilAKPPTemperLimit", .min = 80, .max = 150});
-    spin(g2, r++, {.name = "seOilEngTemperLimit", .caption = {"Т масла ДВС, С", "Engine  oil temper., C"},
-                   .field = "OilEngTemperLimit", .min = 30, .max = 150});
-    spin(g2, r++, {.name = "seCVTFDeteriorLim", .caption = {"Износ масла АКПП * 1000", "AT oil deterior. *1000"},
-                   .field = "CVTFDeteriorLim", .min = 10, .max = 100});
-    spin(g2, r++, {.name = "seRetarderOilTemperLimit", .caption = {"Т масла ретардера, С", "T ret.oil, C"},
-                   .field = "RetarderOilTemperLimit", .min = 30, .max = 200});
-    spin(g2, r++, {.name = "seInvTemperLimit", .caption = {"Т инвертора", "Inverter temper., C"},
-                   .field = "InvTemperLimit", .min = 50, .max = 120});
-    spin(g2, r++, {.name = "seHVBTemperLimit", .caption = {"Т ВВБ", "HVB temper., C"}, .field = "HVBTemperLimit",
-                   .min = 40, .max = 80});
-    spin(g2, r++, {.name = "seAddCoolingTemper", .caption = {"Т Доп.Охл.ДВС", "Eng.add.cool.temper., C"},
-                   .field = "AddCoolingTemper", .min = 90, .max = 100});
-    spin(g2, r++, {.name = "seHybrVentSpeedStep",
-                   .caption = {"Шаг Т при расчете скорости вент.ВВБ ", "T step on fan speed calc"},
-                   .field = "HybrVentSpeedStep", .min = 1, .max = 3});
-    Place(g2, b.Add({.name = "cbHybridCoolHVB", .kind = Ctl::Check, .caption = {"Нагр.ВВБ", "HVB heating"},
-                     .field = "HybridCoolHVB"},
-                    page),
-          r++);
-    Place(g2, b.Add({.name = "cbHybrUse6VentSpeed", .kind = Ctl::Check,
-                     .caption = {"Исп. 6 скорость вент. ВВБ", "Use 6 speed HVB fan"}, .field = "HybrUse6VentSpeed"},
-                    page),
-          r++);
-    spin(g2, r++, {.name = "seTareWeight", .caption = {"Вес тары, т", "Tare weight, t"}, .field = "TareWeight",
-                   .factor = 10, .min = 0, .max = 999.9, .step = 1, .decimals = 1});
-    spin(g2, r++, {.name = "seCargoDens", .caption = {"Плотность груза, т/м3", "Cargo dens., t/m3"},
-                   .field = "CargoDens", .factor = 10, .min = 0, .max = 999.9, .step = 1, .decimals = 1});
+    spin(g2, r++, "seVAGSFilterLimit");
+    spin(g2, r++, "seOilAKPPTemperLimit");
+    spin(g2, r++, "seOilEngTemperLimit");
+    spin(g2, r++, "seCVTFDeteriorLim");
+    spin(g2, r++, "seRetarderOilTemperLimit");
+    spin(g2, r++, "seInvTemperLimit");
+    spin(g2, r++, "seHVBTemperLimit");
+    spin(g2, r++, "seAddCoolingTemper");
+    spin(g2, r++, "seHybrVentSpeedStep");
+    Place(g2, b.Add("cbHybridCoolHVB", page), r++);
+    Place(g2, b.Add("cbHybrUse6VentSpeed", page), r++);
+    spin(g2, r++, "seTareWeight");
+    spin(g2, r++, "seCargoDens");
     g2->setRowStretch(r, 1);
     cols->addLayout(g2);
 
     // Column 3: the arrow-screen scale, the battery mode and the trim limits.
     auto* c3 = new QVBoxLayout;
-    c3->addWidget(b.Add({.name = "rgExp100ArrowLim", .kind = Ctl::Radio,
-                         .caption = {"Показ расхода/100 на стрелочн. диспл.", "Expense/100 on arrow display"},
-                         .items = {{"24/80", ""}, {"24", ""}, {"80", ""}}, .field = "Exp100ArrowLim", .columns = 3},
-                        page)
+    c3->addWidget(b.Add("rgExp100ArrowLim", page)
                       .widget);
-    QWidget* mode = b.Add({.name = "rg24VMode", .kind = Ctl::Radio, .caption = {"Режим работы с АКБ", "Use battery"},
-                           .items = {{"12В", "12V"}, {"24В", "24V"}}, .conv = Conv::OptionBit, .bit = 11,
-                           .columns = 2},
-                          page)
+    QWidget* mode = b.Add("rg24VMode", page)
                         .widget;
     // It only shows the mode the MK reports.
     mode->setEnabled(false);
@@ -162,16 +122,8 @@ void LimitsPage::BuildLimits(QWidget* page) {
     trimBox_->setObjectName("gbTrim");
     QGridLayout* tg = Grid();
     trimBox_->setLayout(tg);
-    Place(tg, b.Add({.name = "seTrimLowLimit", .kind = Ctl::Spin, .caption = {"Нижний предел", "Low limit"},
-                     .field = "InvTemperLimit", .min = kTrimMin, .max = kTrimMax,
-                     .after = [this] { TrimLimitLeft(false); }},
-                    trimBox_),
-          0);
-    Place(tg, b.Add({.name = "seTrimHighLimit", .kind = Ctl::Spin, .caption = {"Верхний предел", "High limit"},
-                     .field = "HVBTemperLimit", .min = kTrimMin, .max = kTrimMax,
-                     .after = [this] { TrimLimitLeft(true); }},
-                    trimBox_),
-          1);
+    Place(tg, b.Add("seTrimLowLimit", trimBox_, {.after = [this] { TrimLimitLeft(false); }}), 0);
+    Place(tg, b.Add("seTrimHighLimit", trimBox_, {.after = [this] { TrimLimitLeft(true); }}), 1);
     c3->addWidget(trimBox_);
     c3->addStretch(1);
     cols->addLayout(c3);

@@ -29,60 +29,11 @@ namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// Texts made at run time ("1" ... "99", "#1" ..., control names) that definitions point to;
-// they live as long as the program.
-std::string_view Keep(std::string s) {
-    static std::deque<std::string> texts;
-    for (const std::string& t : texts)
-        if (t == s) return t;
-    return texts.emplace_back(std::move(s));
-}
-
-
 QGridLayout* Grid(QWidget* parent) {
     auto* g = new QGridLayout(parent);
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(4);
     return g;
-}
-
-// The period lists: "Ручн." and 1..99, the second and third with "Запр." in front.
-std::vector<BiText> PeriodItems(bool prohibited) {
-    std::vector<BiText> items;
-    if (prohibited) items.push_back({"Запр.", "Proh."});
-    items.push_back({"Ручн.", "Man."});
-    for (int d = 1; d <= 99; ++d) items.push_back({Keep(std::to_string(d)), ""});
-    return items;
-}
-
-const BiText kMethItems[] = {{"Руч.", "Man."}, {"Время", "Time"}, {"Габар.", "P.lights"}};
-
-// The screen check boxes of one 16-bit mask.
-struct MaskGroup {
-    const char* box;
-    const char* ru;
-    const char* en;
-    const char* field;
-    const char* prefix;  // control name = prefix + bit
-    int count;
-    std::vector<BiText> captions;  // empty: "#1" ...
-};
-
-const std::vector<MaskGroup>& MaskGroups() {
-    static const std::vector<MaskGroup> groups = {
-        {"gbDisp4", "x4", "x4", "ShowDisp_4", "cbShowDisp_4_", 6, {}},
-        {"gbDisp9", "x9", "x9", "ShowDisp_9", "cbShowDisp_9_", 3, {}},
-        {"gbDisp7_3", "x7", "x7", "ShowDisp_7", "cbShowDisp_7_", 4, {}},
-        {"gbDisp6", "x6", "x6", "ShowDisp_6", "cbShowDisp_6_", 2, {}},
-        {"gbCutterMask", "Системы", "Системы", "ShowDisp_Cut", "cbShowDisp_Cut_", 2, {}},
-        {"gbDispG", "Графики", "Graphics", "ShowDisp_G", "cbShowDisp_G_", 8, {}},
-        {"gbDispA", "Стрелки", "Arrows", "ShowDisp_A", "cbShowDisp_A_", 8, {}},
-        {"gbDispS", "Средние", "Average", "ShowDisp_S", "cbShowDisp_S_", 9,
-         {{"Поездка", "Trip"}, {"Сброс 1", "Reset1"}, {"Сброс 2", "Reset2"}, {"Общие", "Total"},
-          {"В пробках", "In jams"}, {"Без пробок", "In traffic"}, {"Таксометр", "Taximeter"},
-          {"Бензин", "Petrol"}, {"Газ", "Gas"}}},
-    };
-    return groups;
 }
 
 std::string X1Name(int n) { return "cbShowDisp_1_" + std::to_string(n); }
@@ -124,55 +75,31 @@ void OptionsPages::BuildAverages(QWidget* page) {
     auto* trip = new QWidget(page);
     auto* tg = Grid(trip);
     tg->setContentsMargins(0, 0, 0, 0);
-    PlaceRow(tg, b.Add({.name = "seTripMinStop", .kind = Ctl::Spin,
-                     .caption = {"Непрерывание поезки, мин", "continuous trips"}, .field = "TripMinStop",
-                     .factor = 0.2, .min = 0, .max = 995, .step = 5, .spinOnly = true},
-                    trip),
-          0);
-    PlaceRow(tg, b.Add({.name = "cbTripJournAuto", .kind = Ctl::Check,
-                     .caption = {"Автоматическая запись в журнал поездок", "automatic recording in the trip log"},
-                     .field = "TripJournAuto"},
-                    trip),
-          1);
-    PlaceRow(tg, b.Add({.name = "cbTripShowFlag", .kind = Ctl::Check, .caption = {"Показ поездки", "showing the trip"},
-                     .field = "TripShowFlag"},
-                    trip),
-          2);
+    PlaceRow(tg, b.Add("seTripMinStop", trip), 0);
+    PlaceRow(tg, b.Add("cbTripJournAuto", trip), 1);
+    PlaceRow(tg, b.Add("cbTripShowFlag", trip), 2);
     tg->setRowStretch(3, 1);
 
     auto* cost = new QGroupBox(page);
     cost->setObjectName("GroupBox6");
     titled_.push_back({cost, "Расчет стоимости", "Cost calculation"});
     auto* cg = Grid(cost);
-    PlaceRow(cg, b.Add({.name = "sePriceTime", .kind = Ctl::Spin, .caption = {"Время, 1час", "Time, 1h"},
-                     .field = "PriceTime", .min = 0, .max = 999},
-                    cost),
-          0);
-    auto price = [&](const char* name, BiText caption, const char* field, int row) {
-        PlaceRow(cg, b.Add({.name = name, .kind = Ctl::Spin, .caption = caption, .field = field, .factor = 10,
-                         .min = 0, .max = 99.9, .step = 0.1, .decimals = 1},
-                        cost),
+    PlaceRow(cg, b.Add("sePriceTime", cost), 0);
+    auto price = [&](const char* name, int row) {
+        PlaceRow(cg, b.Add(name, cost),
               row);
     };
-    price("sePricePath", {"Пробег, 1км", "Path,1km"}, "PricePath", 1);
-    price("sePriceExpense", {"Бензин, 1л", "Petrol,1l"}, "PriceExpense", 2);
-    price("sePriceGas", {"Газ, 1л", "Gas,1l"}, "PriceGas", 3);
+    price("sePricePath", 1);
+    price("sePriceExpense", 2);
+    price("sePriceGas", 3);
 
     auto* periods = new QGroupBox(page);
     periods->setObjectName("GroupBox7");
     titled_.push_back({periods, "Периоды автосброса, дни", "Autoreset periods"});
     auto* pg = Grid(periods);
-    PlaceRow(pg, b.Add({.name = "cbResetPeriod0", .kind = Ctl::Combo, .caption = {"1", ""}, .field = "ResetPeriod0"},
-                    periods),
-          0);
-    PlaceRow(pg, b.Add({.name = "cbResetPeriod1", .kind = Ctl::Combo, .caption = {"2", ""}, .field = "ResetPeriod1",
-                     .offset = -1},
-                    periods),
-          1);
-    PlaceRow(pg, b.Add({.name = "cbResetPeriodOnly", .kind = Ctl::Combo, .caption = {"Г/Б", "G/P"},
-                     .field = "ResetPeriodOnly", .offset = -1},
-                    periods),
-          2);
+    PlaceRow(pg, b.Add("cbResetPeriod0", periods), 0);
+    PlaceRow(pg, b.Add("cbResetPeriod1", periods), 1);
+    PlaceRow(pg, b.Add("cbResetPeriodOnly", periods), 2);
 
     cols->addWidget(trip, 0, Qt::AlignTop);
     cols->addWidget(cost, 0, Qt::AlignTop);
@@ -192,54 +119,15 @@ void OptionsPages::BuildDivers(QWidget* page) {
     auto* lg = Grid(left);
     lg->setContentsMargins(0, 0, 0, 0);
     int r = 0;
-    PlaceRow(lg, b.Add({.name = "cbDispShowTitle", .kind = Ctl::Check, .caption = {"Заставка показывать", "Show title"},
-                     .field = "DispShowTitle"},
-                    left),
-          r++);
-    PlaceRow(lg, b.Add({.name = "cbShowDispName", .kind = Ctl::Check,
-                     .caption = {"Подпись дисп. показывать", "Show display names"}, .field = "ShowDispName"},
-                    left),
-          r++);
-    PlaceRow(lg, b.Add({.name = "rgDispSpeed", .kind = Ctl::Radio,
-                     .caption = {"Скорость вывода информации, раз/сек", "Information output speed, time/sec"},
-                     .items = {{"1", ""}, {"2", ""}, {"3", ""}, {"4", ""}}, .field = "DispSpeed", .columns = 4},
-                    left),
-          r++);
-    auto arrowBit = [this](int bit) {
-        return [this, bit](int index) {
-            TMK& mk = dlg_.Model();
-            int v = static_cast<int>(mk.Get("DispShowArrowMeth"));
-            v = index == 1 ? (v | (1 << bit)) : (v & ~(1 << bit));
-            mk.Set("DispShowArrowMeth", v);
-        };
-    };
-    PlaceRow(lg, b.Add({.name = "rgDispShowArrowMeth_0", .kind = Ctl::Radio,
-                     .caption = {"Динамика (При показе стрелок)", "Dynamics (when showing arrows)"},
-                     .items = {{"Данные", "Data"}, {"Сглаживать", "Smooth"}}, .conv = Conv::None, .columns = 2,
-                     .onWrite = arrowBit(0)},
-                    left),
-          r++);
-    PlaceRow(lg, b.Add({.name = "rgDispShowArrowMeth_1", .kind = Ctl::Radio, .caption = {"Прогрессбар", "Progressbar"},
-                     .items = {{"Макс.", "Max"}, {"Границы", "Limits"}}, .conv = Conv::None, .columns = 2,
-                     .onWrite = arrowBit(1)},
-                    left),
-          r++);
-    // The two nibbles of IntenseColorMeth: brightness control low, colour scheme control high.
-    auto nibble = [this](int shift) {
-        return [this, shift](int index) {
-            TMK& mk = dlg_.Model();
-            int v = static_cast<int>(mk.Get("IntenseColorMeth"));
-            v = (v & ~(0x0F << shift)) | ((index & 0x0F) << shift);
-            mk.Set("IntenseColorMeth", v);
-        };
-    };
-    PlaceRow(lg, b.Add({.name = "rgIntenseMeth", .kind = Ctl::Radio,
-                     .caption = {"Управление яркостью дисплея", "Display brightness control"},
-                     .items = {kMethItems[0], kMethItems[1], kMethItems[2]}, .conv = Conv::None, .columns = 3,
-                     .onWrite = nibble(0)},
-                    left),
-          r++);
-    auto timeEdit = [&](const char* name, const char* field, const char* ru, const char* en) {
+    PlaceRow(lg, b.Add("cbDispShowTitle", left), r++);
+    PlaceRow(lg, b.Add("cbShowDispName", left), r++);
+    PlaceRow(lg, b.Add("rgDispSpeed", left), r++);
+    PlaceRow(lg, b.Add("rgDispShowArrowMeth_0", left), r++);
+    PlaceRow(lg, b.Add("rgDispShowArrowMeth_1", left), r++);
+    PlaceRow(lg, b.Add("rgIntenseMeth", left), r++);
+    auto timeEdit = [&](const char* name) {
+        const ControlRow* row = FindControl(name);
+        const char* field = row->field.data();
         auto* label = new QLabel(left);
         label->setObjectName(QString("l") + name);
         auto* e = new QLineEdit(left);
@@ -248,43 +136,20 @@ void OptionsPages::BuildDivers(QWidget* page) {
         e->setInputMask("09:99;_");
         e->setMaximumWidth(70);
         label->setBuddy(e);
-        timeLabels_.push_back({label, ru, en});
+        timeLabels_.push_back({label, row->caption});
         e->installEventFilter(new TimeLeaveFilter(Life(), b, [this, e, field] { TimeLeft(e, field); }));
         lg->addWidget(label, r, 0);
         lg->addWidget(e, r, 1);
         ++r;
         return e;
     };
-    meIntenseDayTime_ =
-        timeEdit("meIntenseDayTime", "IntenseDayTime", "Время вкл. ДНЕВНОЙ яркости", "Day brightness on time");
-    meIntenseNightTime_ =
-        timeEdit("meIntenseNightTime", "IntenseNightTime", "Время вкл. НОЧНОЙ яркости", "Night brightness on time");
-    PlaceRow(lg, b.Add({.name = "seIntense0", .kind = Ctl::Spin,
-                     .caption = {"Яркость подсветки (День)", "Backlight brightness (Day)"}, .field = "Intense0",
-                     .min = 0, .max = 4},
-                    left),
-          r++);
-    PlaceRow(lg, b.Add({.name = "seIntense1", .kind = Ctl::Spin,
-                     .caption = {"Яркость подсветки (Ночь)", "Backlight brightness (Night)"}, .field = "Intense1",
-                     .min = 0, .max = 4},
-                    left),
-          r++);
-    PlaceRow(lg, b.Add({.name = "rgColorMeth", .kind = Ctl::Radio,
-                     .caption = {"Управление цветовой схемой", "Display color scheme control"},
-                     .items = {kMethItems[0], kMethItems[1], kMethItems[2]}, .conv = Conv::None, .columns = 3,
-                     .onWrite = nibble(4)},
-                    left),
-          r++);
-    PlaceRow(lg, b.Add({.name = "rgActiveColorScheme", .kind = Ctl::Radio,
-                     .caption = {"Цветовая схема в руч. режиме", "Color scheme in manual mode"},
-                     .items = {{"День", "Day"}, {"Ночь", "Night"}}, .field = "ActiveColorScheme", .columns = 2},
-                    left),
-          r++);
-    PlaceRow(lg, b.Add({.name = "seExpPBLim", .kind = Ctl::Spin,
-                     .caption = {"Мновенный расход Предел, л/час ", "Mom.Fuel Cns Limit, l/h"}, .field = "ExpPBLim",
-                     .min = 3, .max = 99},
-                    left),
-          r++);
+    meIntenseDayTime_ = timeEdit("meIntenseDayTime");
+    meIntenseNightTime_ = timeEdit("meIntenseNightTime");
+    PlaceRow(lg, b.Add("seIntense0", left), r++);
+    PlaceRow(lg, b.Add("seIntense1", left), r++);
+    PlaceRow(lg, b.Add("rgColorMeth", left), r++);
+    PlaceRow(lg, b.Add("rgActiveColorScheme", left), r++);
+    PlaceRow(lg, b.Add("seExpPBLim", left), r++);
     lg->setRowStretch(r, 1);
     cols->addWidget(left);
 
@@ -310,9 +175,9 @@ void OptionsPages::BuildScreenChecks(QGroupBox* show) {
         columns[c]->setSpacing(6);
         grid->addLayout(columns[c], 0, c);
     }
-    const auto& groups = MaskGroups();
+    const auto& groups = DisplayMasks();
     for (size_t gi = 0; gi < groups.size(); ++gi) {
-        const MaskGroup& m = groups[gi];
+        const DisplayMask& m = groups[gi];
         auto* box = new QGroupBox(show);
         box->setObjectName(m.box);
         titled_.push_back({box, m.ru, m.en});
@@ -320,10 +185,7 @@ void OptionsPages::BuildScreenChecks(QGroupBox* show) {
         v->setSpacing(1);
         v->setContentsMargins(6, 2, 6, 4);
         for (int bit = 0; bit < m.count; ++bit) {
-            BiText caption = m.captions.empty() ? BiText{Keep("#" + std::to_string(bit + 1)), ""}
-                                                : m.captions[static_cast<size_t>(bit)];
-            Bound& cb = b.Add({.name = Keep(m.prefix + std::to_string(bit)), .kind = Ctl::Check, .caption = caption,
-                               .field = m.field, .conv = Conv::MaskBit, .bit = bit},
+            Bound& cb = b.Add(m.prefix + std::to_string(bit),
                               box);
             v->addWidget(cb.widget);
         }
@@ -355,7 +217,7 @@ void OptionsPages::BuildScreenChecks(QGroupBox* show) {
 
 void OptionsPages::Relabel() {
     for (const Titled& t : titled_) t.box->setTitle(T(t.ru, t.en));
-    for (const TimeLabel& t : timeLabels_) static_cast<QLabel*>(t.label)->setText(T(t.ru, t.en));
+    for (const TimeLabel& t : timeLabels_) static_cast<QLabel*>(t.label)->setText(Q(t.caption));
 }
 
 void OptionsPages::Load(LoadGroup g) {
@@ -368,31 +230,16 @@ void OptionsPages::LoadAverages() {
     for (const char* n : {"seTripMinStop", "cbTripJournAuto", "cbTripShowFlag", "sePriceTime", "sePricePath",
                           "sePriceExpense", "sePriceGas"})
         b.Load(n);
-    // The period lists are rebuilt in the current language.
-    b.SetItems("cbResetPeriod0", PeriodItems(false));
-    b.SetItems("cbResetPeriod1", PeriodItems(true));
-    b.SetItems("cbResetPeriodOnly", PeriodItems(true));
     for (const char* n : {"cbResetPeriod0", "cbResetPeriod1", "cbResetPeriodOnly"}) b.Load(n);
 }
 
 void OptionsPages::LoadDivers() {
     Binder& b = dlg_.Bind();
     for (const char* n : {"cbDispShowTitle", "cbShowDispName", "rgDispSpeed", "seIntense0", "seIntense1",
-                          "rgActiveColorScheme", "seExpPBLim"})
+                          "rgActiveColorScheme", "seExpPBLim", "rgDispShowArrowMeth_0", "rgDispShowArrowMeth_1",
+                          "rgIntenseMeth", "rgColorMeth"})
         b.Load(n);
-    LoadNibbles();
     LoadTimes();
-}
-
-void OptionsPages::LoadNibbles() {
-    Binder& b = dlg_.Bind();
-    TMK& mk = dlg_.Model();
-    const int arrows = static_cast<int>(mk.Get("DispShowArrowMeth"));
-    b.SetIndex("rgDispShowArrowMeth_0", arrows & 1);
-    b.SetIndex("rgDispShowArrowMeth_1", (arrows >> 1) & 1);
-    const int meth = static_cast<int>(mk.Get("IntenseColorMeth"));
-    b.SetIndex("rgIntenseMeth", meth & 0x0F);
-    b.SetIndex("rgColorMeth", (meth >> 4) & 0x0F);
 }
 
 void OptionsPages::LoadTimes() {
@@ -402,6 +249,9 @@ void OptionsPages::LoadTimes() {
 }
 
 void OptionsPages::TimeLeft(QLineEdit* edit, const char* field) {
+    // Passing through writes nothing: a stored time stays as it is until the user types one.
+    if (!edit->isModified()) return;
+    edit->setModified(false);
     // The mask shows empty places as blanks; an hour typed as one digit reads as that hour.
     // A missing hour or minute digit stays a blank, which is no number: the time is refused.
     const QString shown = edit->displayText().replace('_', ' ');
@@ -438,7 +288,7 @@ void OptionsPages::LateRules() {
 
 void OptionsPages::LoadDisplayChecks() {
     Binder& b = dlg_.Bind();
-    for (const MaskGroup& m : MaskGroups())
+    for (const DisplayMask& m : DisplayMasks())
         for (int bit = 0; bit < m.count; ++bit) b.Load(m.prefix + std::to_string(bit));
     LoadX1Checks();
 }

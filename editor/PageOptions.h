@@ -3,6 +3,7 @@
 // sub-page "Разное" (which screens the MK shows, refresh rate, dial dynamics, brightness and
 // colour scheme switching, the consumption bar limit).
 #include "editor/PageModule.h"
+#include "util/Lang.h"
 
 #include <QString>
 
@@ -41,7 +42,6 @@ private:
     void BuildScreenChecks(QGroupBox* box);
     void LoadAverages();
     void LoadDivers();
-    void LoadNibbles();
     void LoadTimes();
     void TimeLeft(QLineEdit* edit, const char* field);
     uint64_t ShowDisp1() const;
@@ -59,8 +59,7 @@ private:
     QLineEdit* meIntenseNightTime_ = nullptr;
     struct TimeLabel {
         QWidget* label;
-        const char* ru;
-        const char* en;
+        BiText caption;
     };
     std::vector<TimeLabel> timeLabels_;
 };

@@ -15,9 +15,6 @@
 namespace mk::gui {
 namespace {
 
-const BiText kEcuInj[] = {{"ЭБУ", "ECU"}, {"Форс.", "Inj"}};
-const BiText kEcuSens[] = {{"ЭБУ", "ECU"}, {"Датч.", "Sens"}};
-
 constexpr const char* kOptionCombos[8] = {"cbProtTypeMain", "cbProtTypeAdd1", "cbProtTypeAdd2", "cbProtTypeAdd3",
                                           "cbProtTypeAdd4", "cbProtTypeAdd5", "cbProtTypeAdd6", "cbProtTypeAdd7"};
 constexpr const char* kOptionFields[8] = {"ProtTypeMain", "ProtTypeAdd1", "ProtTypeAdd2", "ProtTypeAdd3",
@@ -75,14 +72,8 @@ void SourcesPages::BuildSources(QWidget* page) {
     protoBox->setObjectName("gbProtocol");
     auto* pg = new QGridLayout(protoBox);
     pg->setHorizontalSpacing(kLabelGap);
-    Place(pg, b.Add({.name = "cbProtocolSelectMeth", .kind = Ctl::Combo,
-                     .caption = {"Способ опр. протокола", "Protocol definition"}, .field = "ProtocolSelectMeth",
-                     .after = [this] { ProtocolSelectMethChanged(); }},
-                    protoBox),
-          0);
-    Bound& proto = b.Add({.name = "cbProtocol", .kind = Ctl::Combo, .caption = {"Протокол", "Protocol"},
-                          .conv = Conv::None},
-                         protoBox);
+    Place(pg, b.Add("cbProtocolSelectMeth", protoBox, {.after = [this] { ProtocolSelectMethChanged(); }}), 0);
+    Bound& proto = b.Add("cbProtocol", protoBox);
     Place(pg, proto, 1);
     // The protocol is taken when the list is left; a change alone does nothing.
     proto.widget->installEventFilter(new ProtocolLeaveFilter(Life(), b, [this] { ProtocolLeft(); }));
@@ -93,7 +84,7 @@ void SourcesPages::BuildSources(QWidget* page) {
     optionsHeading_->setFont(bold);
     pg->addWidget(optionsHeading_, 2, 0, 1, 2);
     for (int k = 0; k < 8; ++k) {
-        Bound& c = b.Add({.name = kOptionCombos[k], .kind = Ctl::Combo, .field = kOptionFields[k]}, protoBox);
+        Bound& c = b.Add(kOptionCombos[k], protoBox);
         c.label->setObjectName(k == 0 ? "lProtTypeMain" : QString("lProtTypeAdd%1").arg(k));
         c.label->setWordWrap(true);
         static_cast<QComboBox*>(c.widget.data())->setMinimumContentsLength(14);
@@ -111,33 +102,12 @@ void SourcesPages::BuildSources(QWidget* page) {
     tankBox->setObjectName("gbTank");
     auto* tg = new QGridLayout(tankBox);
     tg->setHorizontalSpacing(kLabelGap);
-    Place(tg, b.Add({.name = "cbTankMeth", .kind = Ctl::Combo, .caption = {"Бак тип", "Tank type"},
-                     .field = "TankMeth", .after = [this] { dlg_.ApplyCapabilityRules(); }},
-                    tankBox),
-          0);
-    Place(tg, b.Add({.name = "cbTankMode", .kind = Ctl::Combo, .caption = {"Бак", "Tank"},
-                     .items = {{"Калибров.2", "Calibr.2"}, {"Калибров.7", "Calibr.7"}, {"Тарирован.", "Tare"},
-                               {"Некалибр.", "Not calibr."}},
-                     .field = "TankMode"},
-                    tankBox),
-          1);
-    Place(tg, b.Add({.name = "cbUseTank2", .kind = Ctl::Check, .caption = {"Использовать бак 2", "Use tank 2"},
-                     .conv = Conv::OptionBit, .bit = 6},
-                    tankBox),
-          2);
-    Place(tg, b.Add({.name = "cbCorrTankByAcc", .kind = Ctl::Check, .caption = {"Компенсац. Uбс", "Compens. V batt."},
-                     .conv = Conv::OptionBit, .bit = 15, .inverse = true},
-                    tankBox),
-          3);
-    Place(tg, b.Add({.name = "seTankContFull", .kind = Ctl::Spin,
-                     .caption = {"Полный бак (бензин), л", "Full tank (petrol), l"}, .field = "TankContFull",
-                     .min = 16, .max = 2040},
-                    tankBox),
-          4);
-    Place(tg, b.Add({.name = "seGazContFull", .kind = Ctl::Spin, .caption = {"Полный бак (газ), л", "Full tank (gas), l"},
-                     .field = "GazContFull", .min = 10, .max = 300},
-                    tankBox),
-          5);
+    Place(tg, b.Add("cbTankMeth", tankBox, {.after = [this] { dlg_.ApplyCapabilityRules(); }}), 0);
+    Place(tg, b.Add("cbTankMode", tankBox), 1);
+    Place(tg, b.Add("cbUseTank2", tankBox), 2);
+    Place(tg, b.Add("cbCorrTankByAcc", tankBox), 3);
+    Place(tg, b.Add("seTankContFull", tankBox), 4);
+    Place(tg, b.Add("seGazContFull", tankBox), 5);
     col2->addWidget(tankBox);
 
     auto* srcBox = new QGroupBox(page);
@@ -145,46 +115,18 @@ void SourcesPages::BuildSources(QWidget* page) {
     srcBox->setObjectName("gbSources");
     auto* sg = new QGridLayout(srcBox);
     sg->setHorizontalSpacing(kLabelGap);
-    Place(sg, b.Add({.name = "rgVelocityMeth", .kind = Ctl::Radio, .caption = {"Скорость", "Speed"},
-                     .field = "VelocityMeth", .after = [this] { LockRule(); }},
-                    srcBox),
-          0);
+    Place(sg, b.Add("rgVelocityMeth", srcBox, {.after = [this] { LockRule(); }}), 0);
     auto injector = [this] { InjectorVisibility(); };
-    Place(sg, b.Add({.name = "rgRevolutionsMeth", .kind = Ctl::Radio, .caption = {"Обороты", "Engine speed"},
-                     .items = {kEcuInj[0], kEcuInj[1]}, .field = "RevolutionsMeth", .columns = 2, .after = injector},
-                    srcBox),
-          1);
-    Place(sg, b.Add({.name = "rgExpenseMeth", .kind = Ctl::Radio, .caption = {"Расход бензина", "Petrol expense"},
-                     .items = {kEcuInj[0], kEcuInj[1]}, .field = "ExpenseMeth", .columns = 2, .after = injector},
-                    srcBox),
-          2);
-    Bound& gas = b.Add({.name = "rgGasMeth", .kind = Ctl::Radio, .caption = {"Расход газа", "Gas expense"},
-                        .items = {kEcuInj[0], kEcuInj[1]}, .field = "GasMeth", .columns = 2, .after = injector},
-                       srcBox);
+    Place(sg, b.Add("rgRevolutionsMeth", srcBox, {.after = injector}), 1);
+    Place(sg, b.Add("rgExpenseMeth", srcBox, {.after = injector}), 2);
+    Bound& gas = b.Add("rgGasMeth", srcBox, {.after = injector});
     gas.widget->setEnabled(false);  // its value comes from the model only
     Place(sg, gas, 3);
-    Place(sg, b.Add({.name = "rgPrognozMeth", .kind = Ctl::Radio, .caption = {"Прогноз пробега", "Mileage progn."},
-                     .items = {{"Средн", "Aver."}, {"10 км", "10 km"}, {"Ручн.", "Man."}}, .field = "PrognozMeth",
-                     .columns = 3},
-                    srcBox),
-          4);
-    Place(sg, b.Add({.name = "seK100Manual", .kind = Ctl::Spin,
-                     .caption = {"К-т потреб. топлива (Р/100 руч.)", "Expense/100 manual coef."}, .field = "K100Manual",
-                     .factor = 10, .min = 1.0, .max = 99.9, .step = 0.1, .decimals = 1},
-                    srcBox),
-          5);
-    Place(sg, b.Add({.name = "rgUaccMeth", .kind = Ctl::Radio, .caption = {"Напряжение аккумулятора", "Battery voltage"},
-                     .items = {kEcuSens[0], kEcuSens[1]}, .field = "UaccMeth", .columns = 2},
-                    srcBox),
-          6);
-    Place(sg, b.Add({.name = "rgAirTemperGetMeth", .kind = Ctl::Radio, .caption = {"Твоздуха", "Air temper."},
-                     .items = {kEcuSens[0], kEcuSens[1]}, .field = "AirTemperGetMeth", .columns = 2},
-                    srcBox),
-          7);
-    Place(sg, b.Add({.name = "sgTrimMeth", .kind = Ctl::Radio, .caption = {"Трим", "Trim"},
-                     .items = {kEcuSens[0], kEcuSens[1]}, .field = "HybridCoolHVB", .columns = 2},
-                    srcBox),
-          8);
+    Place(sg, b.Add("rgPrognozMeth", srcBox), 4);
+    Place(sg, b.Add("seK100Manual", srcBox), 5);
+    Place(sg, b.Add("rgUaccMeth", srcBox), 6);
+    Place(sg, b.Add("rgAirTemperGetMeth", srcBox), 7);
+    Place(sg, b.Add("sgTrimMeth", srcBox), 8);
     col2->addWidget(srcBox);
     col2->addStretch(1);
     cols->addLayout(col2, 1);
@@ -197,61 +139,24 @@ void SourcesPages::BuildSources(QWidget* page) {
     auto* mg = new QGridLayout(miscBox);
     mg->setHorizontalSpacing(kLabelGap);
     int r = 0;
-    Place(mg, b.Add({.name = "rgLockType", .kind = Ctl::Radio, .caption = {"Замок зажигания", "Ignition lock"},
-                     .items = {{"Физич.", "Phys."}, {"Вирт.", "Virt."}}, .conv = Conv::OptionBit, .bit = 0,
-                     .columns = 2,
-                     .after = [this] {
+    Place(mg, b.Add("rgLockType", miscBox, {.after = [this] {
                          dlg_.Bind().SetShown("rgLockTypeLevel", dlg_.GetOptionBit(0));
                          LockRule();
                          TidyBoxes();
-                     }},
-                    miscBox),
+                     }}),
           r++);
-    Place(mg, b.Add({.name = "rgLockTypeLevel", .kind = Ctl::Radio,
-                     .caption = {"Уровень виртуального замка", "Ignition lock level"},
-                     .items = {{"1", ""}, {"2", ""}, {"3", ""}}, .field = "LockTypeLevel", .offset = 1, .columns = 4},
-                    miscBox),
-          r++);
-    Place(mg, b.Add({.name = "rgGabarType", .kind = Ctl::Radio, .caption = {"Габариты", "Parking lights"},
-                     .items = {{"Физич.", "Phys"}, {"ЭБУ", "ECU"}}, .conv = Conv::OptionBit, .bit = 5, .columns = 2,
-                     .after = [this] {
+    Place(mg, b.Add("rgLockTypeLevel", miscBox), r++);
+    Place(mg, b.Add("rgGabarType", miscBox, {.after = [this] {
                          dlg_.Bind().SetShown("rgGabarInvPol", GabarInvPolShown());
                          TidyBoxes();
-                     }},
-                    miscBox),
+                     }}),
           r++);
-    Place(mg, b.Add({.name = "rgGabarInvPol", .kind = Ctl::Radio,
-                     .caption = {"Полярность входа Габариты", "Park.lights level"},
-                     .items = {{"1 (Прямая)", "Straight(1)"}, {"0 (Инверсная)", "Inverse(0)"}}, .conv = Conv::OptionBit,
-                     .bit = 10, .columns = 2},
-                    miscBox),
-          r++);
-    Place(mg, b.Add({.name = "rgAirTemperMeth", .kind = Ctl::Radio,
-                     .caption = {"Алгоритм измерения Т воздуха", "Air temper.measurement algor."},
-                     .items = {{"Обычн.", "Norm"}, {"Динамич.", "Dyn."}}, .field = "AirTemperMeth", .conv = Conv::Values, .values = {0, 1},
-                     .otherItem = 1, .columns = 2},
-                    miscBox),
-          r++);
-    Place(mg, b.Add({.name = "rgAirWaterShow", .kind = Ctl::Radio,
-                     .caption = {"Подпись температуры", "Temperature signature"},
-                     .items = {{"воз", "air"}, {"вод", "wat"}, {"дв.", "eng"}}, .field = "AirWaterShow", .columns = 3,
-                     .after = [this] { dlg_.RenameParameters(); }},
-                    miscBox),
-          r++);
-    Place(mg, b.Add({.name = "rgGasCalcExp", .kind = Ctl::Radio, .caption = {"Расход ГБО", "Gas eq.cons."},
-                     .items = {{"Вар.1", "Var 1"}, {"Вар.2", "Var 2"}}, .conv = Conv::OptionBit, .bit = 17,
-                     .columns = 2},
-                    miscBox),
-          r++);
-    Place(mg, b.Add({.name = "cbGasOil", .kind = Ctl::Check,
-                     .caption = {"Включить режим Газ/Бензин", "Gas/Petrol mode on"}, .conv = Conv::OptionBit, .bit = 8},
-                    miscBox),
-          r++);
-    Place(mg, b.Add({.name = "cbLightsOn", .kind = Ctl::Check,
-                     .caption = {"Включить управление ближним светом", "Low beam conrtrol on"},
-                     .conv = Conv::OptionBit, .bit = 7},
-                    miscBox),
-          r++);
+    Place(mg, b.Add("rgGabarInvPol", miscBox), r++);
+    Place(mg, b.Add("rgAirTemperMeth", miscBox), r++);
+    Place(mg, b.Add("rgAirWaterShow", miscBox, {.after = [this] { dlg_.RenameParameters(); }}), r++);
+    Place(mg, b.Add("rgGasCalcExp", miscBox), r++);
+    Place(mg, b.Add("cbGasOil", miscBox), r++);
+    Place(mg, b.Add("cbLightsOn", miscBox), r++);
     col3->addWidget(miscBox);
     col3->addStretch(1);
     cols->addLayout(col3, 1);
@@ -269,35 +174,17 @@ void SourcesPages::BuildCorrections(QWidget* page) {
     auto* g = new QGridLayout(box);
     g->setHorizontalSpacing(kLabelGap);
     int r = 0;
-    auto corr = [&](const char* name, BiText caption, const char* field) {
-        Place(g, b.Add({.name = name, .kind = Ctl::Spin, .caption = caption, .field = field, .conv = Conv::CorrFactor,
-                        .min = -99.0, .max = 999.9, .step = 0.1, .decimals = 1},
-                       box),
-              r++);
+    auto corr = [&](const char* name) {
+        Place(g, b.Add(name, box), r++);
     };
-    corr("seVelocityCorr", {"Скорость, %", "Speeed, %"}, "VelocityCorr");
-    corr("seExpenseCorr", {"Расхода бензина, %", "Petrol expense, %"}, "ExpenseCorr");
-    corr("seGazExpenseCorr", {"Расход газа, %", "Gas expense, %"}, "GazExpenseCorr");
-    Place(g, b.Add({.name = "seAirTemperCorr", .kind = Ctl::Spin, .caption = {"Температура воздуха, С", "Air temper., C"},
-                    .field = "AirTemperCorr", .min = -20, .max = 20},
-                   box),
-          r++);
-    Place(g, b.Add({.name = "seAccCorr", .kind = Ctl::Spin, .caption = {"Напряжение АКБ, В", "Battery voltage, V"},
-                    .field = "AccCorr", .factor = 10, .min = -0.7, .max = 0.7, .step = 0.1, .decimals = 1},
-                   box),
-          r++);
-    Place(g, b.Add({.name = "seTimeCorr", .kind = Ctl::Spin, .caption = {"Время (секунд в сутки)", "Tume (sec. per day)"},
-                    .field = "TimeCorr", .min = -30, .max = 30},
-                   box),
-          r++);
-    Place(g, b.Add({.name = "seAllPathStart", .kind = Ctl::Spin, .caption = {"Начальный пробег, км", "initial mileage, km"},
-                    .field = "AllPathStart", .min = 0, .max = 999999},
-                   box),
-          r++);
-    Place(g, b.Add({.name = "seAllTimeStart", .kind = Ctl::Spin, .caption = {"Начальное вр. раб, час", "Initial time, h"},
-                    .field = "AllTimeStart", .min = 0, .max = 99999},
-                   box),
-          r++);
+    corr("seVelocityCorr");
+    corr("seExpenseCorr");
+    corr("seGazExpenseCorr");
+    Place(g, b.Add("seAirTemperCorr", box), r++);
+    Place(g, b.Add("seAccCorr", box), r++);
+    Place(g, b.Add("seTimeCorr", box), r++);
+    Place(g, b.Add("seAllPathStart", box), r++);
+    Place(g, b.Add("seAllTimeStart", box), r++);
     cols->addWidget(box, 0, Qt::AlignTop);
 
     auto* inj = new QGroupBox(page);
@@ -305,20 +192,9 @@ void SourcesPages::BuildCorrections(QWidget* page) {
     inj->setObjectName("gbInjector");
     auto* ig = new QGridLayout(inj);
     ig->setHorizontalSpacing(kLabelGap);
-    Place(ig, b.Add({.name = "rgForsPosFlag", .kind = Ctl::Radio, .caption = {"Полярность форсунки", "Polarity"},
-                     .items = {{"+", ""}, {"-", ""}}, .field = "ForsPosFlag", .columns = 2},
-                    inj),
-          0);
-    Place(ig, b.Add({.name = "rgForsCoef", .kind = Ctl::Radio, .caption = {"Тахометр", "Tachometer"},
-                     .items = {{"1", ""}, {"2", ""}, {"4", ""}}, .field = "ForsCoef", .conv = Conv::Values,
-                     .values = {1, 2, 4}, .otherItem = 2, .columns = 3},
-                    inj),
-          1);
-    Place(ig, b.Add({.name = "seForsCoefCarb", .kind = Ctl::Spin, .caption = {"Имп. на оборот", "Pulses by rev."},
-                     .field = "ForsCoefCarb", .factor = 2, .min = 0.5, .max = 12.0, .step = 0.5, .decimals = 1,
-                     .spinOnly = true},
-                    inj),
-          2);
+    Place(ig, b.Add("rgForsPosFlag", inj), 0);
+    Place(ig, b.Add("rgForsCoef", inj), 1);
+    Place(ig, b.Add("seForsCoefCarb", inj), 2);
     cols->addWidget(inj, 0, Qt::AlignTop);
     cols->addStretch(1);
 }

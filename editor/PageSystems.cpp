@@ -88,20 +88,10 @@ const KnownSystem kLateCanSystems[] = {
 };
 
 // The NMEA output values, by their bit of NMEAConvMask.
-const char* const kNmeaChecks[12][2] = {
-    {"cbcpnQErrors", "Неисправности"},
-    {"cbcpnRevolutions", "Обороты"},
-    {"cbcpnVelocity", "Скорость"},
-    {"cbcpnMomentaryExpenseH", "Расход топлива"},
-    {"cbcpnTemperLiq", "ТОЖ"},
-    {"cbcpnAccVoltage", "Напряжение бортсети"},
-    {"cbcpnPressOilEngine", "Давление масла двигателя"},
-    {"cbcpnTemperOilEng", "Температура масла двигателя"},
-    {"cbcpnEngCalcLoad", "Нагрузка на двигатель"},
-    {"cbcpnAKPPMode", "Режим КПП"},
-    {"cbcpnOil", "Остаток топлива"},
-    {"cbcpnTrim", "Трим"},
-};
+constexpr const char* kNmeaChecks[12] = {"cbcpnQErrors",     "cbcpnRevolutions",   "cbcpnVelocity",
+                                         "cbcpnMomentaryExpenseH", "cbcpnTemperLiq", "cbcpnAccVoltage",
+                                         "cbcpnPressOilEngine", "cbcpnTemperOilEng", "cbcpnEngCalcLoad",
+                                         "cbcpnAKPPMode",    "cbcpnOil",           "cbcpnTrim"};
 
 constexpr const char* kCutterControls[] = {"rgCutterWorkMode", "rgTemper0Name", "rgTemper1Name", "rgControl0Name",
                                            "rgControl1Name"};
@@ -248,16 +238,10 @@ void SystemsPages::BuildBlocks(QWidget* page) {
     auto* lay = static_cast<QBoxLayout*>(page->layout());
     auto* top = new QHBoxLayout;
     lay->addLayout(top);
-    top->addWidget(b.Add({.name = "rgBlocksShow", .kind = Ctl::Radio, .caption = {"Показывать", "Show"},
-                          .items = {{"Все", "All"}, {"Протокол", "Protocol"}}, .conv = Conv::None, .columns = 2,
-                          .onWrite = [this](int item) { BlocksShowClicked(item); }},
-                         page)
+    top->addWidget(b.Add("rgBlocksShow", page, {.onWrite = [this](int item) { BlocksShowClicked(item); }})
                        .widget,
                    0, Qt::AlignTop);
-    top->addWidget(b.Add({.name = "rgBlocksShowList", .kind = Ctl::Radio, .caption = {"Показывать", "Show"},
-                          .items = {{"Списком", "List"}, {"По типам", "By types"}}, .conv = Conv::None, .columns = 2,
-                          .onWrite = [this](int item) { BlocksShowListClicked(item); }},
-                         page)
+    top->addWidget(b.Add("rgBlocksShowList", page, {.onWrite = [this](int item) { BlocksShowListClicked(item); }})
                        .widget,
                    0, Qt::AlignTop);
     auto* hint = new QLabel(page);
@@ -378,13 +362,10 @@ void SystemsPages::BuildUniMeas(QWidget* page) {
     col->setContentsMargins(0, 0, 0, 0);
     auto* top = new QGridLayout;
     col->addLayout(top);
-    top->addWidget(b.Add({.name = "cbUseUniMeas", .kind = Ctl::Check, .caption = {"Использовать", "Use"},
-                          .field = "UseUniMeas"},
-                         own)
+    top->addWidget(b.Add("cbUseUniMeas", own)
                        .widget,
                    0, 0, 1, 2);
-    Bound& name = b.Add({.name = "eUniMeasStr", .kind = Ctl::Text, .caption = {"Название", "Name"}, .field = "UniMeasStr"},
-                        own);
+    Bound& name = b.Add("eUniMeasStr", own);
     name.label->setObjectName("lUniMeasStr");
     auto* edit = static_cast<QLineEdit*>(name.widget.data());
     edit->setValidator(new SingleByteValidator(edit));
@@ -400,13 +381,9 @@ void SystemsPages::BuildUniMeas(QWidget* page) {
     calibration_ = new CalibrationArea(box);
     boxLay->addWidget(calibration_);
     for (int i = 0; i < 2; ++i) {
-        calibration_->dat[i] = b.Add({.name = kDatControls[i], .kind = Ctl::Spin,
-                                      .field = i == 0 ? "UniMeasDat0" : "UniMeasDat1", .min = -180, .max = 2500},
-                                     calibration_)
+        calibration_->dat[i] = b.Add(kDatControls[i], calibration_)
                                    .widget;
-        calibration_->adc[i] = b.Add({.name = kAdcControls[i], .kind = Ctl::Spin, .conv = Conv::None, .min = 0,
-                                      .max = 1023, .onWrite = [this, i](int v) { AdcLeft(i, v); }},
-                                     calibration_)
+        calibration_->adc[i] = b.Add(kAdcControls[i], calibration_, {.onWrite = [this, i](int v) { AdcLeft(i, v); }})
                                    .widget;
     }
     calibration_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -455,29 +432,19 @@ void SystemsPages::BuildCutter(QWidget* page) {
     auto* g = new QGridLayout(own);
     g->setContentsMargins(0, 0, 0, 0);
     g->setVerticalSpacing(6);
-    const std::vector<BiText> temperNames = {{"Воздух", ""}, {"Вода", ""},     {"Каюта", ""},
-                                             {"Рубка", ""},  {"МашинОтд", ""}, {"АКБ", ""}};
-    const std::vector<BiText> relayNames = {{"ВыклМассы", ""}, {"Ход.Огни", ""}, {"Отопление", ""},
-                                            {"Вентиляц", ""},  {"Кондиц", ""},   {"ТрюмПомпа", ""},
-                                            {"Насос", ""},     {"Борт.Сеть", ""}, {"Автопилот", ""}};
-    // Written when the group is left, not when clicked. "Tемпер" begins with a Latin T.
-    auto group = [&](const char* name, const char* caption, std::vector<BiText> items, const char* field, int row,
-                     int col) {
-        QWidget* w = b.Add({.name = name, .kind = Ctl::Radio, .caption = {caption, ""}, .items = std::move(items),
-                            .field = field, .writeOnLeave = true, .columns = 3},
-                           own)
-                         .widget;
+    // Written when the group is left, not when clicked.
+    auto group = [&](const char* name, int row, int col) {
+        QWidget* w = b.Add(name, own).widget;
         // Equal thirds, so that the items of all groups stand in the same columns.
         if (auto* grid = qobject_cast<QGridLayout*>(w->layout()))
             for (int c = 0; c < 3; ++c) grid->setColumnStretch(c, 1);
         g->addWidget(w, row, col);
     };
-    group("rgCutterWorkMode", "Реж.работы", {{"Нет", ""}, {"KR-88:Ведущ", ""}, {"KR-88:Ведом", ""}}, "CutterWorkMode",
-          0, 0);
-    group("rgTemper0Name", "Tемпер 1 название", temperNames, "Temper0Name", 1, 0);
-    group("rgTemper1Name", "Tемпер 2 название", temperNames, "Temper1Name", 2, 0);
-    group("rgControl0Name", "Реле 1 название", relayNames, "Control0Name", 3, 0);
-    group("rgControl1Name", "Реле 2 название", relayNames, "Control1Name", 4, 0);
+    group("rgCutterWorkMode", 0, 0);
+    group("rgTemper0Name", 1, 0);
+    group("rgTemper1Name", 2, 0);
+    group("rgControl0Name", 3, 0);
+    group("rgControl1Name", 4, 0);
     g->setRowStretch(5, 1);
     PlaceBeside(page, own);
 }
@@ -490,14 +457,10 @@ void SystemsPages::BuildNmea(QWidget* page) {
     auto* top = new QHBoxLayout;
     lay->addLayout(top);
     // The page's texts are Russian in both languages.
-    top->addWidget(b.Add({.name = "cbNMEAConv", .kind = Ctl::Check, .caption = {"Использовать", ""},
-                          .conv = Conv::OptionBit, .bit = 13},
-                         page)
+    top->addWidget(b.Add("cbNMEAConv", page)
                        .widget);
     top->addSpacing(24);
-    top->addWidget(b.Add({.name = "rgNMEAConvAd", .kind = Ctl::Radio, .caption = {"Адрес выдачи", ""},
-                          .items = {{"1", ""}, {"2", ""}, {"3", ""}}, .field = "NMEAConvAd", .columns = 3},
-                         page)
+    top->addWidget(b.Add("rgNMEAConvAd", page)
                        .widget);
     top->addStretch(1);
     auto* box = new QGroupBox(page);
@@ -506,9 +469,7 @@ void SystemsPages::BuildNmea(QWidget* page) {
     auto* g = new QGridLayout(box);
     g->setHorizontalSpacing(24);
     for (int bit = 0; bit < 12; ++bit)
-        g->addWidget(b.Add({.name = kNmeaChecks[bit][0], .kind = Ctl::Check, .caption = {kNmeaChecks[bit][1], ""},
-                            .field = "NMEAConvMask", .conv = Conv::MaskBit, .bit = bit},
-                           box)
+        g->addWidget(b.Add(kNmeaChecks[bit], box)
                          .widget,
                      bit % 6, bit / 6);
     auto* row = new QHBoxLayout;
@@ -613,7 +574,7 @@ void SystemsPages::Load(LoadGroup g) {
     case LoadGroup::NmeaConverter:
         b.Load("cbNMEAConv");
         b.Load("rgNMEAConvAd");
-        for (const auto& c : kNmeaChecks) b.Load(c[0]);
+        for (const char* c : kNmeaChecks) b.Load(c);
         break;
     default:
         break;

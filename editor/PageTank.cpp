@@ -137,12 +137,11 @@ void TankPages::BuildTank(QWidget* page) {
     auto* left = new QVBoxLayout;
     cols->addLayout(left);
 
-    // The litres maxima follow TankContFull when the page is filled.
-    auto litres = [&](const char* name, const char* field, int element, QWidget* parent) -> QWidget* {
-        return b.Add({.name = name, .kind = Ctl::Spin, .field = field, .element = element, .max = 2040}, parent).widget;
-    };
-    auto sensor = [&](const char* name, const char* field, int element, QWidget* parent) -> QWidget* {
-        return b.Add({.name = name, .kind = Ctl::Spin, .field = field, .element = element, .max = 2000}, parent).widget;
+    // The litres maxima follow TankContFull when the page is filled. The points have no captions of their own: the column heading names them.
+    auto point = [&](const char* name, QWidget* parent) -> QWidget* {
+        Bound& p = b.Add(name, parent);
+        p.label->hide();
+        return p.widget;
     };
 
     // Two-point line.
@@ -154,14 +153,12 @@ void TankPages::BuildTank(QWidget* page) {
     g2->addWidget(head2_, 0, 0, 1, 3);
     const char* lit2[] = {"seLit6L", "seLit43L"};
     const char* oil2[] = {"seOil6L", "seOil43L"};
-    const char* litF2[] = {"Lit6L", "Lit43L"};
-    const char* oilF2[] = {"Oil6L", "Oil43L"};
     for (int k = 0; k < 2; ++k) {
         auto* n = new QLabel(QString::number(k + 1), box2);
         n->setObjectName(QString("lGroupBox3Row%1").arg(k + 1));
         g2->addWidget(n, k + 1, 0);
-        g2->addWidget(litres(lit2[k], litF2[k], 0, box2), k + 1, 1);
-        g2->addWidget(sensor(oil2[k], oilF2[k], 0, box2), k + 1, 2);
+        g2->addWidget(point(lit2[k], box2), k + 1, 1);
+        g2->addWidget(point(oil2[k], box2), k + 1, 2);
     }
     g2->setColumnStretch(3, 1);
     left->addWidget(box2);
@@ -171,9 +168,7 @@ void TankPages::BuildTank(QWidget* page) {
     box7->setObjectName("GroupBox4");
     box7_ = box7;
     auto* g7 = new QGridLayout(box7);
-    Bound& quant = b.Add({.name = "seOilCalibrQuant", .kind = Ctl::Spin, .caption = {"Кол-во точек", "Points qnt"},
-                          .field = "OilCalibrQuant", .max = 7},
-                         box7);
+    Bound& quant = b.Add("seOilCalibrQuant", box7);
     g7->addWidget(quant.label, 0, 0, 1, 2);
     g7->addWidget(quant.widget, 0, 2);
     QObject::connect(static_cast<QSpinBox*>(quant.widget.data()), &QSpinBox::valueChanged, box7,
@@ -184,8 +179,8 @@ void TankPages::BuildTank(QWidget* page) {
         rows7_[k] = new QLabel(QString::number(k + 1), box7);
         rows7_[k]->setObjectName(QString("lGroupBox4Row%1").arg(k + 1));
         g7->addWidget(rows7_[k], k + 2, 0);
-        g7->addWidget(litres(kLit7[k], "OilCalibrLitArr", k, box7), k + 2, 1);
-        g7->addWidget(sensor(kRes7[k], "OilCalibrResArr", k, box7), k + 2, 2);
+        g7->addWidget(point(kLit7[k], box7), k + 2, 1);
+        g7->addWidget(point(kRes7[k], box7), k + 2, 2);
     }
     g7->setColumnStretch(3, 1);
     g7->setRowStretch(9, 1);
@@ -197,15 +192,10 @@ void TankPages::BuildTank(QWidget* page) {
     tare->setObjectName("GroupBox5");
     boxTare_ = tare;
     auto* gt = new QGridLayout(tare);
-    Bound& leng = b.Add({.name = "seTarirLeng", .kind = Ctl::Spin,
-                         .caption = {"Количество точек тарировки", "Tare points qnt"}, .field = "TarirLeng",
-                         .max = kTareMax, .spinOnly = true, .after = [this] { TarirLengChanged(); }},
-                        tare);
+    Bound& leng = b.Add("seTarirLeng", tare, {.after = [this] { TarirLengChanged(); }});
     gt->addWidget(leng.label, 0, 0);
     gt->addWidget(leng.widget, 0, 1);
-    gt->addWidget(b.Add({.name = "cbTarirFlagFinish", .kind = Ctl::Check,
-                         .caption = {"Тарировка проведена", "Tare finished"}, .field = "TarirFlagFinish"},
-                        tare)
+    gt->addWidget(b.Add("cbTarirFlagFinish", tare)
                       .widget,
                   1, 0, 1, 2);
     grid_ = new QTableWidget(1, 3, tare);
@@ -235,11 +225,7 @@ void TankPages::BuildTank(QWidget* page) {
         if (old && old != grid_ && Inside(old, grid_) && !Inside(now, grid_)) left_();
     });
     gt->addWidget(grid_, 2, 0, 1, 2);
-    Bound& incline = b.Add({.name = "rgTarirIncline", .kind = Ctl::Radio,
-                            .caption = {"Наклон ДУТ (справочно)", "FLS slope"},
-                            .items = {{"Обратный", "Rev"}, {"Прямой", "Dir"}, {"Авто", "Auto"}},
-                            .field = "TarirIncline", .columns = 3},
-                           tare);
+    Bound& incline = b.Add("rgTarirIncline", tare);
     incline.widget->setEnabled(false);  // the MK reports it
     gt->addWidget(incline.widget, 3, 0, 1, 2);
     gt->setRowStretch(2, 1);

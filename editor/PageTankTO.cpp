@@ -74,10 +74,8 @@ void TankPages::BuildMaintenance(QWidget* page) {
 
     int row = 1;
     // A counter row: caption label (or the item's name edit) | counter | switch.
-    auto counter = [&](const char* spin, const char* field, const char* label, BiText caption, int decimals) {
-        Bound& s = b.Add({.name = spin, .kind = Ctl::Spin, .caption = caption, .field = field, .max = 99,
-                          .decimals = decimals},
-                         box);
+    auto counter = [&](const char* spin, const char* label) {
+        Bound& s = b.Add(spin, box);
         if (label) {
             s.label->setObjectName(label);
             g->addWidget(s.label, row, 0);
@@ -86,15 +84,11 @@ void TankPages::BuildMaintenance(QWidget* page) {
         }
         g->addWidget(s.widget, row, 1);
     };
-    auto flag = [&](const char* name, int bit) {
-        Bound& c = b.Add({.name = name, .kind = Ctl::Check, .field = "TOFlags", .conv = Conv::MaskBit, .bit = bit,
-                          .writeOnLeave = true,
-                          .after =
-                              [this] {
+    auto flag = [&](const char* name) {
+        Bound& c = b.Add(name, box, {.after = [this] {
                                   TMK& mk = dlg_.Model();
                                   mk.Set("TOFlags", mk.Get("TOFlags") & 0x0FFF);
-                              }},
-                         box);
+                              }});
         g->addWidget(c.widget, row, 2);
         ++row;
     };
@@ -133,37 +127,34 @@ void TankPages::BuildMaintenance(QWidget* page) {
         g->addWidget(de, row, 1);
     };
 
-    const BiText& airCaption = Has(Cap::NoKmServiceCounters) ? kServiceCaption : kAirFilterCaption;
-    counter("seAirFiltCntK", "AirFiltCntK", "lAirFiltCntK", airCaption, 3);
-    flag("cbAirFiltCntK", 0);
-    counter("seKPPOilCntK", "KPPOilCntK", "lKPPOilCntK", {"Замена мас.КПП", "Gearbox oil ch"}, 0);
-    flag("cbKPPOilCntK", 1);
+    counter("seAirFiltCntK", "lAirFiltCntK");
+    flag("cbAirFiltCntK");
+    counter("seKPPOilCntK", "lKPPOilCntK");
+    flag("cbKPPOilCntK");
     name(0);
-    counter("seForsTOCntK", "ForsTOCntK", nullptr, {}, 0);
-    flag("cbForsTOCntK", 2);
+    counter("seForsTOCntK", nullptr);
+    flag("cbForsTOCntK");
     name(1);
-    counter("seGRMStrapCntK", "GRMStrapCntK", nullptr, {}, 0);
-    flag("cbGRMStrapCntK", 3);
-    counter("seCoolLiqCntK", "CoolLiqCntK", "lCoolLiqCntK", {"Замена охл.жидк.", "Coolant repl."}, 0);
-    flag("cbCoolLiqCntK", 4);
-    counter("seEngOilCntK", "EngOilCntK", "lEngOilCntK", {"Замена масла дв.", "Eng.oil change"}, 0);
-    flag("cbEngOilCntK", 5);
+    counter("seGRMStrapCntK", nullptr);
+    flag("cbGRMStrapCntK");
+    counter("seCoolLiqCntK", "lCoolLiqCntK");
+    flag("cbCoolLiqCntK");
+    counter("seEngOilCntK", "lEngOilCntK");
+    flag("cbEngOilCntK");
     name(2);
-    counter("seCandleCntK", "CandleCntK", nullptr, {}, 0);
-    flag("cbCandleCntK", 6);
+    counter("seCandleCntK", nullptr);
+    flag("cbCandleCntK");
     date(0, "lTO");
-    flag("cbTO", 7);
+    flag("cbTO");
     date(1, "lOSAGO");
-    flag("cbOSAGO", 8);
+    flag("cbOSAGO");
     {
-        Bound& s = b.Add({.name = "seMotoHourLim", .kind = Ctl::Spin, .caption = {"Моточасы", "Eng.hours"},
-                          .field = "MotoHourLim", .max = 3000},
-                         box);
+        Bound& s = b.Add("seMotoHourLim", box);
         s.label->setObjectName("lMotoHourLim");
         g->addWidget(s.label, row, 0);
         g->addWidget(s.widget, row, 1);
     }
-    flag("cbMotoHour", 9);
+    flag("cbMotoHour");
     g->setColumnStretch(3, 1);
     // The header's columns stay over theirs when rows are hidden.
     g->setColumnMinimumWidth(0, names_[0]->sizeHint().width());
@@ -189,8 +180,8 @@ void TankPages::BuildMaintenance(QWidget* page) {
 void TankPages::RelabelMaintenance() {
     toHead_->setText(T("Осталось до...                 тыс.км        использ.",
                        "Stay until...                th.km           use"));
-    dateLabels_[0]->setText(T("Дата след.ТО", "TS date"));
-    dateLabels_[1]->setText(T("Дата опл.ОСАГО", "Insurance"));
+    for (int i = 0; i < 2; ++i)
+        dateLabels_[i]->setText(QString::fromUtf8(std::string(FindControl(kDateEdits[i])->caption.get(EnglishVersion))));
     // The calendar's month and day names follow the program's language, not the system's.
     const QLocale locale(EnglishVersion ? QLocale::English : QLocale::Russian);
     for (QDateEdit* de : dates_) {

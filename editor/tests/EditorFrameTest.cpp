@@ -139,25 +139,30 @@ private slots:
         QCOMPARE(mk->Get("Protocol"), 300);
     }
 
-    void leavingAnEditWritesItOnce() {
+    void leavingWritesOnlyWhatTheUserEdited() {
         auto mk = ModelFor(1, 1);
         TMK_SetParamsDlg dlg(*mk);
-        int spinWrites = 0, textWrites = 0;
-        QWidget* page = dlg.Page("tsServiceInfo");
-        Bound& spin = dlg.Bind().Add({.name = "seProbe", .kind = Ctl::Spin, .conv = Conv::None, .min = 0, .max = 9,
-                                      .onWrite = [&](int) { ++spinWrites; }},
-                                     page);
-        Bound& text = dlg.Bind().Add({.name = "eProbe", .kind = Ctl::Text, .field = "UniMeasStr",
-                                      .after = [&] { ++textWrites; }},
-                                     page);
-        static_cast<QSpinBox*>(spin.widget.data())->setValue(3);
-        Leave(spin.widget);
-        QCOMPARE(spinWrites, 1);
-        static_cast<QLineEdit*>(text.widget.data())->setText("x");
-        Leave(text.widget);
-        QCOMPARE(textWrites, 1);
-        QTest::keyClick(text.widget, Qt::Key_Return);
-        QCOMPARE(textWrites, 2);
+        dlg.LoadControls();
+        auto* spin = W<QDoubleSpinBox>(dlg, "seK100Manual");
+        auto* text = W<QLineEdit>(dlg, "eUniMeasStr");
+        // Passing through: what the model holds meanwhile stays.
+        mk->Set("K100Manual", 321);
+        mk->SetText("UniMeasStr", "abc");
+        Leave(spin);
+        Leave(text);
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(mk->Get("K100Manual"), 321);
+        QCOMPARE(QString::fromStdString(mk->GetText("UniMeasStr")), QString("abc"));
+        // Typed and left: written once; leaving again without a change writes nothing.
+        EnterSpin(dlg, "seK100Manual", 12.5);
+        QCOMPARE(mk->Get("K100Manual"), 125);
+        mk->Set("K100Manual", 321);
+        Leave(spin);
+        QCOMPARE(mk->Get("K100Manual"), 321);
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(text, "x");
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(QString::fromStdString(mk->GetText("UniMeasStr")), QString("x"));
     }
 
     void findControlByNameSearchesContainersOnly() {

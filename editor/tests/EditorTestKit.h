@@ -21,6 +21,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cmath>
 
 #include <functional>
 #include <initializer_list>
@@ -153,12 +157,31 @@ inline void Leave(QWidget* w) {
     QApplication::sendEvent(w, &out);
 }
 
-// Sets a spin edit, whole or decimal, and leaves it.
+// Enters a value into a spin edit as the user does: typed, or by the arrow keys where typing is
+// not accepted or the value lies beyond the range (the arrows stop at its ends).
+inline void KeySpin(QAbstractSpinBox* s, double v) {
+    auto* ds = qobject_cast<QDoubleSpinBox*>(s);
+    auto* is = qobject_cast<QSpinBox*>(s);
+    if (!ds && !is) qFatal("not a spin edit");
+    const double now = ds ? ds->value() : is->value();
+    const double step = ds ? ds->singleStep() : is->singleStep();
+    const double min = ds ? ds->minimum() : is->minimum();
+    const double max = ds ? ds->maximum() : is->maximum();
+    auto* le = s->findChild<QLineEdit*>();
+    if ((le && le->isReadOnly()) || v < min || v > max) {
+        const int steps = static_cast<int>(std::ceil(std::abs(v - now) / step - 1e-9));
+        for (int i = 0; i < steps; ++i) QTest::keyClick(s, v > now ? Qt::Key_Up : Qt::Key_Down);
+    } else {
+        QTest::keyClick(s, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(s, ds ? s->locale().toString(v, 'f', ds->decimals()) : QString::number(static_cast<int>(v)));
+    }
+}
+
+// The same, by name, and leaves the edit.
 inline void EnterSpin(QWidget& dlg, const char* name, double v) {
     auto* s = dlg.findChild<QAbstractSpinBox*>(name);
-    if (auto* ds = qobject_cast<QDoubleSpinBox*>(s)) ds->setValue(v);
-    else if (auto* is = qobject_cast<QSpinBox*>(s)) is->setValue(static_cast<int>(v));
-    else qFatal("no spin edit %s", name);
+    if (!s) qFatal("no spin edit %s", name);
+    KeySpin(s, v);
     Leave(s);
 }
 

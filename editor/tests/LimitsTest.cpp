@@ -84,8 +84,7 @@ bool EditSpin(TMK_SetParamsDlg& dlg, const QString& name, double value) {
     ShowPageOf(w);
     w->setFocus(Qt::TabFocusReason);
     if (!w->hasFocus()) return false;
-    if (auto* ds = qobject_cast<QDoubleSpinBox*>(w)) ds->setValue(value);
-    else if (auto* is = qobject_cast<QSpinBox*>(w)) is->setValue(static_cast<int>(value));
+    KeySpin(static_cast<QAbstractSpinBox*>(w), value);
     LeaveTo(dlg);
     return true;
 }
@@ -414,7 +413,7 @@ private slots:
             s->stepBy(1);
             QCOMPARE(s->value(), 122);
             QCOMPARE(dlg.Model().Get("VelocityLimit"), 61);
-            s->setValue(40);
+            KeySpin(s, 40);
             s->stepBy(-1);
             QCOMPARE(s->value(), 40);
         }, false);

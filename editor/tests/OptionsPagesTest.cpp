@@ -79,7 +79,7 @@ private slots:
             QCOMPARE(dlg.Model().Get("TripMinStop"), 7);
             auto* path = W<QDoubleSpinBox>(dlg, "sePricePath");
             QCOMPARE(path->value(), 2.5);
-            path->setValue(12.3);
+            KeySpin(path, 12.3);
             Leave(path);
             QCOMPARE(dlg.Model().Get("PricePath"), 123);
             W<QCheckBox>(dlg, "cbTripJournAuto")->click();

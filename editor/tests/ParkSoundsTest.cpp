@@ -142,7 +142,7 @@ private slots:
             Item(dlg, "rgParkBeepType", 3)->click();
             W<QCheckBox>(dlg, "cbParkUse1")->click();
             EnterSpin(dlg, "seParkFarkopLen", 35);
-            W<QSpinBox>(dlg, "seParkStopLeng1")->setValue(120);
+            KeySpin(W<QSpinBox>(dlg, "seParkStopLeng1"), 120);
             Item(dlg, "rgSayHelloMode", 1)->click();
             EnterSpin(dlg, "seSayParamPeriod", 17);
             W<QCheckBox>(dlg, "cbSoundKeys")->click();

@@ -255,16 +255,16 @@ private slots:
             QVERIFY(dlg.PageShown("tsUniMeas"));
             auto* adc0 = W<QSpinBox>(dlg, "seUniMeasADC0");
             auto* adc1 = W<QSpinBox>(dlg, "seUniMeasADC1");
-            adc1->setValue(512);
+            KeySpin(adc1, 512);
             Leave(adc1);
             QCOMPARE(dlg.Model().Get("UniMeasADC1"), 512);
             QVERIFY(boxes.errors.isEmpty());
-            adc0->setValue(512);
+            KeySpin(adc0, 512);
             Leave(adc0);
             QCOMPARE(boxes.errors, QStringList{U("Значения АЦП Мин и Макс должны различаться.")});
             QCOMPARE(adc0->value(), 0);
             QCOMPARE(dlg.Model().Get("UniMeasADC0"), 0);
-            adc0->setValue(511);
+            KeySpin(adc0, 511);
             Leave(adc0);
             QCOMPARE(dlg.Model().Get("UniMeasADC0"), 511);
             QCOMPARE(boxes.errors.size(), 1);
@@ -279,14 +279,20 @@ private slots:
         MessageBoxes boxes;
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             auto* adc0 = W<QSpinBox>(dlg, "seUniMeasADC0");
+            // Passing through neither writes nor complains.
+            Leave(adc0);
+            QCOMPARE(boxes.errors.size(), 0);
+            // The equal value typed again is refused, once per leaving.
+            KeySpin(adc0, 512);
             Leave(adc0);
             QCOMPARE(boxes.errors.size(), 1);
             QApplication::processEvents();
+            KeySpin(adc0, 512);
             Leave(adc0);
             QCOMPARE(boxes.errors.size(), 2);
             QCOMPARE(dlg.Model().Get("UniMeasADC0"), 512);
             QApplication::processEvents();
-            adc0->setValue(100);
+            KeySpin(adc0, 100);
             Leave(adc0);
             QCOMPARE(boxes.errors.size(), 2);
             QCOMPARE(dlg.Model().Get("UniMeasADC0"), 100);
@@ -313,7 +319,8 @@ private slots:
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             auto* e = W<QLineEdit>(dlg, "eUniMeasStr");
             QCOMPARE(e->text(), U("Датч№2"));
-            e->clear();
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_Backspace);
             Leave(e);
         });
         QCOMPARE(bytes(*mk)[0], uint8_t{0});
@@ -459,7 +466,7 @@ private slots:
             Leave(Item(dlg, "rgCutterWorkMode", 2));
             W<QCheckBox>(dlg, "cbcpnOil")->click();
             auto* dat1 = W<QSpinBox>(dlg, "seUniMeasDat1");
-            dat1->setValue(2500);
+            KeySpin(dat1, 2500);
             Leave(dat1);
         });
         SetField(expected, "CutterWorkMode", 2);

@@ -151,7 +151,7 @@ private slots:
             QVERIFY(boxes.errors.isEmpty());
             // A file that is not there: the error is shown, the page shows the model.
             const auto records = dlg.Model().Records;
-            W<QSpinBox>(dlg, "seOil6L")->setValue(7);
+            KeySpin(W<QSpinBox>(dlg, "seOil6L"), 7);
             files.path = tmp.filePath("missing.trvo");
             W<QPushButton>(dlg, "bOilLoad")->click();
             QCOMPARE(boxes.errors.size(), 1);
@@ -392,9 +392,9 @@ private slots:
             QCOMPARE(W<QTableWidget>(dlg, "sgTarir")->rowCount(), 3);
             QCOMPARE(m.Get("TarirLit", 3), 40);
             QCOMPARE(m.Get("TarirLit", 4), 50);
-            spin->setValue(5);
+            KeySpin(spin, 5);
             QCOMPARE(Cell(dlg, 4, 1), QString("50"));
-            spin->setValue(0);
+            KeySpin(spin, 0);
             QCOMPARE(W<QTableWidget>(dlg, "sgTarir")->rowCount(), 1);
             for (int c = 0; c < 3; ++c) QCOMPARE(Cell(dlg, 0, c), QString());
         });
@@ -424,7 +424,7 @@ private slots:
             QCOMPARE(shownRows(), 3);
             auto* quant = W<QSpinBox>(dlg, "seOilCalibrQuant");
             QCOMPARE(quant->maximum(), 7);
-            quant->setValue(6);
+            KeySpin(quant, 6);
             QCOMPARE(shownRows(), 6);
             QCOMPARE(dlg.Model().Get("OilCalibrQuant"), 3);  // written when left
             Leave(quant);
@@ -634,7 +634,7 @@ private slots:
                 Leave(W<QDateEdit>(dlg, "deTO"));
                 W<QCheckBox>(dlg, "cbTO")->click();
                 Leave(W<QCheckBox>(dlg, "cbTO"));
-                W<QSpinBox>(dlg, "seTarirLeng")->setValue(30);
+                KeySpin(W<QSpinBox>(dlg, "seTarirLeng"), 30);
             },
             false);
         QVERIFY(!ok);
