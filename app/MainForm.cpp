@@ -194,6 +194,7 @@ void TMainForm::BuildControls() {
     Label1_ = CentredLabel(this, "Label1");
     bSetParams_ = StepButton(this, "bSetParams");
     GroupBox4_ = StepGroup(this, "GroupBox4", Label1_, bSetParams_);
+    BuildCompareButtons();
 
     cbEnglishVersion_ = new QCheckBox(this);
     cbEnglishVersion_->setObjectName("cbEnglishVersion");
@@ -316,6 +317,7 @@ void TMainForm::Relabel() {
     GroupBox4_->setTitle(T("Шаг 4", "Step 4"));
     Label1_->setText(T("Запишите настройки в МК", "Write the settings to the device"));
     bSetParams_->setText(T("&Записать настройки в МК", "&Write the settings to the device"));
+    RelabelCompareButtons();
     // "СОМ" in the Russian text is written with Cyrillic letters.
     bRS232_->setText(T("Выбрать СОМ-порт &вручную", "Select the &COM port manually"));
     cbEnglishVersion_->setText("English &language");
@@ -370,7 +372,7 @@ void TMainForm::SetImageCommands(bool enabled) {
 
 // While an exchange runs, everything that starts an exchange or touches the model waits.
 void TMainForm::UpdateCommandStates() {
-    for (QPushButton* b : {bEditParams_, bViewJournals_, bViewOsc_, bSaveParams_, bSetParams_})
+    for (QPushButton* b : {bEditParams_, bViewJournals_, bViewOsc_, bSaveParams_, bSetParams_, bCompareFile_, bCompareMK_})
         b->setEnabled(imageCommands_ && !busy_);
     bGetParams_->setEnabled(!busy_);
     bLoadParams_->setEnabled(!busy_);

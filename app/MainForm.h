@@ -61,6 +61,8 @@ public slots:
     void bSaveParamsClick();
     void bSetParamsClick();
     void cbEnglishVersionClick();
+    void bCompareFileClick();
+    void bCompareMKClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -90,6 +92,8 @@ private:
     // short report of the last read, load, save or write.
     void RefreshStatus();
     void Confirm(std::function<QString()> confirmation);
+    void BuildCompareButtons();  // MainFormCompare.cpp
+    void RelabelCompareButtons();
 
     QString iniPath_;
     std::unique_ptr<TMK> mk_;
@@ -116,6 +120,7 @@ private:
     QCheckBox *cbAuto_, *cbEnglishVersion_;
     QPushButton *bRS232_, *bGetParams_, *bLoadParams_, *bEditParams_, *bViewJournals_, *bViewOsc_,
         *bSaveParams_, *bSetParams_;
+    QPushButton *bCompareFile_ = nullptr, *bCompareMK_ = nullptr;
     QGroupBox *GroupBox1_, *GroupBox2_, *GroupBox3_, *GroupBox4_, *GroupBox5_, *GroupBox6_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/MainLink.h"
 
 #include "gui/Messages.h"
+#include "app/ChangesView.h"
 #include "app/PortDialog.h"
 #include "app/ProgressForm.h"
 #include "exchange/SequenceUi.h"
@@ -104,6 +105,15 @@ public:
     void ShowError(const std::string& text) override { gui::ShowError(WithPortReason(U(text))); }
     void ShowInfo(const std::string& text) override { gui::ShowInfo(U(text)); }
     bool AskYesNo(const std::string& text) override { return gui::AskYesNo(U(text)); }
+    // The review of the changes, with the progress window out of its way.
+    bool ConfirmWrite(const std::vector<uint8_t>& onDevice, const std::vector<uint8_t>& toWrite) override {
+        if (!review) return true;
+        if (form_) form_->hide();
+        const bool write = ReviewChanges(owner_, ListChanges(onDevice, toWrite, EditorTexts()));
+        if (form_) form_->show();
+        return write;
+    }
+    bool review = false;
 
 private:
     QString WithPortReason(const QString& text) const {
@@ -251,6 +261,7 @@ SequenceOutcome MainLink::WriteSettings(QWidget* owner, TMK& mk, bool autoSearch
     {
         platform::QtIniStore ini(iniPath);
         options.verify = ini.ReadBool("Common", "VerifyWrite", true);
+        ui.review = ini.ReadBool("Common", "ReviewWrite", true);
     }
     return mk::WriteSettings(d_->link, mk, ui, [&] { return d_->FindDevice(autoSearch); }, options);
 }

@@ -1,5 +1,6 @@
 // The main window as people live with it: the status line and the title, the usual keys,
 // recent files, dropped files, the file given at start and the folders of the file dialogs.
+#include "app/ChangesView.h"
 #include "app/MainForm.h"
 #include "app/tests/AppTestKit.h"
 #include "editor/SetParamsDlg.h"
@@ -137,7 +138,11 @@ private slots:
         QVERIFY(Status(*w).contains("port " + sim.link));
         w->Model().Set("VelocityLimit", 67);
         w->Model().StoreBlock(6);
+        SetChangesViewTestHook([](TChangesView& v) {
+            QTimer::singleShot(0, &v, [&v] { v.findChild<QPushButton*>("bWrite")->click(); });
+        });
         Key(*w, Qt::Key_F9);
+        SetChangesViewTestHook(nullptr);
         QCOMPARE(boxes.Count(MessageKind::Error), 0);
         QVERIFY2(Confirmation(*w).startsWith("Wrote the settings to "), qPrintable(Confirmation(*w)));
         // Ctrl+W is no write key.

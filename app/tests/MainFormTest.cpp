@@ -1,5 +1,6 @@
 // The main window driven by object names: command states, the unsaved-changes questions, the
 // language switch, the application settings file, and a whole round with the simulated MK.
+#include "app/ChangesView.h"
 #include "app/MainForm.h"
 #include "app/tests/AppTestKit.h"
 #include "gui/Messages.h"
@@ -283,7 +284,11 @@ private slots:
         // Change one setting, then write it back.
         w.Model().Set("VelocityLimit", 66);
         w.Model().StoreBlock(6);
+        SetChangesViewTestHook([](TChangesView& v) {
+            QTimer::singleShot(0, &v, [&v] { v.findChild<QPushButton*>("bWrite")->click(); });
+        });
         Button(w, "bSetParams")->click();
+        SetChangesViewTestHook(nullptr);
         QCOMPARE(boxes.Count(MessageKind::Error), 0);
         QCOMPARE(boxes.Count(MessageKind::Info), 1);
         w.close();

@@ -1,0 +1,135 @@
+#include "app/ChangesView.h"
+
+#include "gui/TestHook.h"
+#include "gui/Texts.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace mk::gui {
+
+namespace {
+QString U(const std::string& s) { return QString::fromUtf8(s); }
+} // namespace
+
+TChangesView::TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, Mode mode, const Texts& texts)
+    : QDialog(parent) {
+    setObjectName("ChangesView");
+    setWindowTitle(texts.title);
+    setSizeGripEnabled(true);
+
+    summary_ = new QLabel(this);
+    summary_->setObjectName("lSummary");
+    summary_->setWordWrap(true);
+    QString summary = texts.note.isEmpty() ? QString() : texts.note + "\n";
+    if (rows.empty()) {
+        summary += mode == Mode::Review ? U(NothingDiffers()) + " " + T("Записать всё равно?", "Write all the same?")
+                                        : T("Настройки не различаются.", "The settings do not differ.");
+    } else {
+        summary += mode == Mode::Review ? T("Отличаются от того, что хранит МК:", "Differing from what the MK holds:")
+                                        : T("Различающиеся настройки:", "Settings that differ:");
+    }
+    summary_->setText(summary);
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName("tvChanges");
+    list_->setColumnCount(4);
+    list_->setHeaderLabels({T("Настройка", "Setting"), T("Поле", "Field"), texts.before, texts.after});
+    list_->setRootIsDecorated(true);
+    list_->setUniformRowHeights(true);
+    list_->setAlternatingRowColors(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 4; ++c) list_->header()->setSectionResizeMode(c, QHeaderView::Interactive);
+    Fill(rows, texts.missingHeading);
+    list_->setVisible(!rows.empty());
+
+    auto* buttons = new QDialogButtonBox(this);
+    if (mode == Mode::Review) {
+        auto* write = buttons->addButton(T("Записать", "Write"), QDialogButtonBox::AcceptRole);
+        write->setObjectName("bWrite");
+        auto* cancel = buttons->addButton(T("Отмена", "Cancel"), QDialogButtonBox::RejectRole);
+        cancel->setObjectName("bCancel");
+        // With nothing to write, Enter must not write by accident.
+        (rows.empty() ? cancel : write)->setDefault(true);
+        (rows.empty() ? write : cancel)->setAutoDefault(false);
+    } else {
+        auto* close = buttons->addButton(T("Закрыть", "Close"), QDialogButtonBox::RejectRole);
+        close->setObjectName("bClose");
+        close->setDefault(true);
+    }
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(summary_);
+    lay->addWidget(list_, 1);
+    lay->addWidget(buttons);
+}
+
+void TChangesView::Fill(const std::vector<ChangeRow>& rows, const QString& missingHeading) {
+    QTreeWidgetItem* group = nullptr;
+    std::string heading;
+    for (const ChangeRow& r : rows) {
+        std::string h = GroupHeading(r);
+        if (r.kind == ChangeKind::NotWritten && !missingHeading.isEmpty()) h = missingHeading.toStdString();
+        if (!group || h != heading) {
+            heading = h;
+            group = new QTreeWidgetItem(list_, QStringList{U(h)});
+            group->setFirstColumnSpanned(true);
+            QFont f = group->font(0);
+            f.setBold(true);
+            group->setFont(0, f);
+            group->setFlags(Qt::ItemIsEnabled);
+            group->setExpanded(true);
+        }
+        QString caption = U(r.caption);
+        if (r.kind == ChangeKind::NotWritten && !r.page.empty()) caption = U(r.page) + " / " + caption;
+        auto* item = new QTreeWidgetItem(group, QStringList{caption, U(r.field), U(r.before), U(r.after)});
+        item->setData(1, Qt::UserRole, U(r.field));
+        item->setToolTip(0, caption);
+        item->setToolTip(2, U(r.before));
+        item->setToolTip(3, U(r.after));
+    }
+    list_->expandAll();
+}
+
+void TChangesView::FitToScreen() {
+    QSize want(860, 520);
+    for (int c = 1; c < 4; ++c) list_->resizeColumnToContents(c);
+    for (int c = 1; c < 4; ++c) list_->setColumnWidth(c, std::min(list_->columnWidth(c) + 12, 220));
+    if (QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        want = want.boundedTo(QSize(avail.width() * 95 / 100, avail.height() * 90 / 100));
+        resize(want);
+        move(avail.center() - QPoint(width() / 2, height() / 2));
+    } else {
+        resize(want);
+    }
+}
+
+void TChangesView::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        FitToScreen();
+        RunTestHook(*this);
+    }
+}
+
+bool ReviewChanges(QWidget* parent, const std::vector<ChangeRow>& rows) {
+    TChangesView::Texts t{U(ReviewTitle()), T("В МК сейчас", "On the MK now"), T("Будет записано", "To be written"), {}, {}};
+    TChangesView view(parent, rows, TChangesView::Mode::Review, t);
+    return view.exec() == QDialog::Accepted;
+}
+
+void SetChangesViewTestHook(std::function<void(TChangesView&)> hook) { SetTestHook(std::move(hook)); }
+
+} // namespace mk::gui
