@@ -1,0 +1,183 @@
+// Passing through controls changes nothing: every page of every page control visited with the
+// mouse, every control on it reached with Tab, then OK, stores exactly what opening and OK alone
+// store. And the mouse wheel changes only the control that has the focus.
+#include "EditorTestKit.h"
+
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace mk;
+using namespace mk::gui;
+using namespace mk::gui::test;
+
+namespace {
+
+struct Device {
+    uint16_t code;
+    uint8_t variant;
+};
+
+// Brings `tabs` into view: each page control above it shows the page holding it, as a click on
+// that page's tab does.
+void ClickTab(QTabWidget* tabs, int index) {
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+void ShowTabs(QTabWidget* tabs) {
+    std::vector<std::pair<QTabWidget*, QWidget*>> chain;
+    for (QWidget* w = tabs; w; w = w->parentWidget())
+        if (auto* outer = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            chain.push_back({outer, w});
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const int i = it->first->indexOf(it->second);
+        if (i >= 0 && it->first->currentIndex() != i) ClickTab(it->first, i);
+    }
+}
+
+// Tab from the page control's tab bar through everything the focus reaches, until it comes back.
+int TabThrough(QTabWidget* tabs) {
+    tabs->tabBar()->setFocus(Qt::TabFocusReason);
+    int steps = 0;
+    for (; steps < 600; ++steps) {
+        QWidget* f = QApplication::focusWidget();
+        if (!f) break;
+        QTest::keyClick(f, Qt::Key_Tab);
+        if (QApplication::focusWidget() == tabs->tabBar()) break;
+    }
+    return steps;
+}
+
+Records OpenAndOk(TMK& mk, const std::function<void(TMK_SetParamsDlg&)>& body) {
+    MessageBoxes boxes;
+    SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
+        QMetaObject::invokeMethod(
+            &dlg,
+            [&] {
+                QApplication::setActiveWindow(&dlg);
+                body(dlg);
+                auto* ok = W<QPushButton>(dlg, "OKBtn");
+                QTest::mouseClick(ok, Qt::LeftButton);
+            },
+            Qt::QueuedConnection);
+    });
+    EditSettings(mk, nullptr);
+    SetEditorTestHook(nullptr);
+    return mk.Records;
+}
+
+// Values the controls cannot show, as factory files hold them.
+void StoreUnshowable(TMK& mk) {
+    Store(mk, {{"ParkMinLeng0", 0}, {"K100Manual", 0}, {"SayParamPeriod", 0}, {"ExpPBLim", 0},
+               {"ParkStopLeng1", 0}, {"TankLimit", 200}, {"ForsCoef", 3}, {"TripMinStop", 0}});
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Device)
+
+class PassThroughTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tabbingThroughEveryPageWritesNothing_data() {
+        QTest::addColumn<Device>("device");
+        QTest::addRow("basic") << Device{0x0001, 0};
+        QTest::addRow("24 V truck") << Device{0x8002, 0};
+        QTest::addRow("universal input") << Device{0x0A01, 10};
+        QTest::addRow("boat") << Device{0x8005, 0};
+        QTest::addRow("hybrid") << Device{0x0105, 6};
+    }
+    void tabbingThroughEveryPageWritesNothing() {
+        QFETCH(Device, device);
+        auto mk = ModelWithEditorBlocks(device.code, device.variant);
+        StoreUnshowable(*mk);
+        const Records before = mk->Records;
+        const Records opened = OpenAndOk(*mk, [](TMK_SetParamsDlg&) {});
+        // Opening and OK compact the hot menus and change nothing else.
+        const FieldDef* hot = FindField("HotMenus");
+        auto withoutHotMenus = [&](Records r) {
+            auto& rec = r[hot->block];
+            std::fill(rec.begin() + hot->offset, rec.begin() + hot->offset + hot->count * 2, 0);
+            return r;
+        };
+        QVERIFY(withoutHotMenus(before) == withoutHotMenus(opened));
+
+        mk->Records = before;
+        for (size_t k = 0; k < before.size(); ++k)
+            if (!before[k].empty()) mk->StoreBlock(static_cast<int>(k));
+        int visited = 0;
+        const Records passed = OpenAndOk(*mk, [&](TMK_SetParamsDlg& dlg) {
+            for (QTabWidget* tabs : dlg.findChildren<QTabWidget*>()) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (!tabs->isTabVisible(i)) continue;
+                    ShowTabs(tabs);
+                    ClickTab(tabs, i);
+                    QApplication::processEvents();
+                    visited += TabThrough(tabs) > 1;
+                }
+            }
+        });
+        QVERIFY(visited > 10);
+        for (size_t k = 0; k < before.size(); ++k)
+            QVERIFY2(opened[k] == passed[k], qPrintable(QString("block %1").arg(k)));
+        // The values stay exactly as they were stored.
+        QCOMPARE(mk->Get("ParkMinLeng0"), 0);
+        QCOMPARE(mk->Get("K100Manual"), 0);
+        QCOMPARE(mk->Get("SayParamPeriod"), 0);
+        QCOMPARE(mk->Get("ExpPBLim"), 0);
+    }
+
+    void aStoredValueOutsideTheRangeIsNamedInTheTooltip() {
+        auto mk = ModelWithEditorBlocks(1, 0);
+        StoreUnshowable(*mk);
+        OpenAndOk(*mk, [](TMK_SetParamsDlg& dlg) {
+            const QString tip = W<QSpinBox>(dlg, "seExpPBLim")->toolTip();
+            QVERIFY2(tip.contains("ExpPBLim"), qPrintable(tip));
+            QVERIFY2(tip.contains(QString::fromUtf8("Хранится 0, вне 3..99 л/час")), qPrintable(tip));
+            // Edited, the value is the one shown and the note goes.
+            EnterSpin(dlg, "seExpPBLim", 7);
+            QCOMPARE(dlg.Model().Get("ExpPBLim"), 7);
+            QVERIFY(!W<QSpinBox>(dlg, "seExpPBLim")->toolTip().contains(QString::fromUtf8("Хранится")));
+        });
+        QCOMPARE(mk->Get("ExpPBLim"), 7);
+    }
+
+    void theWheelChangesOnlyTheFocusedControl() {
+        auto mk = ModelWithEditorBlocks(1, 0);
+        Store(*mk, {{"TankMode", 0}, {"TankContFull", 50}});
+        OpenAndOk(*mk, [](TMK_SetParamsDlg& dlg) {
+            ShowPageSettled(dlg, "tsMeth");
+            auto* combo = W<QComboBox>(dlg, "cbTankMode");
+            auto* spin = W<QSpinBox>(dlg, "seTankContFull");
+            auto wheel = [](QWidget* w) {
+                const QPointF at(w->width() / 2.0, w->height() / 2.0);
+                QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+                QApplication::sendEvent(w, &e);
+            };
+            W<QPushButton>(dlg, "CancelBtn")->setFocus(Qt::TabFocusReason);
+            wheel(combo);
+            wheel(spin);
+            QCOMPARE(combo->currentIndex(), 0);
+            QCOMPARE(spin->value(), 50);
+            QCOMPARE(dlg.Model().Get("TankMode"), 0);
+            // With the focus the wheel turns the value, as arrows would.
+            spin->setFocus(Qt::TabFocusReason);
+            wheel(spin);
+            QCOMPARE(spin->value(), 49);
+            combo->setFocus(Qt::TabFocusReason);
+            wheel(combo);
+            QCOMPARE(combo->currentIndex(), 1);
+            QCOMPARE(dlg.Model().Get("TankMode"), 1);
+        });
+        QCOMPARE(mk->Get("TankMode"), 1);
+        QCOMPARE(mk->Get("TankContFull"), 49);
+    }
+};
+
+QTEST_MAIN(PassThroughTest)
+#include "PassThroughTest.moc"
