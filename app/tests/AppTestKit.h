@@ -3,6 +3,7 @@
 // the simulated MK on a pseudo-terminal and small file helpers.
 #include "app/MainForm.h"
 #include "gui/Messages.h"
+#include "platform/PortTable.h"
 
 #include <QApplication>
 #include <QFile>
@@ -86,6 +87,16 @@ inline void WriteIni(const QString& path, const QString& body) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(body.toUtf8());
+}
+
+// A settings file that points the window at the port `device` by hand (automatic search off);
+// `common` adds lines to [Common]. Returns the port's number, 0 when it is not in the table.
+inline int WritePortIni(const QString& path, const QString& device, const QString& common = {}) {
+    platform::PortTable table({device});
+    table.Refresh();
+    const int port = table.NumberOf(device);
+    WriteIni(path, QString("[Common]\nAuto=0\n%1[RS232]\nDevices=%2\nPort=%3\n").arg(common, device).arg(port));
+    return port;
 }
 
 

@@ -7,7 +7,6 @@
 #include "model/FactoryImage.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
-#include "platform/PortTable.h"
 #include "util/Lang.h"
 
 #include <QCheckBox>
@@ -123,11 +122,7 @@ private slots:
     void readAndWriteReportTheModelAndThePort() {
         QTemporaryDir d;
         Simulator sim(d.path());
-        platform::PortTable table({sim.link});
-        table.Refresh();
-        WriteIni(Ini(), QString("[Common]\nAuto=0\nEnglishVersion=1\n[RS232]\nDevices=%1\nPort=%2\n")
-                            .arg(sim.link)
-                            .arg(table.NumberOf(sim.link)));
+        WritePortIni(Ini(), sim.link, "EnglishVersion=1\n");
         auto w = Open();
         Boxes boxes;
         Key(*w, Qt::Key_F5);
@@ -155,9 +150,7 @@ private slots:
     // read names the port and the reason at once instead of waiting for an MK for ever.
     void aPortThatCannotBeOpenedIsNamedOnce() {
         const QString gone = dir_.filePath("unplugged-adapter");
-        platform::PortTable table({gone});
-        table.Refresh();
-        WriteIni(Ini(), QString("[Common]\nAuto=0\n[RS232]\nDevices=%1\nPort=%2\n").arg(gone).arg(table.NumberOf(gone)));
+        WritePortIni(Ini(), gone);
         Boxes boxes;
         TMainForm w(Ini());
         w.show();

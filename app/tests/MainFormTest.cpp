@@ -10,7 +10,6 @@
 #include "viewers/ViewJournals.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
-#include "platform/PortTable.h"
 #include "util/Lang.h"
 
 #include <QApplication>
@@ -264,11 +263,7 @@ private slots:
         QTemporaryDir d;
         Simulator sim(d.path());
         QVERIFY(QFile::exists(sim.link));
-        platform::PortTable table({sim.link});
-        table.Refresh();
-        const int port = table.NumberOf(sim.link);
-        QVERIFY(port > 0);
-        WriteIni(Ini(), QString("[Common]\nAuto=0\nVerifyWrite=1\n[RS232]\nDevices=%1\nPort=%2\n").arg(sim.link).arg(port));
+        QVERIFY(WritePortIni(Ini(), sim.link, "VerifyWrite=1\n") > 0);
         Boxes boxes;
         TMainForm w(Ini());
         w.show();
@@ -303,9 +298,7 @@ private slots:
         QTemporaryDir d;
         // Every page read is answered with a wrong checksum: the read fails after its retries.
         Simulator sim(d.path(), {"--fault", "checksum:5"});
-        platform::PortTable table({sim.link});
-        table.Refresh();
-        WriteIni(Ini(), QString("[Common]\nAuto=0\n[RS232]\nDevices=%1\nPort=%2\n").arg(sim.link).arg(table.NumberOf(sim.link)));
+        WritePortIni(Ini(), sim.link);
         TMK held;
         held.Image = BuildFactoryImage({});
         held.DeviceCode = 0x0042;
@@ -332,9 +325,7 @@ private slots:
     void closeDuringAnExchangeClosesTheWindow() {
         QTemporaryDir d;
         Simulator sim(d.path(), {"--fault", "silent:1"});
-        platform::PortTable table({sim.link});
-        table.Refresh();
-        WriteIni(Ini(), QString("[Common]\nAuto=0\n[RS232]\nDevices=%1\nPort=%2\n").arg(sim.link).arg(table.NumberOf(sim.link)));
+        WritePortIni(Ini(), sim.link);
         Boxes boxes;
         TMainForm w(Ini());
         w.show();
@@ -357,9 +348,7 @@ private slots:
     void cancelDuringIdentificationChangesNothing() {
         QTemporaryDir d;
         Simulator sim(d.path(), {"--fault", "silent:1"});
-        platform::PortTable table({sim.link});
-        table.Refresh();
-        WriteIni(Ini(), QString("[Common]\nAuto=0\n[RS232]\nDevices=%1\nPort=%2\n").arg(sim.link).arg(table.NumberOf(sim.link)));
+        WritePortIni(Ini(), sim.link);
         Boxes boxes;
         TMainForm w(Ini());
         w.show();
