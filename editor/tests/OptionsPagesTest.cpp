@@ -146,16 +146,21 @@ private slots:
         QCOMPARE(mk->Get("IntenseDayTime"), 450);
     }
 
-    void incompleteTimeTextsAreRefused_data() {
+    // Keys typed into the emptied edit from a cursor position: read as a time, or refused
+    // with a message (stored -1), the stored time kept and shown again.
+    void typedTimeTexts_data() {
         QTest::addColumn<int>("cursor");
         QTest::addColumn<QString>("keys");
-        QTest::addRow("no hour") << 3 << "30";
-        QTest::addRow("one minute digit") << 0 << "123";
-        QTest::addRow("no minutes") << 0 << "12";
+        QTest::addColumn<int>("stored");
+        QTest::addRow("no hour") << 3 << "30" << -1;
+        QTest::addRow("one minute digit") << 0 << "123" << -1;
+        QTest::addRow("no minutes") << 0 << "12" << -1;
+        QTest::addRow("one-digit hour") << 1 << "745" << 7 * 60 + 45;
     }
-    void incompleteTimeTextsAreRefused() {
+    void typedTimeTexts() {
         QFETCH(int, cursor);
         QFETCH(QString, keys);
+        QFETCH(int, stored);
         auto mk = ModelFor(1, 1);
         mk->Set("IntenseDayTime", 450);
         mk->StoreBlock(10);
@@ -168,11 +173,16 @@ private slots:
             day->setCursorPosition(cursor);
             QTest::keyClicks(day, keys);
             Leave(day);
-            QCOMPARE(boxes.errors.size(), 1);
-            QCOMPARE(dlg.Model().Get("IntenseDayTime"), 450);
-            QCOMPARE(day->text(), QString("07:30"));
+            if (stored < 0) {
+                QCOMPARE(boxes.errors.size(), 1);
+                QCOMPARE(dlg.Model().Get("IntenseDayTime"), 450);
+                QCOMPARE(day->text(), QString("07:30"));
+            } else {
+                QVERIFY(boxes.errors.isEmpty());
+                QCOMPARE(dlg.Model().Get("IntenseDayTime"), stored);
+            }
         });
-        QCOMPARE(mk->Get("IntenseDayTime"), 450);
+        QCOMPARE(mk->Get("IntenseDayTime"), stored < 0 ? 450 : stored);
     }
 
     void aPopupOrAnotherWindowIsNoLeaving() {
@@ -196,22 +206,6 @@ private slots:
             Leave(day);
             QVERIFY(boxes.errors.isEmpty());
             QCOMPARE(dlg.Model().Get("IntenseDayTime"), 12 * 60 + 40);
-        });
-    }
-
-    void aOneDigitHourReadsAsThatHour() {
-        auto mk = ModelFor(1, 1);
-        MessageBoxes boxes;
-        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
-            auto* day = W<QLineEdit>(dlg, "meIntenseDayTime");
-            day->setFocus();
-            day->selectAll();
-            day->del();
-            day->setCursorPosition(1);
-            QTest::keyClicks(day, "745");
-            Leave(day);
-            QVERIFY(boxes.errors.isEmpty());
-            QCOMPARE(dlg.Model().Get("IntenseDayTime"), 7 * 60 + 45);
         });
     }
 
