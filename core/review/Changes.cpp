@@ -231,7 +231,7 @@ std::string FieldNameTexts::Value(const FieldDef& f, const SettingPart& p, std::
 }
 
 const SettingTexts& EditorTexts() {
-    static const FieldNameTexts texts;
+    static const ControlTableTexts texts;
     return texts;
 }
 

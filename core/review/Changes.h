@@ -18,6 +18,7 @@ struct SettingPart {
     int pageOrder = 0;      // pages are listed in this order
     int order = 0;          // position of the control on its page
     std::string caption;    // the caption as the control shows it
+    const void* control = nullptr;  // the texts' own reference to the control
 };
 
 // Where a setting is shown and how its value reads there. The editor's control tables answer;
@@ -38,8 +39,14 @@ public:
     std::string Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record) const override;
 };
 
-// The texts of the editor's control tables (captions and values in the current language).
-const SettingTexts& EditorTexts();
+// The editor's control tables: page and list caption of every control, its value as the
+// control shows it (item texts, units, conversions), in the current language.
+class ControlTableTexts : public SettingTexts {
+public:
+    std::vector<SettingPart> Parts(const FieldDef& f) const override;
+    std::string Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record) const override;
+};
+const SettingTexts& EditorTexts();  // one ControlTableTexts
 
 // The review's own texts.
 std::string ReviewTitle();       // "Changes to be written to the MK"

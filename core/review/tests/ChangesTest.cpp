@@ -2,6 +2,7 @@
 
 #include "journals/JournalRecords.h"
 #include "model/FactoryImage.h"
+#include "model/ControlTable.h"
 #include "model/MK.h"
 #include "util/Lang.h"
 
@@ -161,4 +162,46 @@ TEST(Changes, ControlsGiveCaptionsValuesAndPageOrderBitsNoControlShowsStayRaw) {
     EXPECT_EQ(rows[2].page, "Other settings");
     EXPECT_EQ(rows[2].field, "OptionBits");  // the uncovered bit 12, shown as the stored word
     EXPECT_EQ(rows[2].after, std::to_string(bits ^ (1 << 5) ^ (1 << 12)));
+}
+
+TEST(Changes, TheEditorTablesNameEachSettingAsItsControlShowsIt) {
+    for (bool english : {false, true}) {
+        SCOPED_TRACE(english);
+        const bool kept = EnglishVersion;
+        EnglishVersion = english;
+        const auto before = BuildFactoryImage();
+        TMK m;
+        m.Image = before;
+        m.LoadBlocksAfterRead();
+        const int64_t bits = m.Get("OptionBits");
+        const int64_t limit = m.Get("VelocityLimit");
+        const auto after = Edited([&](TMK& e) {
+            e.Set("VelocityLimit", limit + 3);
+            e.Set("OptionBits", bits ^ (1 << 5));
+        });
+        const auto rows = ListChanges(before, after, EditorTexts());
+        EnglishVersion = kept;
+        ASSERT_EQ(rows.size(), 2u);
+        const ControlRow* speed = ControlOfField("VelocityLimit", 0);
+        const ControlRow* lights = ControlOfField("OptionBits", 0, 5);
+        ASSERT_TRUE(speed && lights);
+        // Pages in tab order: the option bit's page comes first when its page does.
+        const auto& pages = ControlTables();
+        auto pageIndex = [&](const ControlRow* r) {
+            for (size_t i = 0; i < pages.size(); ++i)
+                if (pages[i].page == r->page) return i;
+            return pages.size();
+        };
+        const bool lightsFirst = pageIndex(lights) < pageIndex(speed);
+        const ChangeRow& rl = rows[lightsFirst ? 0 : 1];
+        const ChangeRow& rs = rows[lightsFirst ? 1 : 0];
+        EXPECT_EQ(rs.caption, ListCaption(*speed, english));
+        EXPECT_EQ(rs.page, PageCaption(speed->page, english));
+        EXPECT_EQ(rs.before, FormatStored(*speed, double(limit), english));
+        EXPECT_EQ(rs.after, FormatStored(*speed, double(limit + 3), english));
+        EXPECT_EQ(rl.field, "OptionBits bit 5");
+        EXPECT_EQ(rl.caption, ListCaption(*lights, english));
+        EXPECT_EQ(rl.after, FormatStored(*lights, double(bits ^ (1 << 5)), english));
+        EXPECT_NE(rl.before, rl.after);
+    }
 }

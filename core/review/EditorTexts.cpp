@@ -1,0 +1,78 @@
+// How the review names a setting: the editor's control table row that shows the field element
+// (one row per bit for bit sets, per bit field for packed values), its page and list caption;
+// the value through the row's own stored -> shown conversion.
+#include "review/Changes.h"
+
+#include "model/ControlTable.h"
+#include "util/Lang.h"
+
+#include <set>
+#include <utility>
+
+namespace mk {
+
+namespace {
+
+uint64_t BitsOf(const ControlRow& r) {
+    if (r.bit < 0) return 0;
+    if (r.conv == Conv::OptionBit || r.conv == Conv::MaskBit) return uint64_t(1) << r.bit;
+    if (r.width > 0) return ((uint64_t(1) << r.width) - 1) << r.bit;
+    return 0;
+}
+
+// The heading of a page: a display sub-page under the display page's caption.
+std::string PageHeading(const PageTable& p, const ControlRow& r, bool english) {
+    std::string h(p.caption.get(english));
+    if (p.tabs == "pcDisp") {
+        const std::string_view display = PageCaption("tsDisp", english);
+        if (!display.empty()) h = std::string(display) + " › " + h;
+    }
+    const std::string_view sub = PageCaption(r.subPage, english);
+    if (!sub.empty() && sub != p.caption.get(english)) h += " › " + std::string(sub);
+    return h;
+}
+
+bool WholeField(const FieldDef& f) { return f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits; }
+
+} // namespace
+
+std::vector<SettingPart> ControlTableTexts::Parts(const FieldDef& f) const {
+    std::vector<SettingPart> parts;
+    std::set<std::pair<int, uint64_t>> taken;  // a value shown by two controls is listed once
+    const bool english = EnglishVersion;
+    const std::vector<PageTable>& pages = ControlTables();
+    const int elements = WholeField(f) ? 1 : f.count;
+    for (int e = 0; e < elements; ++e) {
+        for (const ControlRow* r : ControlsOfField(f.name, e)) {
+            const uint64_t bits = BitsOf(*r);
+            const int element = WholeField(f) ? -1 : e;
+            if (!taken.insert({element, bits}).second) continue;
+            SettingPart p;
+            p.element = element;
+            p.bits = bits;
+            p.control = r;
+            for (size_t i = 0; i < pages.size(); ++i) {
+                const auto& rows = pages[i].rows;
+                if (rows.empty() || r < &rows.front() || r > &rows.back()) continue;
+                p.page = PageHeading(pages[i], *r, english);
+                p.pageOrder = int(i);
+                p.order = int(r - &rows.front());
+            }
+            p.caption = std::string(ListCaption(*r, english));
+            if (p.caption.empty()) p.caption = std::string(f.name);
+            parts.push_back(std::move(p));
+        }
+    }
+    return parts;
+}
+
+std::string ControlTableTexts::Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record) const {
+    const auto* r = static_cast<const ControlRow*>(p.control);
+    if (!r || f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits)
+        return FieldNameTexts().Value(f, p, record);
+    const int element = p.element < 0 ? 0 : p.element;
+    const double stored = f.enc == Enc::F32 ? GetFloat(record, f, element) : double(GetInt(record, f, element));
+    return FormatStored(*r, stored, EnglishVersion);
+}
+
+} // namespace mk
