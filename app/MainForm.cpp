@@ -1,14 +1,16 @@
 #include "app/MainForm.h"
 
 #include "app/MIniFile.h"
+#include "app/BackupsForm.h"
 #include "app/MainLink.h"
+#include "app/ModelName.h"
+#include "link/ExchangeLog.h"
 #include "gui/FileFolders.h"
 #include "gui/Messages.h"
 #include "gui/QtTranslations.h"
 #include "editor/SetParamsDlg.h"
 #include "viewers/ViewJournals.h"
 #include "viewers/ViewOsc.h"
-#include "catalog/Prots.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 #include "platform/AppSettingsPath.h"
@@ -35,8 +37,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <sstream>
 
 namespace mk::gui {
 namespace {
@@ -78,17 +83,6 @@ QPixmap TripComputerPicture() {
         p.fillRect(QRectF(183 + i * 4, 24, 3, 7), c);
     }
     return pm;
-}
-
-// The model's project name from the catalog, or its code when the catalog has no entry.
-QString ModelName(const TMK& mk) {
-    try {
-        BuildCatalog(mk.DeviceCode, static_cast<uint8_t>(mk.Get("Protocol")), static_cast<uint8_t>(mk.FirmwareVariant()));
-    } catch (const std::exception&) {
-        // An unknown protocol index still leaves the model's name.
-    }
-    const std::string& name = ProjectName();
-    return name.empty() ? QString("0x%1").arg(mk.DeviceCode, 4, 16, QChar('0')) : QString::fromStdString(name);
 }
 
 QLabel* CentredLabel(QWidget* parent, const char* name) {
@@ -269,6 +263,13 @@ void TMainForm::BuildControls() {
     }
     whole->addWidget(lStatus_);
     whole->addWidget(lConfirm_);
+    bBackups_ = StepButton(this, "bBackups");
+    bSaveLog_ = StepButton(this, "bSaveLog");
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(bBackups_);
+    tools->addWidget(bSaveLog_);
+    tools->addStretch(1);
+    whole->addLayout(tools);
 
     for (QWidget* w : std::initializer_list<QWidget*>{Label5_, bRS232_, GroupBox1_, GroupBox2_, GroupBox3_,
                                                       GroupBox4_, GroupBox5_, GroupBox6_})
@@ -284,6 +285,8 @@ void TMainForm::BuildControls() {
     connect(bSaveParams_, &QPushButton::clicked, this, &TMainForm::bSaveParamsClick);
     connect(bSetParams_, &QPushButton::clicked, this, &TMainForm::bSetParamsClick);
     connect(cbEnglishVersion_, &QCheckBox::clicked, this, &TMainForm::cbEnglishVersionClick);
+    connect(bSaveLog_, &QPushButton::clicked, this, &TMainForm::bSaveLogClick);
+    connect(bBackups_, &QPushButton::clicked, this, &TMainForm::bBackupsClick);
     setAcceptDrops(true);
     AddShortcuts();
 
@@ -322,6 +325,8 @@ void TMainForm::Relabel() {
     bRS232_->setText(T("Выбрать СОМ-порт &вручную", "Select the &COM port manually"));
     cbEnglishVersion_->setText("English &language");
     bRecent_->setText(T("&Недавние файлы", "Rece&nt files"));
+    bBackups_->setText(T("Резервные &копии...", "&Backups..."));
+    bSaveLog_->setText(T("Сохранить журнал о&бмена...", "Save the e&xchange log..."));
     FillRecent();
     RefreshStatus();
     FitTexts();
@@ -379,6 +384,8 @@ void TMainForm::UpdateCommandStates() {
     bRS232_->setEnabled(!auto_ && !busy_);
     cbAuto_->setEnabled(!busy_);
     bRecent_->setEnabled(!recent_.isEmpty() && !busy_);
+    bBackups_->setEnabled(!busy_);
+    bSaveLog_->setEnabled(!busy_);
 }
 
 void TMainForm::showEvent(QShowEvent* e) {
@@ -675,6 +682,47 @@ void TMainForm::dropEvent(QDropEvent* e) {
     e->acceptProposedAction();
     AskToSaveChanges();
     LoadFile(path);
+}
+
+// The exchange log of the last exchanges, as text, where the user chooses.
+void TMainForm::bSaveLogClick() {
+    if (busy_) return;
+    QString path;
+    if (chooser_) {
+        path = chooser_(true);
+    } else {
+        QFileDialog dlg(this);
+        dlg.setObjectName("SaveLogDialog");
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setDirectory(StartFolder("Log"));
+        dlg.setNameFilter(T("Текстовые файлы (*.txt)", "Text files (*.txt)"));
+        dlg.setDefaultSuffix("txt");
+        dlg.selectFile("mk-exchange.txt");
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+        path = dlg.selectedFiles().first();
+    }
+    if (path.isEmpty()) return;
+    RememberFolder("Log", path);
+    std::ostringstream text;
+    link_->Log().Write(text);
+    QSaveFile f(path);
+    const std::string bytes = text.str();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !f.commit()) {
+        ShowError(T("Не удалось записать файл %1: %2", "Cannot write the file %1: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    const size_t n = link_->Log().Size();
+    Confirm([=] { return T("Журнал обмена (%1 записей) сохранён в %2", "Saved the exchange log (%1 entries) to %2").arg(n).arg(name); });
+}
+
+// The backups window; a backup chosen there is loaded like a settings file.
+void TMainForm::bBackupsClick() {
+    if (busy_) return;
+    TBackupsForm dlg(link_->BackupFolder(iniPath_), this);
+    if (dlg.exec() != QDialog::Accepted || dlg.Chosen().isEmpty()) return;
+    AskToSaveChanges();
+    LoadFile(dlg.Chosen());
 }
 
 bool TMainForm::ImageChanged() const { return haveImage_ && (settingsChanged_ || mk_->Image != baseline_); }

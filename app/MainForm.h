@@ -63,6 +63,8 @@ public slots:
     void cbEnglishVersionClick();
     void bCompareFileClick();
     void bCompareMKClick();
+    void bSaveLogClick();
+    void bBackupsClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -114,7 +116,7 @@ private:
     bool closeAfterExchange_ = false;
 
     QLabel *lStatus_, *lConfirm_;
-    QPushButton* bRecent_;
+    QPushButton *bRecent_, *bBackups_, *bSaveLog_;
     QMenu* mRecent_;
     QLabel *Label5_, *Label1_, *Label2_, *Label3_, *Label4_, *Label6_, *Label7_, *Label8_, *lQW_, *Image1_;
     QCheckBox *cbAuto_, *cbEnglishVersion_;

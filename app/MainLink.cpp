@@ -4,8 +4,10 @@
 #include "app/ChangesView.h"
 #include "app/PortDialog.h"
 #include "app/ProgressForm.h"
+#include "exchange/Backups.h"
 #include "exchange/SequenceUi.h"
 #include "exchange/Sequences.h"
+#include "link/ExchangeLog.h"
 #include "link/SystemClock.h"
 #include "link/ZQ_RS232.h"
 #include "model/MK.h"
@@ -146,6 +148,7 @@ struct MainLink::Impl {
     GuiLinkUi linkUi;
     platform::UsbSearch usb{table};
     TZQ_RS link{port, table, clock, &pump, &linkUi};
+    ExchangeLog log{clock};
     bool cancelRequest = false;
     int wantedPort = 0;  // the "Port" of the settings file
 
@@ -193,6 +196,7 @@ struct MainLink::Impl {
             if (Refused(n)) return false;
             link.ScanPorts();
             link.PortNumber = n;
+            log.Note("port " + table.DevicePath(n));
             return true;
         }
         link.ScanPorts();
@@ -200,7 +204,10 @@ struct MainLink::Impl {
         for (int n : found) {
             link.SelectPort(n);
             link.SetBaudRate(115200);
-            if (link.PortNumber == n && link.IsPortOpen()) return true;
+            if (link.PortNumber == n && link.IsPortOpen()) {
+                log.Note("port " + table.DevicePath(n));
+                return true;
+            }
         }
         link.ClosePort();
         if (!found.empty() && Refused(found.front())) return false;
@@ -209,7 +216,9 @@ struct MainLink::Impl {
     }
 };
 
-MainLink::MainLink() : d_(std::make_unique<Impl>()) {}
+MainLink::MainLink() : d_(std::make_unique<Impl>()) { d_->link.Observer = &d_->log; }
+
+ExchangeLog& MainLink::Log() { return d_->log; }
 MainLink::~MainLink() = default;
 
 TZQ_RS& MainLink::Link() { return d_->link; }
@@ -242,6 +251,7 @@ void MainLink::RequestCancel() { d_->cancelRequest = true; }
 
 MainLink::Outcome MainLink::ReadSettings(QWidget* owner, TMK& mk, bool autoSearch) {
     GuiSequenceUi ui(owner, d_->port, d_->cancelRequest);
+    d_->log.Note("read settings");
     SequenceOutcome r = mk::ReadSettings(d_->link, mk, ui, [&] { return d_->FindDevice(autoSearch); });
     switch (r.result) {
     case SequenceResult::Done: return Outcome::Done;
@@ -256,14 +266,24 @@ QString MainLink::PortPath() {
 
 SequenceOutcome MainLink::WriteSettings(QWidget* owner, TMK& mk, bool autoSearch, const QString& iniPath) {
     GuiSequenceUi ui(owner, d_->port, d_->cancelRequest);
+    d_->log.Note("write settings");
     WriteOptions options;
-    options.backupFolder = QDir(QFileInfo(iniPath).absolutePath()).filePath("backups").toStdString();
+    options.backupFolder = BackupFolder(iniPath).toStdString();
+    int keep = kDefaultKeepBackups;
     {
         platform::QtIniStore ini(iniPath);
         options.verify = ini.ReadBool("Common", "VerifyWrite", true);
         ui.review = ini.ReadBool("Common", "ReviewWrite", true);
+        keep = ini.ReadInteger("Common", "KeepBackups", kDefaultKeepBackups);
     }
-    return mk::WriteSettings(d_->link, mk, ui, [&] { return d_->FindDevice(autoSearch); }, options);
+    SequenceOutcome r = mk::WriteSettings(d_->link, mk, ui, [&] { return d_->FindDevice(autoSearch); }, options);
+    // Old backups go once this write has its own, which stays whatever the outcome.
+    if (!r.backupPath.empty()) PruneBackups(options.backupFolder, keep, r.backupPath);
+    return r;
+}
+
+QString MainLink::BackupFolder(const QString& iniPath) const {
+    return QDir(QFileInfo(iniPath).absolutePath()).filePath("backups");
 }
 
 } // namespace mk::gui

@@ -11,6 +11,7 @@
 class QWidget;
 
 namespace mk {
+class ExchangeLog;
 class TMK;
 class TZQ_RS;
 }
@@ -31,12 +32,16 @@ public:
     // Done: the five commands are to be enabled; Failed: disabled; Unchanged: as they were.
     Outcome ReadSettings(QWidget* owner, TMK& mk, bool autoSearch);
     SequenceOutcome WriteSettings(QWidget* owner, TMK& mk, bool autoSearch, const QString& iniPath);
+    // The folder of the backups the writes leave ("backups" beside the settings file).
+    QString BackupFolder(const QString& iniPath) const;
     // Device path of the port the link uses (the last exchange's); empty when there is none.
     QString PortPath();
     // Asks a running sequence to stop (as its Cancel button would).
     void RequestCancel();
 
     TZQ_RS& Link();
+    // Every frame of the last exchanges, for "save the exchange log".
+    ExchangeLog& Log();
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 
 #include "Command.h"
 
+#include "exchange/Backups.h"
 #include "link/SystemClock.h"
 #include "platform/AppSettingsPath.h"
 #include "platform/PortRefusal.h"
@@ -239,6 +240,11 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
 std::string DefaultBackupFolder() {
     const QFileInfo settings(mk::platform::AppSettingsFilePath());
     return QDir(settings.absolutePath()).filePath(QStringLiteral("backups")).toStdString();
+}
+
+void PruneOldBackups(const std::string& folder, const std::string& current) {
+    mk::platform::QtIniStore settings(mk::platform::AppSettingsFilePath());
+    mk::PruneBackups(folder, settings.ReadInteger("Common", "KeepBackups", mk::kDefaultKeepBackups), current);
 }
 
 } // namespace mkctl

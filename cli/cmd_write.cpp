@@ -88,8 +88,10 @@ int RunWrite(const std::vector<std::string>& args) {
             return out;
         },
         outcome);
-    if (!outcome.backupPath.empty())
+    if (!outcome.backupPath.empty()) {
         std::cout << Msg("резервная копия: ", "backup: ") << outcome.backupPath << "\n";
+        PruneOldBackups(options.backupFolder, outcome.backupPath);
+    }
     for (const std::string& name : outcome.notWritten)
         std::cout << Msg("не записано: ", "not written: ") << name << "\n";
     if (dryRun && reviewed && outcome.declined) return differs ? kOk : kDiffer;

@@ -12,7 +12,7 @@ QMap<QString, QString>& Folders() {
     return f;
 }
 const char* const kSection = "Folders";
-const char* const kKinds[] = {"Settings", "Journals", "Tank", "Service"};
+const char* const kKinds[] = {"Settings", "Journals", "Tank", "Service", "Log"};
 } // namespace
 
 QString StartFolder(const QString& kind) {

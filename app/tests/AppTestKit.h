@@ -99,5 +99,4 @@ inline int WritePortIni(const QString& path, const QString& device, const QStrin
     return port;
 }
 
-
 } // namespace mk::gui::testkit

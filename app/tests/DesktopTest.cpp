@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QMenu>
+#include <QTreeWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
@@ -131,6 +132,15 @@ private slots:
         const QString read = Confirmation(*w);
         QVERIFY2(read.startsWith("Read 8128 bytes from ") && read.endsWith(" on " + sim.link), qPrintable(read));
         QVERIFY(Status(*w).contains("port " + sim.link));
+        // Older backups of this MK beyond KeepBackups go with the write; its own stays.
+        const QString folder = QFileInfo(Ini()).absolutePath() + "/backups";
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString code = QString("%1").arg(w->Model().DeviceCode, 4, 16, QChar('0')).toUpper();
+        for (const char* stamp : {"20200101-000000", "20200102-000000", "20200103-000000"})
+            QFile::copy(file_, folder + "/" + code + "_" + stamp + ".trvs");
+        QFile::copy(file_, folder + "/FFFE_20190101-000000.trvs");  // another model: not counted
+        QSettings(Ini(), QSettings::IniFormat).setValue("Common/KeepBackups", 2);
         w->Model().Set("VelocityLimit", 67);
         w->Model().StoreBlock(6);
         SetChangesViewTestHook([](TChangesView& v) {
@@ -139,6 +149,11 @@ private slots:
         Key(*w, Qt::Key_F9);
         SetChangesViewTestHook(nullptr);
         QCOMPARE(boxes.Count(MessageKind::Error), 0);
+        QStringList left = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(left.size(), 3);
+        QCOMPARE(left[0], code + "_20200103-000000.trvs");
+        QVERIFY(left[1].startsWith(code + "_20") && left[1] > left[0]);  // this write's own
+        QCOMPARE(left[2], QString("FFFE_20190101-000000.trvs"));
         QVERIFY2(Confirmation(*w).startsWith("Wrote the settings to "), qPrintable(Confirmation(*w)));
         // Ctrl+W is no write key.
         Key(*w, Qt::Key_W, Qt::ControlModifier);
@@ -162,6 +177,71 @@ private slots:
         QVERIFY(!w.ExchangeRunning());
         QVERIFY(FiveEnabled(w, false));
         w.close();
+    }
+
+    // A page answered once with a bad checksum: the saved exchange log shows the failed
+    // attempt and the same request sent again.
+    void theExchangeLogShowsTheRetriedFrames() {
+        QTemporaryDir d;
+        Simulator sim(d.path(), {"--fault", "checksum:5@3"});
+        WritePortIni(Ini(), sim.link);
+        auto w = Open();
+        Boxes boxes;
+        Key(*w, Qt::Key_F5);
+        QCOMPARE(boxes.Count(MessageKind::Error), 0);
+        const QString logFile = d.filePath("exchange.txt");
+        w->SetFileChooser([&](bool) { return logFile; });
+        QTest::mouseClick(w->findChild<QPushButton*>("bSaveLog"), Qt::LeftButton);
+        QFile f(logFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        const auto body = [](const QString& l) { return l.mid(l.indexOf(" ms ") + 4); };
+        int failed = -1;
+        for (int i = 0; i < lines.size(); ++i)
+            if (body(lines[i]).startsWith("!! #1 RS232. Exchange error.(0)")) failed = i;
+        QVERIFY2(failed > 0 && failed + 2 < lines.size(), qPrintable(lines.join('\n').left(2000)));
+        QVERIFY(body(lines[failed - 1]).startsWith("-> #1 "));
+        QCOMPARE(body(lines[failed + 1]).mid(6), body(lines[failed - 1]).mid(6));  // the same request again
+        QVERIFY(body(lines[failed + 1]).startsWith("-> #2 "));
+        QVERIFY(body(lines[failed + 2]).startsWith("<- #2 "));
+        QVERIFY(lines.filter(" ms -> #1 ").size() >= 254);  // every page of the 8 KB memory
+        QVERIFY(Confirmation(*w).contains("exchange.txt"));
+        w->close();
+    }
+
+    // The backups window lists them newest first; "Load" makes one the current settings.
+    void theBackupsWindowListsAndLoads() {
+        const QString folder = dir_.filePath("backups");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString older = folder + "/0001_20250101-101010.trvs", newer = folder + "/0001_20260202-202020.trvs";
+        QFile::copy(file_, older);
+        QFile::copy(file_, newer);
+        auto w = Open();
+        QStringList rows;
+        QTimer act;
+        act.setInterval(20);
+        connect(&act, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg || dlg->objectName() != "BackupsForm") return;
+            act.stop();
+            auto* list = dlg->findChild<QTreeWidget*>("twBackups");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                QStringList cols;
+                for (int c = 0; c < list->columnCount(); ++c) cols << list->topLevelItem(i)->text(c);
+                rows << cols.join('|');
+            }
+            QTest::keyClick(list, Qt::Key_Down);  // the older one
+            QTest::mouseClick(dlg->findChild<QPushButton*>("bLoad"), Qt::LeftButton);
+        });
+        act.start();
+        QTest::mouseClick(w->findChild<QPushButton*>("bBackups"), Qt::LeftButton);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY2(rows[0].startsWith("02.02.2026 20:20:20|") && rows[0].endsWith("|0001_20260202-202020.trvs"), qPrintable(rows[0]));
+        QVERIFY2(rows[1].startsWith("01.01.2025 10:10:10|KT"), qPrintable(rows[1]));
+        QCOMPARE(w->CurrentFile(), older);
+        QVERIFY(FiveEnabled(*w, true));
+        w->close();
     }
 
     void recentFilesKeepTheLastEightNewestFirst() {

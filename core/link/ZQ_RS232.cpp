@@ -50,14 +50,18 @@ void TZQ_RS::Exchange() {
     bool anyTimedOut = false;
     for (int attempt = 1;; ++attempt) {
         timedOut_ = false;
+        if (Observer) Observer->OnRequest(RequestBuffer.data(), RequestBuffer[0] == 0 ? 256 : RequestBuffer[0], attempt);
         try {
             Transact();
             // The answer taken may have been a late one to an earlier attempt; the answer to
             // this one would then still follow.
             if (anyTimedOut) OweQuiet(replyWindowMs_);
             ReadPosition = 5;
+            if (Observer) Observer->OnReply(ReplyBuffer.data(), ReplyBuffer[0], attempt);
             return;
-        } catch (const MkError&) {
+        } catch (const MkError& e) {
+            // A time-out leaves no whole reply frame behind.
+            if (Observer) Observer->OnFailure(e.what(), ReplyBuffer.data(), timedOut_ ? 0 : ReplyBuffer[0] < 6 ? 1 : ReplyBuffer[0], attempt);
             anyTimedOut = anyTimedOut || timedOut_;
             if (attempt == kAttempts) throw;
         }

@@ -27,6 +27,17 @@
 
 namespace mk {
 
+// Sees each attempt of every exchange: the request frame sent, then the reply frame taken or
+// the failure (with the reply frame when one was received whole). Called on the link's
+// thread while the exchange runs; it must not start an exchange.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    virtual void OnRequest(const uint8_t* frame, size_t size, int attempt) = 0;
+    virtual void OnReply(const uint8_t* frame, size_t size, int attempt) = 0;
+    virtual void OnFailure(const char* error, const uint8_t* frame, size_t size, int attempt) = 0;
+};
+
 class TZQ_RS : public TZQ_RS_Base {
 public:
     // SectionName "RS232"; line settings 115200 / 8 / 0 / 2.
@@ -36,6 +47,8 @@ public:
     uint16_t ReplyTimeout = 1000;  // ms, base wait for a reply's first byte
     uint16_t ByteTimeout = 200;    // ms, longest wait for each further byte
     uint8_t PortType = 0;          // 0: plain full-duplex RS232, the only kind used
+
+    FrameObserver* Observer = nullptr;  // the exchange log, when one is kept
 
     static constexpr int kAttempts = 3;
     static constexpr int kRetryPauseMs = 50;

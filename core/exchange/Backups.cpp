@@ -1,0 +1,71 @@
+#include "exchange/Backups.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace mk {
+namespace {
+
+bool Digits(const std::string& s, size_t from, size_t count) {
+    if (from + count > s.size()) return false;
+    for (size_t i = from; i < from + count; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+// "CCCC_YYYYMMDD-HHMMSS" then ".trvs" or "-n.trvs".
+bool ParseName(const std::string& name, BackupEntry& e) {
+    if (name.size() < 25 || name.compare(name.size() - 5, 5, ".trvs") != 0 || name[4] != '_' || name[13] != '-')
+        return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    if (!Digits(name, 5, 8) || !Digits(name, 14, 6)) return false;
+    const std::string rest = name.substr(20, name.size() - 25);
+    if (!rest.empty()) {
+        if (rest[0] != '-' || rest.size() > 6 || !Digits(rest, 1, rest.size() - 1) || rest.size() < 2) return false;
+        e.serial = std::stoi(rest.substr(1));
+    }
+    e.deviceCode = static_cast<uint16_t>(std::stoul(name.substr(0, 4), nullptr, 16));
+    e.stamp = name.substr(5, 15);
+    return true;
+}
+
+} // namespace
+
+std::vector<BackupEntry> ListBackups(const std::string& folder) {
+    std::vector<BackupEntry> list;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        BackupEntry e;
+        if (!ParseName(it->path().filename().string(), e)) continue;
+        e.path = it->path().string();
+        list.push_back(std::move(e));
+    }
+    std::sort(list.begin(), list.end(), [](const BackupEntry& a, const BackupEntry& b) {
+        if (a.stamp != b.stamp) return a.stamp > b.stamp;
+        if (a.serial != b.serial) return a.serial > b.serial;
+        return a.path > b.path;
+    });
+    return list;
+}
+
+std::vector<std::string> PruneBackups(const std::string& folder, int keep, const std::string& protect) {
+    std::vector<std::string> deleted;
+    if (keep <= 0) return deleted;
+    std::error_code ec;
+    const auto isProtected = [&](const std::string& p) {
+        return !protect.empty() && std::filesystem::equivalent(p, protect, ec);
+    };
+    std::map<uint16_t, int> seen;
+    for (const BackupEntry& e : ListBackups(folder)) {
+        if (++seen[e.deviceCode] <= keep || isProtected(e.path)) continue;
+        if (std::filesystem::remove(e.path, ec)) deleted.push_back(e.path);
+    }
+    return deleted;
+}
+
+} // namespace mk

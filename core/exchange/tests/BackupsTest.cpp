@@ -1,0 +1,78 @@
+// Backups listed newest first and cleaned up to the newest few per device code, never the
+// backup of the write in progress.
+#include "exchange/Backups.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+using namespace mk;
+
+namespace {
+
+struct Folder {
+    fs::path path;
+    Folder() {
+        std::random_device rd;
+        path = fs::temp_directory_path() / ("mk-backups-" + std::to_string(rd()));
+        fs::create_directories(path);
+    }
+    ~Folder() { fs::remove_all(path); }
+    std::string Touch(const std::string& name) const {
+        std::ofstream(path / name) << "x";
+        return (path / name).string();
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> n;
+        for (const auto& e : ListBackups(path.string())) n.push_back(fs::path(e.path).filename().string());
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(Backups, ListedNewestFirstAndOnlyBackups) {
+    Folder f;
+    f.Touch("0001_20260101-120000.trvs");
+    f.Touch("0001_20260101-120000-2.trvs");  // a second write within that second
+    f.Touch("00A2_20251231-235959.trvs");
+    f.Touch("0001_20260102-080000.trvs");
+    f.Touch("notes.trvs");
+    f.Touch("0001_20260101-1200.trvs");
+    f.Touch("0001_20260103-080000.trvs.part");
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"0001_20260102-080000.trvs", "0001_20260101-120000-2.trvs",
+                                                   "0001_20260101-120000.trvs", "00A2_20251231-235959.trvs"}));
+    EXPECT_EQ(ListBackups(f.path.string())[3].deviceCode, 0x00A2);
+}
+
+TEST(Backups, PruneKeepsTheNewestPerDeviceCodeAndTheProtectedOne) {
+    struct Case {
+        int keep;
+        std::vector<std::string> left;
+    };
+    const std::vector<Case> cases = {
+        {2, {"0001_20260105-000000.trvs", "0001_20260104-000000.trvs", "0001_20260101-000000.trvs",
+             "0002_20260103-000000.trvs", "0002_20260102-000000.trvs"}},
+        {0, {"0001_20260105-000000.trvs", "0001_20260104-000000.trvs", "0002_20260103-000000.trvs",
+             "0001_20260103-000000.trvs", "0002_20260102-000000.trvs", "0001_20260102-000000.trvs",
+             "0001_20260101-000000.trvs"}},
+    };
+    for (const Case& c : cases) {
+        Folder f;
+        for (int d = 1; d <= 5; ++d) f.Touch("0001_2026010" + std::to_string(d) + "-000000.trvs");
+        f.Touch("0002_20260102-000000.trvs");
+        f.Touch("0002_20260103-000000.trvs");
+        // The write in progress made the oldest name (a clock set back): it stays.
+        const std::string current = (f.path / "0001_20260101-000000.trvs").string();
+        const auto deleted = PruneBackups(f.path.string(), c.keep, current);
+        std::vector<std::string> left = f.Names();
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> want = c.left;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(left, want) << "keep " << c.keep;
+        EXPECT_EQ(deleted.size(), 7 - want.size()) << "keep " << c.keep;
+    }
+}
