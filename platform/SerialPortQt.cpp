@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace mk::platform {
 
@@ -178,6 +180,15 @@ bool SerialPortQt::ReadByte(uint8_t& byte, int timeoutMs) {
         return false;
     }
     byte = static_cast<uint8_t>(c);
+    return true;
+}
+
+bool SerialPortQt::Linger(int64_t us) {
+    if (!port_.isOpen()) return false;
+    if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
+    // Moves what the driver holds into the buffer without waiting.
+    port_.waitForReadyRead(0);
+    CheckHangUp();
     return true;
 }
 

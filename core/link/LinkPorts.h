@@ -50,6 +50,14 @@ public:
     // itself when the other side hung up, so that callers see IsOpen() == false.
     virtual bool ReadByte(uint8_t& byte, int timeoutMs) = 0;
 
+    // Lets about `us` microseconds pass without waking for single bytes, so that bytes due
+    // in that time collect in the buffer (BytesAvailable counts them afterwards). False when
+    // the port cannot; the link then waits for the bytes one by one.
+    virtual bool Linger(int64_t us) {
+        (void)us;
+        return false;
+    }
+
     // The longest single wait the link asks of ReadByte. 1 ms for a port whose wait blocks
     // the thread: the link then processes window events about every millisecond. A port
     // whose wait serves window events itself (a local event loop) may allow the whole time

@@ -125,8 +125,12 @@ void TZQ_RS::Receive() {
     if (ReplyBuffer[0] < 6) throw MkError(kErrNoLink);
 
     const int length = ReplyBuffer[0];
-    for (int i = 1; i < length; ++i) {
-        deadline = clock_.NowMs() + ByteTimeout;
+    int i = 1;
+    // The next byte is awaited for ByteTimeout from the moment the last one came.
+    int64_t lastByteAt = TakeRestOfFrame(length, i);
+    for (; i < length; ++i) {
+        deadline = lastByteAt + ByteTimeout;
+        lastByteAt = -1;
         for (;;) {
             if (pump_) pump_->ProcessEvents();
             got = ReadAttempt(ReplyBuffer[i], deadline);
@@ -134,8 +138,27 @@ void TZQ_RS::Receive() {
             if (got || t > deadline) break;
         }
         if (!got) TimedOut(kErrDelayInBlock);
+        lastByteAt = clock_.NowMs();
     }
     VerifyReply();
+}
+
+int64_t TZQ_RS::TakeRestOfFrame(int length, int& i) {
+    const int64_t lengthByteAt = clock_.NowMs();
+    const int early = static_cast<int>(std::min<size_t>(port_.BytesAvailable(), size_t(length - 1)));
+    // Bits of one byte on the line: start, data, parity, stop.
+    const int bits = 1 + ByteSize + (Parity != 0 ? 1 : 0) + (StopBits == 0 ? 1 : 2);
+    const int64_t byteUs = BaudRate == 0 ? 0 : int64_t(bits) * 1000000 / BaudRate;
+    // The rest of the frame is due at the line rate: let it collect in the buffer and take it
+    // at once, instead of waking for every byte.
+    const bool lingered = length - 1 > early && byteUs > 0 && port_.Linger((length - 1 - early) * byteUs);
+    while (i < length && port_.BytesAvailable() > 0 && port_.ReadByte(ReplyBuffer[i], 0)) ++i;
+    if (!lingered || i == length) return clock_.NowMs();
+    // The frame stopped during the linger. Bytes that were not there yet with the length byte
+    // came at the line rate at the soonest: the last of them is dated by that, so a frame that
+    // stops fails at the same moment as when its bytes were awaited one by one.
+    const int64_t late = std::max(0, i - 1 - early);
+    return std::min(clock_.NowMs(), lengthByteAt + late * byteUs / 1000);
 }
 
 void TZQ_RS::TimedOut(const char* error) {

@@ -11,7 +11,9 @@
 // Waiting: every read attempt waits on the port for at most SerialPort::MaxWaitMs() (1 ms
 // unless the port serves window events while it waits) and never past the deadline, and
 // returns as soon as a byte arrives; pending window events are processed after every
-// attempt. On a closed port (or one that hung up) an attempt sleeps 1 ms instead, so the
+// attempt. Once the length byte is in, a port that can linger (SerialPort::Linger) lets the
+// rest of the frame collect for its line time and hands it over at once: a few wake-ups per
+// reply instead of one per byte. Bytes still missing then are awaited one by one. On a closed port (or one that hung up) an attempt sleeps 1 ms instead, so the
 // loop never spins.
 //
 // Late answers: replies carry nothing that names the request they answer, so after an attempt
@@ -77,6 +79,9 @@ public:
 
 private:
     bool ReadAttempt(uint8_t& byte, int64_t deadline);
+    // After the length byte: waits for the rest of the frame as the line rate brings it and
+    // takes what has come, advancing `i`. Returns the tick at which the last byte taken came.
+    int64_t TakeRestOfFrame(int length, int& i);
     // From now on the line owes `windowMs` of quiet before anything is sent.
     void OweQuiet(int64_t windowMs);
     void AwaitQuietLine();

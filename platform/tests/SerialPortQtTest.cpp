@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -189,6 +190,44 @@ private slots:
         QCOMPARE(error, QString());
         QCOMPARE(seen, (std::vector<uint8_t>{0x06, 0xFC, 0x01, 0x00, 0x01, 0xFC}));
         QCOMPARE(code, uint16_t{0x1234});
+    }
+
+    // The link lets a frame's rest collect for its line time; a frame that stops still fails
+    // a byte time-out after its last byte, not after the time the whole frame would take
+    // (here 24 ms: 255 bytes at the line rate).
+    void aFrameThatStopsFailsOneByteTimeOutAfterItsLastByte() {
+        Pty pty;
+        SerialPortQt port;
+        mk::platform::PortTable table({QString::fromStdString(pty.slave)});
+        mk::SystemClock clock;
+        mk::TZQ_RS link(port, table, clock);
+        link.SelectPort(table.NumberOf(QString::fromStdString(pty.slave)));
+        QVERIFY(link.IsPortOpen());
+        link.ReplyTimeout = 5000;
+        link.ByteTimeout = 200;
+        using Steady = std::chrono::steady_clock;
+        Steady::time_point lastSent;
+        std::thread device([&] {
+            pty.Take(6);
+            for (uint8_t b : {uint8_t{255}, uint8_t{0xFC}, uint8_t{0x01}, uint8_t{0x00}}) {
+                pty.Send({b});
+                lastSent = Steady::now();
+                std::this_thread::sleep_for(std::chrono::microseconds(95));
+            }
+        });
+        QString error;
+        try {
+            link.BeginRequest(0xFC, mk::kCmdIdentify);
+            link.FinishFrame();
+            link.Transact();  // one attempt
+        } catch (const mk::MkError& e) {
+            error = e.what();
+        }
+        const auto failedAt = Steady::now();
+        device.join();
+        QCOMPARE(error, QString(mk::kErrDelayInBlock));
+        const double ms = std::chrono::duration<double, std::milli>(failedAt - lastSent).count();
+        QVERIFY2(ms >= 199 && ms < 215, qPrintable(QString::number(ms)));
     }
 
     void linkFailsWhenTheOtherSideHangsUp() {
