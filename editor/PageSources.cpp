@@ -256,7 +256,7 @@ void SourcesPages::LoadSources() {
     // Side lights, gas calculation.
     b.Load("rgGabarType");
     b.Load("rgGabarInvPol");
-    b.SetShown("rgGabarInvPol", !dlg_.GetOptionBit(5));
+    b.SetShown("rgGabarInvPol", GabarInvPolShown());
     b.Load("rgGasCalcExp");
     b.SetShown("rgGasCalcExp", !Has(Cap::NoGas));
     // Protocol determination and the protocol itself.
@@ -371,8 +371,9 @@ void SourcesPages::FillProtocolOptions() {
 }
 
 bool SourcesPages::GabarInvPolShown() const {
-    // The polarity belongs to the physical input: not with an ECU signal, not without the input.
-    return !Has(Cap::NoGabarInput) && !dlg_.GetOptionBit(5);
+    // Reachable with either side-lights source, so that bit 10 can always be set; only a model
+    // without the input has none.
+    return !Has(Cap::NoGabarInput);
 }
 
 void SourcesPages::LateRules() {

@@ -425,15 +425,35 @@ private slots:
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             QCOMPARE(Checked(dlg, "rgAirTemperMeth"), 1);
             QVERIFY(!Hidden(dlg, "rgGabarInvPol"));
+            // The polarity stays reachable whatever the side-lights source.
             ClickItem(dlg, "rgGabarType", 1);
             QVERIFY(dlg.GetOptionBit(5));
-            QVERIFY(Hidden(dlg, "rgGabarInvPol"));
-            ClickItem(dlg, "rgGabarType", 0);
             QVERIFY(!Hidden(dlg, "rgGabarInvPol"));
             ClickItem(dlg, "rgGabarInvPol", 1);
             QVERIFY(dlg.GetOptionBit(10));
+            ClickItem(dlg, "rgGabarType", 0);
+            QVERIFY(!Hidden(dlg, "rgGabarInvPol"));
         });
         QCOMPARE(mk->Get("AirTemperMeth"), 5);  // not clicked: kept as stored
+    }
+
+    void sideLightPolarityShownWithBit5SetAndNoSideLightType() {
+        auto mk = ModelFor(1, 1);
+        Put(*mk, "OptionBits", 1 << 5);
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            // A protocol without the side-lights type: the type is hidden, the polarity is not.
+            for (int i = 0; i < static_cast<int>(ProtocolList().size()); ++i) {
+                if (ProtocolList()[static_cast<size_t>(i)]->SideLightsType) continue;
+                ChooseProtocol(dlg, i);
+                break;
+            }
+            QVERIFY(Hidden(dlg, "rgGabarType"));
+            QVERIFY(!Hidden(dlg, "rgGabarInvPol"));
+            ClickItem(dlg, "rgGabarInvPol", 1);
+            QVERIFY(dlg.GetOptionBit(10));
+            QVERIFY(dlg.GetOptionBit(5));
+        });
+        QCOMPARE(mk->Get("OptionBits") & ((1 << 5) | (1 << 10)), (1 << 5) | (1 << 10));
     }
 
     void cancelKeepsEverything() {
