@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,69 @@ std::optional<QDate> StoredDate(int64_t v) {
     if (DateToDayNumber(d->day, d->month, d->year) != v) return std::nullopt;
     return QDate(2000 + d->year, d->month, d->day);
 }
+
+// A date edit that reads the date typed as a whole text ("15.03.25", "5.3.25", "150325") when it
+// is left or Enter is pressed. The plain edit moves on after two digits and again at each full
+// stop, so the same keys would land in the wrong parts; the arrows and the calendar work as there.
+class TypedDateEdit : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e == QKeySequence::SelectAll && lineEdit()) {
+            lineEdit()->selectAll();
+            e->accept();
+            return;
+        }
+        if (QLineEdit* le = lineEdit(); le && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // The cursor moves through the text as in any text field.
+            const bool mark = e->modifiers() & Qt::ShiftModifier;
+            switch (e->key()) {
+            case Qt::Key_Left: le->cursorBackward(mark); e->accept(); return;
+            case Qt::Key_Right: le->cursorForward(mark); e->accept(); return;
+            case Qt::Key_Home: le->home(mark); e->accept(); return;
+            case Qt::Key_End: le->end(mark); e->accept(); return;
+            default: break;
+            }
+        }
+        const QString t = e->text();
+        const bool typing = (t.size() == 1 && (t[0].isDigit() || t[0] == '.')) || e->key() == Qt::Key_Backspace ||
+                            e->key() == Qt::Key_Delete;
+        if (typing && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (QLineEdit* le = lineEdit()) {
+                // Into the text where the cursor is, over what is selected.
+                if (e->key() == Qt::Key_Backspace) le->backspace();
+                else if (e->key() == Qt::Key_Delete) le->del();
+                else le->insert(t);
+                e->accept();
+                return;
+            }
+        }
+        QDateEdit::keyPressEvent(e);
+    }
+    QValidator::State validate(QString& text, int&) const override {
+        for (QChar c : text)
+            if (!c.isDigit() && c != '.' && c != ' ') return QValidator::Invalid;
+        const std::optional<QDate> d = Typed(text);
+        return d && *d >= minimumDate() && *d <= maximumDate() ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    QDateTime dateTimeFromText(const QString& text) const override {
+        const std::optional<QDate> d = Typed(text);
+        return d ? QDateTime(*d, QTime(0, 0)) : dateTime();
+    }
+    // Tab leaves the edit, as it leaves every other control, instead of stepping through the parts.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    // A text that is no date in range shows the date again.
+    void fixup(QString& input) const override { input = textFromDateTime(dateTime()); }
+
+private:
+    static std::optional<QDate> Typed(const QString& text) {
+        const std::optional<ShortDate> d = TextToShortDate(text.toStdString());
+        if (!d) return std::nullopt;
+        return QDate(2000 + d->year, d->month, d->day);
+    }
+};
 
 } // namespace
 
@@ -108,7 +172,8 @@ void TankPages::BuildMaintenance(QWidget* page) {
         dateLabels_[i] = new QLabel(box);
         dateLabels_[i]->setObjectName(label);
         g->addWidget(dateLabels_[i], row, 0);
-        auto* de = new QDateEdit(box);
+        auto* de = new TypedDateEdit(box);
+        de->setKeyboardTracking(false);
         de->setObjectName(kDateEdits[i]);
         de->setDisplayFormat("dd.MM.yy");
         de->setDateRange(kMinDate, kMaxDate);

@@ -79,4 +79,48 @@ uint32_t ColorWordToRgb(uint16_t c) {
     return red | (green << 8) | (blue << 16);
 }
 
+namespace {
+
+// Digits only, one to `most` of them.
+std::optional<int> DatePart(std::string_view s, size_t most) {
+    if (s.empty() || s.size() > most) return std::nullopt;
+    int v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+} // namespace
+
+std::optional<ShortDate> TextToShortDate(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    std::string_view d, m, y;
+    if (const size_t a = text.find('.'); a != std::string_view::npos) {
+        const size_t b = text.find('.', a + 1);
+        if (b == std::string_view::npos || text.find('.', b + 1) != std::string_view::npos) return std::nullopt;
+        d = text.substr(0, a);
+        m = text.substr(a + 1, b - a - 1);
+        y = text.substr(b + 1);
+    } else if (text.size() == 6 || text.size() == 8) {
+        d = text.substr(0, 2);
+        m = text.substr(2, 2);
+        y = text.substr(4);
+    } else {
+        return std::nullopt;
+    }
+    const auto day = DatePart(d, 2), month = DatePart(m, 2);
+    auto year = y.size() == 2 || y.size() == 4 ? DatePart(y, 4) : std::nullopt;
+    if (!day || !month || !year) return std::nullopt;
+    if (y.size() == 4) {
+        if (*year < 2000 || *year > 2099) return std::nullopt;
+        *year -= 2000;
+    }
+    if (*month < 1 || *month > 12 || *day < 1 || *day > MonthLength(*month, static_cast<uint8_t>(*year)))
+        return std::nullopt;
+    return ShortDate{static_cast<uint8_t>(*day), static_cast<uint8_t>(*month), static_cast<uint8_t>(*year)};
+}
+
 } // namespace mk

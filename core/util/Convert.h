@@ -35,6 +35,11 @@ struct ShortDate {
 // DateToDayNumber for every date from year 1 on.
 std::optional<ShortDate> DayNumberToDate(uint16_t n);
 
+// A typed date: "dd.mm.yy" with one or two digits for the day and the month ("5.3.25"), a
+// four-digit year 2000..2099 ("15.03.2025"), or digits only ("150325", "15032025").
+// std::nullopt for anything else or a day the month does not have.
+std::optional<ShortDate> TextToShortDate(std::string_view text);
+
 // `count` characters '0'/'1', bit count-1 first (count 0..64).
 std::string BitsToText(uint64_t value, int count);
 std::string ByteToBitText(uint8_t value);

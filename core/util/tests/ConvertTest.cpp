@@ -73,4 +73,32 @@ TEST(Convert, ColorWordToRgb) {
     for (Case c : {Case{0xFFFF, 0xFFFFFF}, Case{0xF800, 0x0000FF}, Case{0x07E0, 0x00FF00},
                    Case{0x001F, 0xFF0000}, Case{0x0020, 0x000400}, Case{0x0000, 0}, Case{0x0800, 0x000008}})
         EXPECT_EQ(ColorWordToRgb(c.word), c.rgb) << std::hex << c.word;
+
+}
+
+TEST(Convert, TypedDates) {
+    struct Case {
+        const char* text;
+        std::optional<ShortDate> date;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"15.03.25", ShortDate{15, 3, 25}},
+             {"5.3.25", ShortDate{5, 3, 25}},
+             {" 09.01.12 ", ShortDate{9, 1, 12}},
+             {"150325", ShortDate{15, 3, 25}},
+             {"15.03.2025", ShortDate{15, 3, 25}},
+             {"15032025", ShortDate{15, 3, 25}},
+             {"29.02.24", ShortDate{29, 2, 24}},
+             {"29.02.25", std::nullopt},
+             {"31.04.25", std::nullopt},
+             {"15.13.25", std::nullopt},
+             {"15.03.5", std::nullopt},
+             {"15.03.1925", std::nullopt},
+             {"15.03", std::nullopt},
+             {"1.2.3.4", std::nullopt},
+             {"1503", std::nullopt},
+             {"15.o3.25", std::nullopt},
+             {"", std::nullopt},
+         })
+        EXPECT_EQ(TextToShortDate(c.text), c.date) << c.text;
 }

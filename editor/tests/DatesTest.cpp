@@ -1,0 +1,80 @@
+// Maintenance dates typed with the keyboard are stored as the edit shows them.
+#include "EditorTestKit.h"
+
+#include "util/Convert.h"
+
+#include <QDateEdit>
+#include <QTest>
+
+using namespace mk;
+using namespace mk::gui;
+using namespace mk::gui::test;
+
+class DatesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void typedDatesAreStoredAsShown_data() {
+        QTest::addColumn<QString>("keys");     // typed after the whole text is selected
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("dd.mm.yy") << "15.03.25" << "15.03.25";
+        QTest::addRow("d.m.yy") << "5.3.25" << "05.03.25";
+        QTest::addRow("digits only") << "150325" << "15.03.25";
+        QTest::addRow("four-digit year") << "1.12.2030" << "01.12.30";
+    }
+    void typedDatesAreStoredAsShown() {
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        auto mk = ModelWithEditorBlocks(1, 0);
+        Store(*mk, {{"TODate", DateToDayNumber(9, 1, 12)}});
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowPageSettled(dlg, "tsTO");
+            auto* de = W<QDateEdit>(dlg, "deTO");
+            QTest::mouseClick(de->findChild<QLineEdit*>(), Qt::LeftButton, {}, QPoint(4, 4));
+            QTest::keyClick(de, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(de, keys);
+            QTest::keyClick(de, Qt::Key_Tab);
+            QCOMPARE(de->text(), shown);
+        });
+        const std::optional<ShortDate> d = DayNumberToDate(static_cast<uint16_t>(mk->Get("TODate")));
+        QVERIFY(d);
+        QCOMPARE(QString::asprintf("%02d.%02d.%02d", d->day, d->month, d->year), shown);
+    }
+
+    void onePartEditedInPlace() {
+        auto mk = ModelWithEditorBlocks(1, 0);
+        Store(*mk, {{"OSAGODate", DateToDayNumber(15, 3, 25)}});
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowPageSettled(dlg, "tsTO");
+            auto* de = W<QDateEdit>(dlg, "deOSAGO");
+            QTest::mouseClick(de->findChild<QLineEdit*>(), Qt::LeftButton, {}, QPoint(4, 4));
+            // The month: the cursor behind it, its two digits rubbed out and typed anew.
+            QTest::keyClick(de, Qt::Key_End);
+            for (int i = 0; i < 3; ++i) QTest::keyClick(de, Qt::Key_Left);
+            QTest::keyClick(de, Qt::Key_Backspace);
+            QTest::keyClick(de, Qt::Key_Backspace);
+            QTest::keyClicks(de, "11");
+            QTest::keyClick(de, Qt::Key_Tab);
+            QCOMPARE(de->text(), QString("15.11.25"));
+            QVERIFY(!de->hasFocus());
+        });
+        QCOMPARE(mk->Get("OSAGODate"), DateToDayNumber(15, 11, 25));
+    }
+
+    void aTextThatIsNoDateKeepsTheStoredDate() {
+        auto mk = ModelWithEditorBlocks(1, 0);
+        Store(*mk, {{"TODate", DateToDayNumber(9, 1, 12)}});
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowPageSettled(dlg, "tsTO");
+            auto* de = W<QDateEdit>(dlg, "deTO");
+            de->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(de, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(de, "31.02.25");
+            QTest::keyClick(de, Qt::Key_Tab);
+            QCOMPARE(de->text(), QString("09.01.12"));
+        });
+        QCOMPARE(mk->Get("TODate"), DateToDayNumber(9, 1, 12));
+    }
+};
+
+QTEST_MAIN(DatesTest)
+#include "DatesTest.moc"
