@@ -102,7 +102,8 @@ void TChangesView::Fill(const std::vector<ChangeRow>& rows, const QString& missi
 }
 
 void TChangesView::FitToScreen() {
-    QSize want(860, 520);
+    // A list wants room; a single line of text does not.
+    QSize want = list_->isHidden() ? sizeHint().expandedTo(QSize(460, 0)) : QSize(860, 520);
     for (int c = 1; c < 4; ++c) list_->resizeColumnToContents(c);
     for (int c = 1; c < 4; ++c) list_->setColumnWidth(c, std::min(list_->columnWidth(c) + 12, 220));
     if (QScreen* s = screen()) {

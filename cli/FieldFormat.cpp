@@ -1,6 +1,7 @@
 #include "FieldFormat.h"
 
 #include "model/SettingsFile.h"
+#include "review/Changes.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,13 +21,7 @@ size_t FieldEnd(const mk::FieldDef& f) {
 }
 
 std::string FormatElement(std::span<const uint8_t> rec, const mk::FieldDef& f, int index) {
-    if (f.enc != mk::Enc::F32) return std::to_string(mk::GetInt(rec, f, index));
-    auto v = static_cast<float>(mk::GetFloat(rec, f, index));
-    if (std::isnan(v)) return "nan";
-    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return mk::StoredElementText(rec, f, index);
 }
 
 namespace {
