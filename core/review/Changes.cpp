@@ -36,28 +36,14 @@ struct Side {
     std::array<size_t, 15> held{};
 };
 
-uint32_t Word(const std::vector<uint8_t>& image, size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | image[at + size_t(i)];
-    return v;
-}
-
 Side LoadSide(const std::vector<uint8_t>& image) {
     Side s;
     for (int k = 1; k <= 14; ++k) s.rec[size_t(k)].assign(size_t(RecordSize(k)), 0);
-    if (image.size() < size_t(kDirectorySize)) return s;
-    const uint32_t count = Word(image, 0, 4);
-    Geometry g{};
-    const bool geometry = GeometryForImageSize(image.size(), g);
-    for (int k = 1; k <= 14 && uint32_t(k) <= count; ++k) {
-        if (k == 12) continue;
-        const int address = int(Word(image, size_t(4 * k), 2));
-        const int data = int(Word(image, size_t(4 * k + 2), 2)) - 4;
-        if (data <= 0 || address < 32) continue;
-        const int start = geometry ? g.ImageOffset(address) : address - 32;
-        if (start < 0 || size_t(start) >= image.size()) continue;
-        const size_t n = std::min({size_t(data), size_t(RecordSize(k)), image.size() - size_t(start)});
-        std::copy_n(image.begin() + start, n, s.rec[size_t(k)].begin());
+    for (int k : kModelBlocks) {
+        const BlockSpan b = LocateBlock(image, k);
+        if (!b.located || b.offset >= image.size()) continue;
+        const size_t n = std::min({b.length, size_t(RecordSize(k)), image.size() - b.offset});
+        std::copy_n(image.begin() + long(b.offset), n, s.rec[size_t(k)].begin());
         s.held[size_t(k)] = n;
     }
     return s;
