@@ -107,6 +107,26 @@ TEST_F(ReviewCli, NothingToWriteIsExitOneOfTheDryRun) {
     EXPECT_EQ(RunMkctl({"diff", "--captions", device, device}).code, 0);
 }
 
+TEST_F(ReviewCli, SettingsOfBlocksTheMkLacksAreListedAsNotWritten) {
+    // This MK's directory lists blocks 1..5 only: VelocityLimit (block 6) cannot reach it.
+    mk::TMK m;
+    mk::LoadSettingsFile(m, device);
+    m.Image[0] = 5;
+    mk::SaveSettingsFile(m, device);
+    const std::string saved = P("saved.trvs");
+    Sim sim(dir, {"--image", device, "--save", saved, "--quiet"});
+    const auto r = RunMkctl({"--lang", "en", "write", "--port", sim.Path(), "--dry-run", "--backups", P("backups"), mine});
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string list = ListAfterTitle(r.err, "Changes to be written to the MK");
+    const size_t heading = list.find("Will not be written: the MK keeps no block for these settings\n");
+    ASSERT_NE(heading, std::string::npos) << list;
+    EXPECT_NE(list.find("(VelocityLimit)", heading), std::string::npos) << list;
+    EXPECT_NE(list.find("(GRMStrapCntKName)"), std::string::npos) << list;  // block 5 is written
+    EXPECT_LT(list.find("(GRMStrapCntKName)"), heading) << list;
+    ASSERT_EQ(sim.Stop(), 0);
+    EXPECT_EQ(Image(saved), Image(device));
+}
+
 TEST_F(ReviewCli, WritePrintsTheListBeforeItWrites) {
     const std::string saved = P("saved.trvs");
     Sim sim(dir, {"--image", device, "--save", saved, "--quiet"});
