@@ -156,7 +156,8 @@ struct Builder {
             if (!ElementHeld(a, f, i) || ElementDiffers(a, b, f, i, covered[size_t(i)] ? rest : 0)) open.push_back(i);
         }
         if (open.empty()) return;
-        if (n > 1 && int(open.size()) == n && parts.empty() && PartHeld(a, f, -1)) {
+        // An array whose every element differs, or that the old side lacks, is one row.
+        if (n > 1 && int(open.size()) == n && parts.empty()) {
             Part(f, SettingPart{-1}, false);
             return;
         }

@@ -114,6 +114,7 @@ TEST(Changes, SettingsOfBlocksTheOldImageLacksComeLastAsNotWritten) {
         if (r.kind == ChangeKind::NotWritten) missing.push_back(r.field);
     EXPECT_EQ(rows.back().kind, ChangeKind::NotWritten);
     EXPECT_NE(std::find(missing.begin(), missing.end(), "PricePath"), missing.end());
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "InfoPanel"), missing.end());  // one row for the array
     EXPECT_NE(std::find(missing.begin(), missing.end(), "VelocityLimit"), missing.end());  // block 6
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "ParkMinLeng0"), missing.end());   // block 2 is kept
     const std::string text = ChangesText(rows);
