@@ -3,6 +3,7 @@
 #include "Command.h"
 
 #include "exchange/Backups.h"
+#include "link/ExchangeLog.h"
 #include "link/SystemClock.h"
 #include "platform/AppSettingsPath.h"
 #include "platform/PortRefusal.h"
@@ -13,11 +14,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -72,29 +76,51 @@ public:
     int ChoosePort(const std::vector<mk::PortChoice>&, int) override { return 0; }
 };
 
-// Progress as lines on stderr: each new label, and the gauge every tenth.
-class TerminalUi : public mk::SequenceUi {
+// Progress on stderr. On a terminal: one line per stage, redrawn in place (stage, bar,
+// percent, bytes, time left), "Looking for the MK on PORT" while identifying. Elsewhere
+// (a log file, a pipe): plain lines, each new label and the gauge every tenth.
+class TerminalUi : public mk::SequenceUi, public mk::FrameObserver {
 public:
-    explicit TerminalUi(double waitSeconds) : wait_(waitSeconds) {}
+    TerminalUi(double waitSeconds, std::string port, mk::FrameObserver* log)
+        : wait_(waitSeconds), port_(std::move(port)), log_(log), tty_(isatty(STDERR_FILENO) == 1) {}
 
     void OpenProgress() override {
         start_ = clock_.NowMs();
         gInterrupted = 0;
         gaugeShown_ = false;
     }
-    void CloseProgress() override { gCancelShown = 1; }
+    void CloseProgress() override {
+        gCancelShown = 1;
+        EndLine();
+    }
     void SetLabel(const std::string& text) override {
         if (text == label_) return;
+        if (tty_) EndLine();  // the last stage keeps its final line
         label_ = text;
         lastTenth_ = -1;
-        std::cerr << "mkctl: " << text << "\n";
+        if (!tty_) {
+            std::cerr << "mkctl: " << text << "\n";
+            return;
+        }
+        bytes_ = 0;
+        percent_ = 0;
+        stageStart_ = clock_.NowMs();
+        Draw();
     }
     void SetGauge(int percent) override {
+        if (tty_) {
+            percent_ = percent;
+            if (gaugeShown_ && (clock_.NowMs() - drawn_ >= 100 || percent == 100)) Draw();
+            return;
+        }
         if (!gaugeShown_ || percent / 10 == lastTenth_) return;
         lastTenth_ = percent / 10;
         std::cerr << "  " << percent << "%\n";
     }
-    void ShowGauge(bool visible) override { gaugeShown_ = visible; }
+    void ShowGauge(bool visible) override {
+        gaugeShown_ = visible;
+        if (tty_ && visible) Draw();
+    }
     void ShowCancel(bool visible) override { gCancelShown = visible ? 1 : 0; }
     bool BrokenOff() override { return gBrokenOff != 0; }
     bool Cancelled() override {
@@ -106,26 +132,91 @@ public:
         return false;
     }
     void ProcessEvents() override { QCoreApplication::processEvents(); }
-    void ShowError(const std::string& text) override { std::cerr << "mkctl: " << text << "\n"; }
-    void ShowInfo(const std::string& text) override { std::cerr << "mkctl: " << text << "\n"; }
-    void ShowWarning(const std::string& text) override { std::cerr << "mkctl: " << text << "\n"; }
+    void ShowError(const std::string& text) override { Say(text); }
+    void ShowInfo(const std::string& text) override { Say(text); }
+    void ShowWarning(const std::string& text) override { Say(text); }
     // Nobody is there to answer: every question is answered No, and said so.
     bool AskYesNo(const std::string& text) override {
-        std::cerr << "mkctl: " << text << " -> " << Msg("Нет", "No") << "\n";
+        Say(text + " -> " + Msg("Нет", "No"));
         return false;
+    }
+
+    // The data bytes of the stage: 32 per page read, the chunk's own count per chunk written.
+    void OnRequest(const uint8_t* frame, size_t size, int attempt) override {
+        command_ = size > 4 ? frame[4] : 0;
+        chunk_ = command_ == 4 && size > 8 ? frame[7] | (frame[8] << 8) : 0;
+        if (log_) log_->OnRequest(frame, size, attempt);
+    }
+    void OnReply(const uint8_t* frame, size_t size, int attempt) override {
+        if (command_ == 5) bytes_ += 32;
+        if (command_ == 4) bytes_ += chunk_;
+        if (log_) log_->OnReply(frame, size, attempt);
+    }
+    void OnFailure(const char* error, const uint8_t* frame, size_t size, int attempt) override {
+        if (log_) log_->OnFailure(error, frame, size, attempt);
     }
 
     bool TimedOut() const { return timedOut_; }
 
 private:
+    void Say(const std::string& text) {
+        EndLine();
+        std::cerr << "mkctl: " << text << "\n";
+    }
+    void EndLine() {
+        if (!lineOpen_) return;
+        Draw();
+        std::cerr << "\n";
+        lineOpen_ = false;
+    }
+    void Draw() {
+        drawn_ = clock_.NowMs();
+        std::string line;
+        if (label_ == mk::kTextNotConnected.get(false) || label_ == mk::kTextNotConnected.get(true)) {
+            line = Msg("Ищу МК на ", "Looking for the MK on ") + port_ + "...";
+        } else {
+            line = label_;
+            if (gaugeShown_) {
+                const int p = std::clamp(percent_, 0, 100);
+                line += " [" + std::string(size_t(p / 5), '#') + std::string(size_t(20 - p / 5), '.') + "] " +
+                        std::to_string(p) + "%  " + std::to_string(bytes_) + Msg(" байт", " bytes");
+                const int64_t spent = drawn_ - stageStart_;
+                if (p > 0 && p < 100)
+                    line += Msg("  осталось ~", "  ~") + std::to_string((spent * (100 - p) / p + 999) / 1000) +
+                            Msg(" с", " s left");
+            }
+        }
+        std::cerr << "\r" << line << "\x1b[K" << std::flush;
+        lineOpen_ = true;
+    }
+
     double wait_;
+    std::string port_;
+    mk::FrameObserver* log_;
+    bool tty_;
     mk::SystemClock clock_;
-    int64_t start_ = 0;
+    int64_t start_ = 0, stageStart_ = 0, drawn_ = 0;
     std::string label_;
     int lastTenth_ = -1;
+    int percent_ = 0;
     bool gaugeShown_ = false;
     bool timedOut_ = false;
+    bool lineOpen_ = false;
+    uint8_t command_ = 0;
+    int chunk_ = 0;
+    long bytes_ = 0;
 };
+
+bool WriteLog(const mk::ExchangeLog& log, const std::string& path) {
+    std::ostringstream text;
+    log.Write(text);
+    const std::string bytes = text.str();
+    QSaveFile f(QString::fromStdString(path));
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && f.commit())
+        return true;
+    std::cerr << "mkctl: " << path << ": " << f.errorString().toStdString() << "\n";
+    return false;
+}
 
 bool AllDigits(const std::string& s) {
     if (s.empty()) return false;
@@ -147,7 +238,7 @@ QtAppScope::~QtAppScope() = default;
 
 bool TakeDeviceOption(const std::vector<std::string>& args, size_t& i, DeviceOptions& o, std::string& error) {
     const std::string& a = args[i];
-    if (a != "--port" && a != "--wait" && a != "--backups") return false;
+    if (a != "--port" && a != "--wait" && a != "--backups" && a != "--log") return false;
     if (i + 1 >= args.size()) {
         error = a + Msg(": нет значения", ": value missing");
         return true;
@@ -157,6 +248,8 @@ bool TakeDeviceOption(const std::vector<std::string>& args, size_t& i, DeviceOpt
         o.port = v;
     } else if (a == "--backups") {
         o.backupFolder = v;
+    } else if (a == "--log") {
+        o.logPath = v;
     } else {
         long long s = 0;
         if (!ParseNumber(v, s) || s < 0) error = Msg("--wait принимает число секунд: ", "--wait takes seconds: ") + v;
@@ -187,9 +280,11 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
     QtPump pump;
     StderrLinkUi linkUi;
     mk::TZQ_RS link(port, *names, clock, &pump, &linkUi);
-    TerminalUi ui(o.waitSeconds);
-
     const std::string shown = names->DevicePath(number).empty() ? o.port : names->DevicePath(number);
+    std::unique_ptr<mk::ExchangeLog> log;
+    if (!o.logPath.empty()) log = std::make_unique<mk::ExchangeLog>(clock);
+    TerminalUi ui(o.waitSeconds, shown, log.get());
+    link.Observer = &ui;
     auto findDevice = [&]() {
         link.ScanPorts();
         if (link.FreePorts[size_t(number - 1)]) link.SelectPort(number);
@@ -215,8 +310,11 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
     gBrokenOff = 0;
     gCancelShown = 1;
     for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &sa, &old[i]);
+    if (log) log->Note("port " + shown);
     outcome = run(link, ui, findDevice);
     for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &old[i], nullptr);
+    link.Observer = nullptr;
+    if (log && !WriteLog(*log, o.logPath)) return kError;
 
     switch (outcome.result) {
     case mk::SequenceResult::Done: return kOk;

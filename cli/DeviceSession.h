@@ -29,9 +29,10 @@ struct DeviceOptions {
     std::string port;           // a number of the port table, or a device path
     double waitSeconds = -1;    // identification gives up after this long; < 0: until Ctrl-C
     std::string backupFolder;   // empty: "backups" beside the application settings file
+    std::string logPath;        // --log FILE: the exchange log of the run, written at its end
 };
 
-// Takes --port, --wait and --backups at args[i] (advancing i past the value). Returns false
+// Takes --port, --wait, --backups and --log at args[i] (advancing i past the value). Returns false
 // when args[i] is none of them; sets `error` when it is one but its value is bad.
 bool TakeDeviceOption(const std::vector<std::string>& args, size_t& i, DeviceOptions& o, std::string& error);
 

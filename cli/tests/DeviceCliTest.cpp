@@ -1,17 +1,80 @@
 // mkctl read and write as a person at a terminal sees them: a port that cannot be opened is
-// named with its reason and ends the run at once (no --wait: a retried port would never end).
+// named with its reason and ends the run at once (no --wait: a retried port would never end);
+// progress is one redrawn line on a terminal and plain lines elsewhere; --log keeps every frame.
 #include "MkctlRun.h"
+#include "SimProcess.h"
+
+#include <gtest/gtest.h>
 
 using namespace mkctl_test;
 
+namespace {
+
+struct Scratch {
+    fs::path dir;
+    Scratch() : dir(fs::path(::testing::TempDir()) / ("mk-device-cli-" + std::to_string(::getpid()))) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Scratch() { fs::remove_all(dir); }
+    std::string P(const std::string& name) const { return (dir / name).string(); }
+};
+
+} // namespace
+
 TEST(DeviceCli, APortThatCannotBeOpenedIsNamedAndEndsTheRun) {
-    const std::string gone = ::testing::TempDir() + "/unplugged-adapter";
-    const std::string file = ::testing::TempDir() + "/device-cli.trvs";
-    ASSERT_EQ(RunMkctl({"new", "--force", "-o", file}).code, 0);
+    Scratch s;
+    const std::string gone = s.P("unplugged-adapter");
+    const std::string file = s.P("device-cli.trvs");
+    ASSERT_EQ(RunMkctl({"new", "-o", file}).code, 0);
     for (const auto& args : {std::vector<std::string>{"--lang", "en", "read", "--port", gone, "-o", file + ".out"},
                              std::vector<std::string>{"--lang", "en", "write", "--port", gone, file}}) {
         const MkctlRun r = RunMkctl(args);
         EXPECT_EQ(r.code, 4) << args[2] << ": " << r.err;
         EXPECT_EQ(r.err, "mkctl: The port " + gone + " does not exist (is the adapter plugged in?).\n") << args[2];
     }
+}
+
+// On a terminal (stderr a pseudo-terminal through script(1)): "Looking for the MK on PORT",
+// then the stage redrawn in place up to 100 % with the bytes read.
+TEST(DeviceCli, ProgressIsOneRedrawnLineOnATerminal) {
+    Scratch s;
+    Sim sim(s.dir, {"--quiet"});
+    const std::string inner = Quote(MKCTL_PATH) + " --lang en read --port " + Quote(sim.Path()) + " -o " + Quote(s.P("r.trvs"));
+    const std::string out = s.P("tty.txt");
+    ASSERT_EQ(std::system(("script -qec " + Quote(inner) + " /dev/null > " + Quote(out)).c_str()), 0);
+    const std::string screen = Slurp(out);
+    EXPECT_TRUE(Has(screen, "\rLooking for the MK on " + sim.Path() + "...")) << screen;
+    EXPECT_TRUE(Has(screen, "\rThe settings are being read... [####################] 100%  8128 bytes")) << screen;
+    EXPECT_FALSE(Has(screen, "I can not connect")) << screen;
+    EXPECT_FALSE(Has(screen, "\n  10%")) << screen;
+    // Not a terminal: plain lines, as scripts read them.
+    const MkctlRun plain = RunMkctl({"--lang", "en", "read", "--port", sim.Path(), "-o", s.P("r2.trvs")});
+    EXPECT_EQ(plain.code, 0) << plain.err;
+    EXPECT_TRUE(Has(plain.err, "mkctl: The settings are being read...\n  0%\n  10%\n")) << plain.err;
+    EXPECT_FALSE(Has(plain.err, "\r")) << plain.err;
+}
+
+// A page answered once with a bad checksum: the log shows the failed attempt with the reply
+// received and the same request sent again.
+TEST(DeviceCli, TheLogShowsTheRetriedFrames) {
+    Scratch s;
+    Sim sim(s.dir, {"--quiet", "--fault", "checksum:5@3"});
+    const std::string log = s.P("exchange.txt");
+    const MkctlRun r = RunMkctl({"--lang", "en", "read", "--port", sim.Path(), "-o", s.P("r.trvs"), "--log", log});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(log);
+        for (std::string l; std::getline(in, l);) lines.push_back(l.substr(l.find(" ms ") + 4));
+    }
+    size_t failed = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("!! #1 RS232. Exchange error.(0) ", 0) == 0) failed = i;
+    ASSERT_GT(failed, 0u) << Slurp(log);
+    ASSERT_LT(failed + 2, lines.size());
+    EXPECT_EQ(lines[failed - 1].substr(0, 6), "-> #1 ");
+    EXPECT_EQ(lines[failed + 1], "-> #2 " + lines[failed - 1].substr(6));
+    EXPECT_EQ(lines[failed + 2].substr(0, 6), "<- #2 ");
+    EXPECT_EQ(lines.front(), "== port " + sim.Path());
 }
