@@ -198,26 +198,30 @@ private slots:
         }
     }
 
-    void nothingDiffersSaysSoAndEnterWritesNothing() {
+    void nothingDiffersSaysSoAndWritesOnlyWhenWriteIsPressed() {
         mine_ = device_;
-        Simulator sim(dir_.path(), {"--image", device_});
-        bool seen = false;
-        QString summary;
-        WhenShown([&](TChangesView& v) {
-            seen = true;
-            summary = v.findChild<QLabel*>("lSummary")->text();
-            QVERIFY(!v.findChild<QTreeWidget*>("tvChanges")->isVisible());
-            QTest::keyClick(&v, Qt::Key_Return);
-        });
-        {
-            TMainForm w(Ini());
-            Open(w, sim);
-            QTest::mouseClick(w.findChild<QPushButton*>("bSetParams"), Qt::LeftButton);
-            w.close();
+        for (bool insist : {false, true}) {
+            QDir(P("backups")).removeRecursively();
+            Simulator sim(dir_.path(), {"--image", device_});
+            bool seen = false;
+            QString summary;
+            WhenShown([&](TChangesView& v) {
+                seen = true;
+                summary = v.findChild<QLabel*>("lSummary")->text();
+                QVERIFY(!v.findChild<QTreeWidget*>("tvChanges")->isVisible());
+                if (insist) QTest::mouseClick(v.findChild<QPushButton*>("bWrite"), Qt::LeftButton);
+                else QTest::keyClick(&v, Qt::Key_Return);  // the default button is Cancel
+            });
+            {
+                TMainForm w(Ini());
+                Open(w, sim);
+                QTest::mouseClick(w.findChild<QPushButton*>("bSetParams"), Qt::LeftButton);
+                w.close();
+            }
+            QVERIFY(seen);
+            QVERIFY2(summary.startsWith("No setting differs from what the MK holds."), qPrintable(summary));
+            QCOMPARE(BackupsMade(), insist);
         }
-        QVERIFY(seen);
-        QVERIFY2(summary.startsWith("No setting differs from what the MK holds."), qPrintable(summary));
-        QVERIFY(!BackupsMade());
     }
 
     void compareWithTheMkAndWithAFileShowTheListReadOnly() {
@@ -244,6 +248,8 @@ private slots:
         for (const QString& line : Mkctl({"--lang", "en", "diff", "--captions", device_, mine_}).split('\n', Qt::SkipEmptyParts))
             if (line.startsWith("  ")) printed << line.trimmed();
         QCOMPARE(printed.size(), withMk.lines.size());
+        for (int i = 0; i < printed.size(); ++i)
+            QVERIFY2(printed[i].startsWith(withMk.lines[i].section(" | ", 0, 0)), qPrintable(printed[i] + " / " + withMk.lines[i]));
         sim.Stop();
         QCOMPARE(ImageOf(sim.saved), ImageOf(device_));
         QVERIFY(!BackupsMade());
