@@ -310,10 +310,21 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
     gBrokenOff = 0;
     gCancelShown = 1;
     for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &sa, &old[i]);
+    // The address that answered last (the GUI's too) is asked first.
+    mk::platform::QtIniStore settings(mk::platform::AppSettingsFilePath());
+    link.LoadLastAddress(settings);
+    const uint8_t lastAddress = link.LastAddress;
     if (log) log->Note("port " + shown);
     outcome = run(link, ui, findDevice);
     for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &old[i], nullptr);
     link.Observer = nullptr;
+    if (link.LastAddress != lastAddress) {
+        try {
+            link.SaveLastAddress(settings);
+        } catch (const std::exception&) {
+            // Only a hint for the next run: a settings file that cannot be written costs time.
+        }
+    }
     if (log && !WriteLog(*log, o.logPath)) return kError;
 
     switch (outcome.result) {

@@ -587,3 +587,33 @@ TEST_F(WriteFaults, LateAnswersLeaveTheMkAsTheFileSays) {
 }
 
 } // namespace
+
+namespace {
+
+// mkctl asks the address that answered last first and keeps it in [RS232] LastAddress of the
+// application settings file (the GUI's key).
+TEST_F(LinkIntegrationTest, TheAddressThatAnsweredLastIsAskedFirst) {
+    const fs::path ini = fs::path(MKCTL_PATH).parent_path() / "mkconfig.ini";
+    struct Step {
+        const char* memory;
+        const char* ignored;  // frames mksim saw for other addresses
+        const char* kept;
+    };
+    // The 8 KB MK first, so that the 32 KB one is asked last; back to 0xFC at the end.
+    const Step steps[] = {{"8", nullptr, "LastAddress=252"},
+                          {"32", "6 frames ignored", "LastAddress=254"},
+                          {"32", "0 frames ignored", "LastAddress=254"},
+                          {"8", "3 frames ignored", "LastAddress=252"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.kept);
+        fs::remove(P("out.trvs"));
+        Sim sim(dir, {"--memory", s.memory});
+        const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("out.trvs"), "--wait", "5"});
+        EXPECT_EQ(sim.Stop(), 0);
+        ASSERT_EQ(r.code, kOk) << r.err;
+        if (s.ignored) EXPECT_TRUE(Has(sim.Log(), s.ignored)) << sim.Log();
+        EXPECT_TRUE(Has(Slurp(ini), s.kept)) << Slurp(ini);
+    }
+}
+
+} // namespace

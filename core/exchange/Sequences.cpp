@@ -107,12 +107,19 @@ std::string SaveBackup(const std::string& folder, uint16_t deviceCode, const std
 } // namespace
 
 bool IdentifyDevice(TZQ_RS& link, SequenceUi& ui, DeviceId& id) {
-    for (size_t i = 0;; i = (i + 1) % kIdentifyAttempts.size()) {
-        id.busAddress = kIdentifyAttempts[i].address;
-        id.memorySize = kIdentifyAttempts[i].memorySize;
+    // The address that answered last time first, then the others in their order: on the
+    // same MK this spares the time-outs of the addresses before its own.
+    std::array<Attempt, 3> order = kIdentifyAttempts;
+    const auto last = std::find_if(order.begin(), order.end(),
+                                   [&](const Attempt& a) { return a.address == link.LastAddress; });
+    if (last != order.end()) std::rotate(order.begin(), last, last + 1);
+    for (size_t i = 0;; i = (i + 1) % order.size()) {
+        id.busAddress = order[i].address;
+        id.memorySize = order[i].memorySize;
         link.ReplyTimeout = kIdentifyTimeoutMs;
         try {
             id.deviceCode = Identify(link, id.busAddress);
+            link.LastAddress = id.busAddress;
             return true;
         } catch (const MkError&) {
         }

@@ -33,7 +33,8 @@ struct DeviceId {
 };
 
 // Identify requests to 0xFC, 0xFD, 0xFE in turn (ReplyTimeout 100 ms), cyclically, until one
-// answers. Failed attempts are swallowed; after each the pending events are processed and the
+// answers; the link's LastAddress (when it is one of them) is tried first, the others follow
+// in that order, and the address that answers becomes the new LastAddress. Failed attempts are swallowed; after each the pending events are processed and the
 // cancelled flag tested. False when cancelled.
 bool IdentifyDevice(TZQ_RS& link, SequenceUi& ui, DeviceId& id);
 

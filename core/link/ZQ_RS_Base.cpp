@@ -127,11 +127,22 @@ void TZQ_RS_Base::SelectPortDialog() {
 }
 
 void TZQ_RS_Base::LoadPortSettings(IniStore& settings) {
+    LoadLastAddress(settings);
     SelectPort(settings.ReadInteger(SectionName, "Port", PortNumber));
 }
 
 void TZQ_RS_Base::SavePortSettings(IniStore& settings) {
     settings.WriteInteger(SectionName, "Port", PortNumber);
+    SaveLastAddress(settings);
+}
+
+void TZQ_RS_Base::LoadLastAddress(IniStore& settings) {
+    const int a = settings.ReadInteger(SectionName, "LastAddress", 0);
+    LastAddress = a >= 0xFC && a <= 0xFE ? static_cast<uint8_t>(a) : 0;
+}
+
+void TZQ_RS_Base::SaveLastAddress(IniStore& settings) {
+    if (LastAddress != 0) settings.WriteInteger(SectionName, "LastAddress", LastAddress);
 }
 
 } // namespace mk

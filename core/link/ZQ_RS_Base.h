@@ -30,6 +30,9 @@ public:
     uint8_t ByteSize = 8;
     uint8_t Parity = 0;       // 0 none
     uint8_t StopBits = 2;     // 0 one, 1 one and a half, 2 two
+    // Bus address that answered the last successful identification (0xFC..0xFE), tried first
+    // by the next one; 0: none known. Kept as "LastAddress" beside "Port".
+    uint8_t LastAddress = 0;
 
     // Closes the port, refreshes the port table and probes ports 1..32; returns the count.
     uint8_t ScanPorts();
@@ -51,9 +54,15 @@ public:
     virtual void SelectPortDialog();
     virtual void ClosePort();
 
-    // Section SectionName, key "Port" (integer, default PortNumber), then SelectPort.
+    // Section SectionName, key "Port" (integer, default PortNumber), then SelectPort; and
+    // LoadLastAddress.
     void LoadPortSettings(IniStore& settings) override;
+    // "Port", and SaveLastAddress.
     void SavePortSettings(IniStore& settings) override;
+    // Key "LastAddress" of section SectionName: anything but 0xFC..0xFE reads as none; none
+    // known is not written.
+    void LoadLastAddress(IniStore& settings);
+    void SaveLastAddress(IniStore& settings);
 
     // Dialog items for the free ports, ascending: "COMn", followed by the device path in
     // brackets where that is not "COMn" itself.

@@ -92,6 +92,35 @@ TEST(Identify, TriesTheThreeAddressesInTurnAndTakesTheMemorySizeFromTheOneThatAn
     }
 }
 
+// The address that answered last goes first, the others follow in their order; the one that
+// answers is remembered.
+TEST(Identify, TheAddressThatAnsweredLastIsTriedFirst) {
+    struct Case {
+        uint8_t last;      // LastAddress before
+        uint8_t address;   // where the MK answers
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {
+        {0xFE, 0xFE, {0xFE}},
+        {0xFD, 0xFD, {0xFD}},
+        {0xFD, 0xFC, {0xFD, 0xFD, 0xFD, 0xFC}},
+        {0xFE, 0xFD, {0xFE, 0xFE, 0xFE, 0xFC, 0xFC, 0xFC, 0xFD}},
+        {0x42, 0xFD, {0xFC, 0xFC, 0xFC, 0xFD}},
+    };
+    for (const auto& c : cases) {
+        Rig rig(c.address, 0x0103, Factory(c.address == 0xFE ? 32768 : 8192, 0));
+        rig.link.LastAddress = c.last;
+        rig.link.OpenPort();
+        DeviceId id;
+        ASSERT_TRUE(IdentifyDevice(rig.link, rig.ui, id));
+        std::vector<uint8_t> addresses;
+        for (const auto& f : rig.mk.sent) addresses.push_back(f.address);
+        EXPECT_EQ(addresses, c.expected) << int(c.last);
+        EXPECT_EQ(id.busAddress, c.address);
+        EXPECT_EQ(rig.link.LastAddress, c.address);
+    }
+}
+
 TEST(Identify, CyclesUntilCancelledAndThenReadChangesNothing) {
     Rig rig(0xFC, 1, Factory(8192, 0));
     rig.mk.answer = [](const SentFrame&) { return false; };

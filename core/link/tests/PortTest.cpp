@@ -171,6 +171,29 @@ TEST(PortSettings, LoadSelectsTheStoredPort) {
     }
 }
 
+TEST(PortSettings, LastAddressIsKeptBesideThePort) {
+    struct Case {
+        std::optional<std::string> stored;
+        uint8_t loaded;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, 0}, {"252", 0xFC}, {"253", 0xFD}, {"254", 0xFE}, {"251", 0}, {"255", 0}, {"0xFE", 0},
+    };
+    for (const auto& c : cases) {
+        Rig rig({3});
+        MemoryIniStore ini;
+        if (c.stored) ini.WriteString("RS232", "LastAddress", *c.stored);
+        rig.link->LoadPortSettings(ini);
+        EXPECT_EQ(rig.link->LastAddress, c.loaded) << c.stored.value_or("none");
+        MemoryIniStore saved;
+        rig.link->SavePortSettings(saved);
+        EXPECT_EQ(saved.ReadString("RS232", "LastAddress", "none"), c.loaded ? std::to_string(c.loaded) : "none");
+        rig.link->LastAddress = 0xFD;
+        rig.link->SaveLastAddress(saved);
+        EXPECT_EQ(saved.ReadString("RS232", "LastAddress", "none"), "253");
+    }
+}
+
 TEST(PortDialog, ListsFreePortsWithTheCurrentOneSelected) {
     Rig rig({3, 7});
     rig.link->SelectPort(7);
