@@ -144,7 +144,7 @@ private slots:
         w->Model().Set("VelocityLimit", 67);
         w->Model().StoreBlock(6);
         SetChangesViewTestHook([](TChangesView& v) {
-            QTimer::singleShot(0, &v, [&v] { v.findChild<QPushButton*>("bWrite")->click(); });
+            QTimer::singleShot(0, &v, [&v] { QTest::mouseClick(v.findChild<QPushButton*>("bWrite"), Qt::LeftButton); });
         });
         Key(*w, Qt::Key_F9);
         SetChangesViewTestHook(nullptr);

@@ -280,7 +280,7 @@ private slots:
         w.Model().Set("VelocityLimit", 66);
         w.Model().StoreBlock(6);
         SetChangesViewTestHook([](TChangesView& v) {
-            QTimer::singleShot(0, &v, [&v] { v.findChild<QPushButton*>("bWrite")->click(); });
+            QTimer::singleShot(0, &v, [&v] { QTest::mouseClick(v.findChild<QPushButton*>("bWrite"), Qt::LeftButton); });
         });
         Button(w, "bSetParams")->click();
         SetChangesViewTestHook(nullptr);
