@@ -63,6 +63,13 @@ bool PidPresent(const BlockRecords& r, int pid) {
     return (byte >> (7 - (pid - 1) % 8)) & 1;
 }
 
+void SetPidPresent(BlockRecords& r, int pid) {
+    const FieldDef& set = Row("PidSet");
+    if (pid < 1 || pid > set.count * 8) return;
+    const int index = (pid - 1) / 8;
+    Write(r, set, Read(r, set, index) | (1 << (7 - (pid - 1) % 8)), index);
+}
+
 std::string_view TotalsPrefix(TotalsGroup g) {
     static constexpr std::string_view kPrefix[kTotalsGroupCount] = {
         "All", "Trip", "Reset", "Stop", "NoStop", "Tank", "OilOnly", "GasOnly"};

@@ -70,6 +70,8 @@ void Write(BlockRecords& r, const FieldDef& f, int64_t value, int index = 0);
 // True when the freeze frames hold OBD-II parameter pid (1..96): bit 7 - (pid - 1) mod 8 of
 // byte (pid - 1) div 8 of PidSet.
 bool PidPresent(const BlockRecords& r, int pid);
+// Marks pid as held by the freeze frames (pids outside 1..96 are ignored).
+void SetPidPresent(BlockRecords& r, int pid);
 
 // The eight groups of accumulated totals of block 1, in the order of the viewer's page.
 enum class TotalsGroup { All, Trip, Reset, Stop, NoStop, Tank, OilOnly, GasOnly };

@@ -284,6 +284,14 @@ std::string SecondaryAirStatusText(int value, bool english) {
     }
 }
 
+std::vector<SubField> FreezeFrameFields(int pid) {
+    std::vector<SubField> fields;
+    if (pid < 1) return fields;  // the snapshot code's row belongs to no pid
+    for (const FrameRow& fr : kFrameRows)
+        if (fr.pid == pid) fields.push_back(fr.field);
+    return fields;
+}
+
 Grid FreezeFrameGrid(const BlockRecords& r, int index, bool english) {
     Grid g;
     JournalArea a = ErrorArea();

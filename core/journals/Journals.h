@@ -31,6 +31,10 @@ Grid ErrorGrid(const BlockRecords& r, const FaultFormat& format, bool english);
 // The freeze frame of error record i as label-value rows; empty when its snapshot code is 0.
 Grid FreezeFrameGrid(const BlockRecords& r, int index, bool english);
 
+// The fields of OBD-II parameter pid in an error record's freeze frame, in display order
+// (pid 3: fuel system 1, then 2); empty for a pid the frame does not hold.
+std::vector<SubField> FreezeFrameFields(int pid);
+
 // Status texts of the freeze frame.
 std::string FuelSystemStatusText(int value, bool english);
 std::string SecondaryAirStatusText(int value, bool english);

@@ -2,6 +2,8 @@
 
 #include "model/MK.h"
 
+#include <algorithm>
+
 namespace mk {
 
 Oscilloscope::Oscilloscope() {
@@ -25,6 +27,21 @@ bool Oscilloscope::Load(const std::vector<uint8_t>& image) {
         };
         copy(kHeadOffset[k], Head[k].data(), kHeadSize);
         copy(kHeadOffset[k] + kHeadSize, Samples.data() + k * kRecordSamples, kRecordSamples);
+    }
+    return complete;
+}
+
+bool Oscilloscope::Store(std::vector<uint8_t>& image) const {
+    bool complete = true;
+    for (int k = 0; k < 2; ++k) {
+        const auto at = static_cast<size_t>(kHeadOffset[k]);
+        if (at + kHeadSize + kRecordSamples > image.size()) {
+            complete = false;
+            continue;
+        }
+        std::copy(Head[k].begin(), Head[k].end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy_n(Samples.begin() + k * kRecordSamples, kRecordSamples,
+                    image.begin() + static_cast<std::ptrdiff_t>(at + kHeadSize));
     }
     return complete;
 }

@@ -25,6 +25,9 @@ public:
     // Copies both heads and their samples from the image. Bytes the image does not reach
     // (an image shorter than the second record) keep their defaults; returns false then.
     bool Load(const std::vector<uint8_t>& image);
+    // Copies both heads and their samples into the image; a record the image cannot hold
+    // whole is left out, and false returned then.
+    bool Store(std::vector<uint8_t>& image) const;
 
     // Head fields by their use.
     uint8_t TimeBase() const { return Head[0][0]; }             // 0..9
@@ -34,6 +37,10 @@ public:
     void SetVoltScale(uint8_t vs) { Head[0][6] = vs; }
     uint8_t DividerSelection() const { return Head[0][7]; }     // shown selection
     int16_t Reading() const { return Int16(Head[1], 4); }
+    void SetReading(int16_t v) {
+        Head[1][4] = static_cast<uint8_t>(v);
+        Head[1][5] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+    }
     uint8_t Divider() const { return Head[1][7]; }              // 0..2
 
 private:

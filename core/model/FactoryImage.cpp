@@ -6,10 +6,6 @@ namespace mk {
 
 namespace {
 
-void PutLE(std::vector<uint8_t>& image, size_t at, uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) image[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 int BlockDataSize(int k) { return k == 12 ? kFactoryBlock12Size : RecordSize(k); }
 
 } // namespace
@@ -32,12 +28,7 @@ std::vector<uint8_t> BuildFactoryImage(const FactoryOptions& options) {
     const Directory d = FactoryDirectory(options.firmwareVariant);
     TMK model;
     model.Image.assign(static_cast<size_t>(g.imageSize), 0);
-    PutLE(model.Image, 0, d.BlockCount, 4);
-    for (int k = 1; k <= 14; ++k) {
-        PutLE(model.Image, static_cast<size_t>(4 * k), d.BlockAddress[k], 2);
-        PutLE(model.Image, static_cast<size_t>(4 * k + 2), d.BlockLength[k], 2);
-    }
-    PutLE(model.Image, 60, d.FirmwareVariant, 4);
+    WriteDirectoryOf(model.Image, d);
     for (int k = 1; k <= 14; ++k)
         if (k != 12) model.StoreBlock(k);
     return std::move(model.Image);

@@ -12,6 +12,13 @@ namespace mk {
 
 namespace {
 
+// Directory bytes: BlockCount, then address and length of entries 1..14, then the variant.
+constexpr int kVariantOffset = 60;
+
+void PutLE(uint8_t* p, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 uint32_t ReadU32(const uint8_t* p) {
@@ -67,8 +74,19 @@ Directory ReadDirectoryOf(const std::vector<uint8_t>& image) {
         d.BlockAddress[k] = ReadU16(raw + 4 * k);
         d.BlockLength[k] = ReadU16(raw + 4 * k + 2);
     }
-    d.FirmwareVariant = ReadU32(raw + 60);
+    d.FirmwareVariant = ReadU32(raw + kVariantOffset);
     return d;
+}
+
+void WriteDirectoryOf(std::vector<uint8_t>& image, const Directory& d) {
+    if (image.size() < static_cast<size_t>(kDirectorySize)) throw MkError("image shorter than its directory");
+    uint8_t* raw = image.data();
+    PutLE(raw, d.BlockCount, 4);
+    for (int k = 1; k <= kMaxBlocks; ++k) {
+        PutLE(raw + 4 * k, d.BlockAddress[k], 2);
+        PutLE(raw + 4 * k + 2, d.BlockLength[k], 2);
+    }
+    PutLE(raw + kVariantOffset, d.FirmwareVariant, 4);
 }
 
 BlockSpan LocateBlock(const Directory& dir, const Geometry& g, int k) {

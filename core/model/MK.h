@@ -52,6 +52,8 @@ inline constexpr std::array<int, 13> kModelBlocks{1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
 
 // The directory at the start of an image (missing bytes read as zero).
 Directory ReadDirectoryOf(const std::vector<uint8_t>& image);
+// Writes the directory into the first kDirectorySize bytes of the image (MkError when shorter).
+void WriteDirectoryOf(std::vector<uint8_t>& image, const Directory& d);
 
 // Where the data of block k lies in an image with this directory and geometry. A block is
 // located when its entry is in use (k <= BlockCount), its BlockLength is at least 4 and its

@@ -44,12 +44,6 @@ void Put(BlockRecords& r, const JournalArea& a, int i, const JRec& v) {
     Write(r, a.Field(i, jr::Gas), v.gas);
 }
 
-void SetPid(BlockRecords& r, int pid) {
-    const FieldDef& set = Row("PidSet");
-    int byte = (pid - 1) / 8;
-    Write(r, set, Read(r, set, byte) | (1 << (7 - (pid - 1) % 8)), byte);
-}
-
 void SetSums(BlockRecords& r, TotalsGroup g, int64_t t, int64_t d, int64_t p, int64_t gas) {
     Write(r, *TotalsField(g, "SumTime"), t);
     Write(r, *TotalsField(g, "SumPath"), d);
@@ -258,7 +252,7 @@ TEST(FreezeFrame, RowsOfThePresentPidsInTableOrder) {
     JournalArea a = ErrorArea();
     const int i = 3;
     Write(r, a.Field(i, er::SnapshotCode), 0x0171);
-    for (int pid : {3, 10, 12, 13, 18, 20, 78}) SetPid(r, pid);
+    for (int pid : {3, 10, 12, 13, 18, 20, 78}) SetPidPresent(r, pid);
     Write(r, a.Field(i, {12, Enc::U16}), 0x0402);  // system 1 (high byte) 4, system 2 (low) 2
     Write(r, a.Field(i, {26, Enc::I16}), -5);
     Write(r, a.Field(i, {30, Enc::I16}), 88);
@@ -308,6 +302,47 @@ TEST(FreezeFrame, PidBitsMostSignificantFirst) {
     EXPECT_TRUE(PidPresent(r, 96));
     EXPECT_FALSE(PidPresent(r, 0));
     EXPECT_FALSE(PidPresent(r, 97));
+}
+
+TEST(FreezeFrame, SetPidPresentMarksThatPidAlone) {
+    for (int pid : {1, 8, 9, 16, 96}) {
+        BlockRecords r = Zeros();
+        SetPidPresent(r, pid);
+        for (int other = 1; other <= 96; ++other) EXPECT_EQ(PidPresent(r, other), other == pid) << pid << " " << other;
+        SetPidPresent(r, pid);  // twice: still set
+        EXPECT_TRUE(PidPresent(r, pid));
+    }
+    BlockRecords r = Zeros();
+    const BlockRecords before = r;
+    SetPidPresent(r, 0);
+    SetPidPresent(r, 97);
+    EXPECT_EQ(r, before);
+}
+
+// Values written through a pid's fields are the ones its rows show.
+TEST(FreezeFrame, FieldsOfAPidAreTheFieldsItsRowsShow) {
+    BlockRecords r = Zeros();
+    JournalArea a = ErrorArea();
+    Write(r, a.Field(2, er::SnapshotCode), 0x0171);
+    const std::vector<std::pair<int, std::vector<int>>> values = {{3, {4, 2}}, {4, {63}}, {12, {2150}}, {13, {57}}, {78, {9}}};
+    for (const auto& [pid, vs] : values) {
+        const std::vector<SubField> fields = FreezeFrameFields(pid);
+        ASSERT_EQ(fields.size(), vs.size()) << pid;
+        for (size_t i = 0; i < fields.size(); ++i) Write(r, a.Field(2, fields[i]), vs[i]);
+        SetPidPresent(r, pid);
+    }
+    EXPECT_EQ(FreezeFrameGrid(r, 2, true), (Grid{
+        {"Trouble code", "P0171"},
+        {"Fuel system 1 status", "Open loop(Eng.load)"},
+        {"Fuel system 2 status", "Closed loop(O2 sens)"},
+        {"Calc.engine load, %", "63"},
+        {"Engine RPM", "2150"},
+        {"Vehicle speed, km/h", "57"},
+        {"Time since trouble codes cleared, min", "9"},
+    }));
+    EXPECT_TRUE(FreezeFrameFields(0).empty());  // the snapshot code has no pid
+    EXPECT_TRUE(FreezeFrameFields(2).empty());
+    EXPECT_TRUE(FreezeFrameFields(97).empty());
 }
 
 TEST(FreezeFrame, StatusTexts) {

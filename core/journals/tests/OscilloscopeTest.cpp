@@ -52,3 +52,38 @@ TEST(Oscilloscope, ShortImageKeepsDefaultsWhereItEnds) {
     EXPECT_FALSE(none.Load({}));
     EXPECT_EQ(none.TimeBase(), 1);
 }
+
+TEST(Oscilloscope, StoreWritesWhatLoadReadsAndNothingElse) {
+    for (size_t size : {size_t(8128), size_t(32704)}) {
+        Oscilloscope o;
+        o.SetTimeBase(7);
+        o.SetVoltScale(2);
+        o.SetReading(-1234);
+        o.Head[0][7] = 1;
+        for (size_t i = 0; i < o.Samples.size(); ++i) o.Samples[i] = static_cast<uint8_t>(i * 13 + 5);
+        std::vector<uint8_t> image(size, 0x5A);
+        EXPECT_TRUE(o.Store(image));
+        Oscilloscope back;
+        ASSERT_TRUE(back.Load(image));
+        EXPECT_EQ(back.Head, o.Head);
+        EXPECT_EQ(back.Samples, o.Samples);
+        EXPECT_EQ(back.Reading(), -1234);
+        for (size_t i = 0; i < size; ++i) {
+            const bool inRecord = (i >= 3542 && i < 3542 + 520) || (i >= 7606 && i < 7606 + 520);
+            if (!inRecord) ASSERT_EQ(image[i], 0x5A) << i;
+        }
+    }
+}
+
+TEST(Oscilloscope, StoreLeavesOutARecordTheImageCannotHold) {
+    Oscilloscope o;
+    o.Head[0].fill(0x33);
+    o.Head[1].fill(0x44);
+    o.Samples.fill(0x55);
+    std::vector<uint8_t> image(7606 + 519, 0x11);  // one byte short of the second record
+    EXPECT_FALSE(o.Store(image));
+    EXPECT_EQ(image.size(), size_t(7606 + 519));
+    EXPECT_EQ(image[3542], 0x33);
+    EXPECT_EQ(image[3550 + 511], 0x55);
+    for (size_t i = 7606; i < image.size(); ++i) ASSERT_EQ(image[i], 0x11) << i;
+}

@@ -112,6 +112,30 @@ TEST(MK, ReadDirectoryDecodesEveryEntry) {
     EXPECT_EQ(mk.FirmwareVariant(), 0u);
 }
 
+TEST(MK, WriteDirectoryIsReadBackAndTouchesNothingElse) {
+    Directory d;
+    d.BlockCount = 13;
+    for (int k = 1; k <= 14; ++k) {
+        d.BlockAddress[k] = static_cast<uint16_t>(0x0102 * k + 3);
+        d.BlockLength[k] = static_cast<uint16_t>(0x0201 * k + 5);
+    }
+    d.FirmwareVariant = 0x89ABCDEF;
+    std::vector<uint8_t> image = PatternImage();
+    const std::vector<uint8_t> before = image;
+    WriteDirectoryOf(image, d);
+    const Directory back = ReadDirectoryOf(image);
+    EXPECT_EQ(back.BlockCount, d.BlockCount);
+    EXPECT_EQ(back.BlockAddress, d.BlockAddress);
+    EXPECT_EQ(back.BlockLength, d.BlockLength);
+    EXPECT_EQ(back.FirmwareVariant, d.FirmwareVariant);
+    ASSERT_EQ(image.size(), before.size());
+    for (size_t i = 64; i < image.size(); ++i) ASSERT_EQ(image[i], before[i]) << i;
+
+    std::vector<uint8_t> shortImage(kDirectorySize - 1, 0x77);
+    EXPECT_THROW(WriteDirectoryOf(shortImage, d), MkError);
+    EXPECT_EQ(shortImage, std::vector<uint8_t>(kDirectorySize - 1, 0x77));
+}
+
 // Block 2 has a 28-byte record. Each case gives its directory entry and the image size.
 TEST(MK, LoadBlockCopiesWhatTheBlockAndTheImageHold) {
     constexpr uint16_t kAddr = 1032;          // image offset 1000
