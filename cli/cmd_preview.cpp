@@ -8,9 +8,10 @@
 #include "util/Lang.h"
 #include "render/PreviewRenderer.h"
 #include "util/Error.h"
+#include "util/FileIo.h"
 
 #include <QImage>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QString>
 
 #include <iostream>
@@ -127,9 +128,13 @@ int RunPreview(const std::vector<std::string>& args) {
             line[x] = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
         }
     }
-    QSaveFile out(QString::fromStdString(a.out));
-    if (!out.open(QIODevice::WriteOnly) || !img.save(&out, "PNG") || !out.commit())
-        return Fail(Msg("не удалось записать ", "cannot write ") + a.out + ": " + out.errorString().toStdString());
+    QByteArray png;
+    QBuffer buf(&png);
+    std::string reason;
+    if (!buf.open(QIODevice::WriteOnly) || !img.save(&buf, "PNG"))
+        return Fail(Msg("не удалось записать ", "cannot write ") + a.out);
+    if (!mk::WriteFileAtomically(a.out, {png.constData(), static_cast<size_t>(png.size())}, reason))
+        return Fail(Msg("не удалось записать ", "cannot write ") + a.out + ": " + reason);
     return kOk;
 }
 

@@ -37,7 +37,7 @@ endfunction()
 function(mk_qt_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} Qt6::Test)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} mk_test_support Qt6::Test)
   target_compile_definitions(${name} PRIVATE MK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                              MK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   mk_warnings(${name})

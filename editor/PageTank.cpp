@@ -5,9 +5,11 @@
 #include "model/MK.h"
 #include "model/TankFiles.h"
 #include "gui/Texts.h"
+#include "util/FileIo.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -439,30 +440,22 @@ namespace {
 
 // Writes the bytes atomically: an old file stays whole when anything fails.
 void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
-    QSaveFile f(path);
-    bool ok = f.open(QIODevice::WriteOnly);
-    if (ok) ok = f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
-                 static_cast<qint64>(bytes.size());
-    if (ok) ok = f.commit();
-    if (!ok)
+    std::string reason;
+    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                             {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason))
         ShowError(T("Не удалось записать файл %1: %2", "Cannot write the file %1: %2")
-                      .arg(QDir::toNativeSeparators(path), f.errorString()));
+                      .arg(QDir::toNativeSeparators(path), QString::fromStdString(reason)));
 }
 
 // The first `limit` bytes of a file; false (with the error shown) when it cannot be read.
-bool ReadFile(const QString& path, qint64 limit, QByteArray& out) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+bool ReadFile(const QString& path, size_t limit, QByteArray& out) {
+    std::string bytes, reason;
+    if (ReadRegularFile(QFile::encodeName(path).toStdString(), limit, bytes, reason) != ReadStatus::Ok) {
         ShowError(T("Не удалось открыть файл %1: %2", "Cannot open the file %1: %2")
-                      .arg(QDir::toNativeSeparators(path), f.errorString()));
+                      .arg(QDir::toNativeSeparators(path), QString::fromStdString(reason)));
         return false;
     }
-    out = f.read(limit);
-    if (f.error() != QFileDevice::NoError) {
-        ShowError(T("Не удалось прочитать файл %1: %2", "Cannot read the file %1: %2")
-                      .arg(QDir::toNativeSeparators(path), f.errorString()));
-        return false;
-    }
+    out = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return true;
 }
 
@@ -486,7 +479,7 @@ void TankPages::LoadTankFile() {
     const QString path = Choose(false, true);
     if (path.isEmpty()) return;
     QByteArray bytes;
-    if (ReadFile(path, static_cast<qint64>(kTankFileSize), bytes)) ApplyTankFile(dlg_.Model(), Bytes(bytes));
+    if (ReadFile(path, kTankFileSize, bytes)) ApplyTankFile(dlg_.Model(), Bytes(bytes));
     dlg_.TareGridEdited = false;
     FillTankPage();
 }
@@ -501,7 +494,7 @@ void TankPages::LoadMaintenanceFile() {
     const QString path = Choose(false, false);
     if (path.isEmpty()) return;
     QByteArray bytes;
-    if (ReadFile(path, static_cast<qint64>(kMaintenanceFileSize), bytes))
+    if (ReadFile(path, kMaintenanceFileSize, bytes))
         ApplyMaintenanceFile(dlg_.Model(), Bytes(bytes));
     FillMaintenancePage();
 }

@@ -6,14 +6,17 @@
 // uses it); lines that are not entries are kept as they stand. Every write re-reads the
 // file, changes or adds one line and saves the file at once, atomically; a failed save
 // raises mk::MkError with the reason. Booleans are written as 1 and 0 (IniStore::WriteBool).
-// Texts are UTF-8; line ends follow the file (CR LF for a new file on Windows).
+// Texts are UTF-8, but every line a write does not change keeps its bytes as they were (any
+// bytes); line ends and a leading byte-order mark follow the file (CR LF for a new file on
+// Windows). A settings file that is not a regular file (a FIFO, a device) is refused.
 //
 // QSettings is not used: it takes ";" in a value for the start of a comment, and rewrites
 // the whole file in its own layout, which would lose such a value for good.
 #include "util/IniStore.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace mk::platform {
 
@@ -31,11 +34,15 @@ private:
     void Save();
     // Index of the key's line, -1 when absent; `sectionEnd` gets the index after the
     // section's last entry (-1 when the section is absent).
-    int Find(const QString& section, const QString& key, int* sectionEnd = nullptr) const;
+    int Find(const QByteArray& section, const QByteArray& key, int* sectionEnd = nullptr) const;
+
+    // Far more than any settings file of this program; a longer file is read only this far.
+    static constexpr std::size_t kMaxFileSize = 1 << 20;
 
     QString path_;
-    QStringList lines_;
-    QString eol_;
+    QList<QByteArray> lines_;
+    QByteArray eol_;
+    bool bom_ = false;
 };
 
 } // namespace mk::platform

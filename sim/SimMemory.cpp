@@ -7,11 +7,10 @@
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 #include "util/Error.h"
+#include "util/FileIo.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace mksim {
 
@@ -101,11 +100,12 @@ void AddOscilloscope(std::vector<uint8_t>& image) {
     osc.Store(image);
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& reason) {
+    std::string bytes;
+    // One byte past the largest settings file, so that a longer one is still seen as longer.
+    if (mk::ReadRegularFile(path, 2 + 32704 + 1, bytes, reason) != mk::ReadStatus::Ok) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 } // namespace
@@ -132,11 +132,11 @@ bool BuildMemory(const MemorySpec& spec, Memory& out, std::string& error) {
         uint16_t code = 1;
         if (!spec.imageFile.empty()) {
             std::vector<uint8_t> bytes;
-            if (!ReadFile(spec.imageFile, bytes)) {
-                error = "cannot read " + spec.imageFile;
+            std::string reason;
+            if (!ReadFile(spec.imageFile, bytes, reason)) {
+                error = "cannot read " + spec.imageFile + ": " + reason;
                 return false;
             }
-            std::string reason;
             if (!mk::DecodeSettingsFile(bytes, code, image, reason)) {
                 error = spec.imageFile + ": " + reason;
                 return false;

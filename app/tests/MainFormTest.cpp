@@ -22,6 +22,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
 
 #include <csignal>
@@ -82,6 +84,35 @@ private slots:
         w.show();
         QVERIFY(w.windowState() & Qt::WindowMaximized);
         w.close();
+    }
+
+    // A saved position off every screen (numbers too large for any screen, or for an int) puts
+    // the window on the available area, and that position is what is saved back.
+    void placementOffEveryScreenIsBroughtOntoTheScreen_data() {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::newRow("far") << "99999999999" << "99999999999";
+        QTest::newRow("right") << "30000" << "10";
+        QTest::newRow("below") << "10" << "30000";
+    }
+    void placementOffEveryScreenIsBroughtOntoTheScreen() {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        WriteIni(Ini(), "[MainWindow]\nLeft=" + left + "\nTop=" + top + "\nState=0\n");
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QPoint placed;
+        {
+            Boxes boxes;
+            TMainForm w(Ini());
+            w.show();
+            placed = w.pos();
+            QVERIFY2(area.contains(w.frameGeometry().topLeft()),
+                     qPrintable(QString("%1,%2").arg(placed.x()).arg(placed.y())));
+            w.close();
+        }
+        QSettings s(Ini(), QSettings::IniFormat);
+        QCOMPARE(s.value("MainWindow/Left").toInt(), placed.x());
+        QCOMPARE(s.value("MainWindow/Top").toInt(), placed.y());
     }
 
     void autoSearchAndLanguageSwitch() {

@@ -4,6 +4,7 @@
 #include "model/FieldTable.h"
 #include "model/SettingsFile.h"
 #include "util/Error.h"
+#include "util/FileIo.h"
 #include "util/Lang.h"
 #include "util/Round.h"
 
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <system_error>
 
@@ -63,28 +63,11 @@ void CheckBrokenOff(SequenceUi& ui) {
     if (ui.BrokenOff()) throw BrokenOff();
 }
 
-// Writes a settings file beside its final name, then renames it into place.
 void WriteBackup(const std::string& path, uint16_t deviceCode, const std::vector<uint8_t>& image) {
     const std::vector<uint8_t> bytes = EncodeSettingsFile(deviceCode, image);
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw MkError("cannot create " + temp);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            throw MkError("cannot write " + temp);
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw MkError("cannot rename " + temp + ": " + ec.message());
-    }
+    std::string reason;
+    if (!WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason))
+        throw MkError("cannot write " + path + ": " + reason);
 }
 
 std::string SaveBackup(const std::string& folder, uint16_t deviceCode, const std::vector<uint8_t>& image) {

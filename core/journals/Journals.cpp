@@ -1,15 +1,13 @@
 #include "journals/Journals.h"
 
 #include "util/Error.h"
+#include "util/FileIo.h"
 #include "util/Lang.h"
 #include "util/Text.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 namespace mk {
@@ -329,26 +327,8 @@ std::string GridText(const Grid& g) {
 std::string ExportText(const Grid& g) { return Utf8ToCp1251(GridText(g)); }
 
 void SaveExport(const std::string& path, const Grid& g) {
-    namespace fs = std::filesystem;
-    const std::string bytes = ExportText(g);
-    const fs::path target(path);
-    fs::path temp = target;
-    temp += ".part";
-    auto fail = [&](const std::string& why) {
-        std::error_code ec;
-        fs::remove(temp, ec);
-        throw MkError("Cannot write " + path + ": " + why);
-    };
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) fail(std::strerror(errno));
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) fail(std::strerror(errno));
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) fail(ec.message());
+    std::string reason;
+    if (!WriteFileAtomically(path, ExportText(g), reason)) throw MkError("Cannot write " + path + ": " + reason);
 }
 
 } // namespace mk

@@ -2,13 +2,11 @@
 
 #include "model/MK.h"
 #include "util/Error.h"
+#include "util/FileIo.h"
 #include "util/Lang.h"
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <random>
 #include <system_error>
 
 namespace mk {
@@ -51,10 +49,6 @@ std::string LengthReason(const std::string& length) {
               " bytes long; a settings file has 8130 or 32706 bytes");
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
-};
-
 } // namespace
 
 const uint8_t* FileKey() {
@@ -95,63 +89,28 @@ void SaveSettingsFile(const TMK& mk, const std::string& path) {
                                             Tr(" байт вместо 8128 или 32704",
                                                " bytes long instead of 8128 or 32704")));
     const std::vector<uint8_t> bytes = EncodeSettingsFile(mk.DeviceCode, mk.Image);
-
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path folder = target.parent_path();
-    std::random_device rd;
-    std::unique_ptr<std::FILE, FileCloser> file;
-    fs::path temp;
-    for (int attempt = 0; attempt < 16 && !file; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(rd()));
-        temp = folder / ("." + target.filename().string() + suffix);
-        file.reset(std::fopen(temp.string().c_str(), "wbx"));  // never reuse an existing file
-    }
-    if (!file)
-        throw MkError(SaveFailure(path, Tr("не удаётся создать файл в этой папке",
-                                           "cannot create a file in this folder")));
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                         std::fflush(file.get()) == 0;
-    const bool closed = std::fclose(file.release()) == 0;
-    std::error_code ec;
-    if (!written || !closed) {
-        fs::remove(temp, ec);
-        throw MkError(SaveFailure(path, Tr("ошибка записи", "write error")));
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw MkError(SaveFailure(path, Tr("не удаётся заменить файл", "cannot replace the file") +
-                                            " (" + ec.message() + ")"));
-    }
+    std::string reason;
+    if (!WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason))
+        throw MkError(SaveFailure(path, reason));
 }
 
 void LoadSettingsFile(TMK& mk, const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::is_directory(fs::path(path), ec))
-        throw MkError(LoadFailure(path, Tr("это папка, а не файл", "it is a folder, not a file")));
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        throw MkError(LoadFailure(path, Tr("файл не открывается", "the file cannot be opened")));
     // Read one byte past the largest valid size: anything longer is refused by its length.
-    std::vector<uint8_t> bytes(kFileSize32K + 1);
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    if (std::ferror(file.get()))
-        throw MkError(LoadFailure(path, Tr("ошибка чтения", "read error")));
-    bytes.resize(got);
-    if (got > kFileSize32K) {
+    std::string raw;
+    std::string reason;
+    if (ReadRegularFile(path, kFileSize32K + 1, raw, reason) != ReadStatus::Ok)
+        throw MkError(LoadFailure(path, reason));
+    if (raw.size() > kFileSize32K) {
         // Name the real length, not the part read.
-        const auto size = fs::file_size(fs::path(path), ec);
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(std::filesystem::path(path), ec);
         throw MkError(LoadFailure(
             path, LengthReason(ec ? Tr("больше 32706", "more than 32706") : std::to_string(size))));
     }
+    const std::vector<uint8_t> bytes(raw.begin(), raw.end());
 
     uint16_t code = 0;
     std::vector<uint8_t> image;
-    std::string reason;
     if (!DecodeSettingsFile(bytes, code, image, reason)) throw MkError(LoadFailure(path, reason));
     mk.DeviceCode = code;
     mk.Image = std::move(image);

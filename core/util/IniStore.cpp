@@ -1,5 +1,7 @@
 #include "util/IniStore.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace mk {
@@ -9,8 +11,10 @@ int IniStore::ReadInteger(const std::string& section, const std::string& key, in
     if (s.empty()) return def;
     char* end = nullptr;
     // Decimal only: "010" is ten, as a person writing the file means it.
-    long v = std::strtol(s.c_str(), &end, 10);
-    return (end && *end == '\0') ? static_cast<int>(v) : def;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (!end || *end != '\0') return def;
+    // A number too large for an int is taken as the largest one, not cut to its low bits.
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
 bool IniStore::ReadBool(const std::string& section, const std::string& key, bool def) {

@@ -4,10 +4,12 @@
 #include "model/TankFiles.h"
 #include "util/Convert.h"
 #include "util/Lang.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -24,6 +26,8 @@
 #include <QtTest>
 
 #include <set>
+
+#include <sys/stat.h>
 
 using namespace mk;
 using namespace mk::gui;
@@ -168,6 +172,68 @@ private slots:
             W<QPushButton>(dlg, "bOilLoad")->click();
             QCOMPARE(boxes.errors.size(), 2);
         });
+    }
+
+    // A save that the system stops halfway (as a full disk would) keeps the old file whole and
+    // leaves no temporary file beside it.
+    void savesThatFailHalfwayKeepTheOldFile_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("tank") << "tsOil" << "bOilSave" << "old.trvo";
+        QTest::newRow("maintenance") << "tsTO" << "bTOSave" << "old.trvt";
+    }
+    void savesThatFailHalfwayKeepTheOldFile() {
+        QFETCH(QString, page);
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QTemporaryDir folder;
+        auto mk = ModelFor(1, 1);
+        Files files;
+        files.path = folder.filePath(name);
+        const QByteArray old(300, 'o');
+        WriteAll(files.path, old);
+        MessageBoxes boxes;
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowPageSettled(dlg, page.toUtf8().constData());
+            auto* save = W<QPushButton>(dlg, button);
+            fault::FileSizeLimit limit(64);
+            QVERIFY(limit.Active());
+            QTest::mouseClick(save, Qt::LeftButton);
+        });
+        QCOMPARE(files.asked.size(), size_t(1));
+        QCOMPARE(boxes.errors.size(), 1);
+        QVERIFY2(boxes.errors[0].contains("File too large"), qPrintable(boxes.errors[0]));
+        QCOMPARE(ReadAll(files.path), old);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{name});
+    }
+
+    // A FIFO (or a device) chosen as a file is refused at once: opening it would block.
+    void loadingAFifoIsRefusedAndChangesNothing_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("tank") << "tsOil" << "bOilLoad";
+        QTest::newRow("maintenance") << "tsTO" << "bTOLoad";
+    }
+    void loadingAFifoIsRefusedAndChangesNothing() {
+        QFETCH(QString, page);
+        QFETCH(QString, button);
+        QTemporaryDir folder;
+        auto mk = ModelFor(1, 1);
+        Files files;
+        files.path = folder.filePath("pipe");
+        QVERIFY(::mkfifo(QFile::encodeName(files.path).constData(), 0600) == 0);
+        MessageBoxes boxes;
+        EnglishVersion = true;
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowPageSettled(dlg, page.toUtf8().constData());
+            const auto records = dlg.Model().Records;
+            QTest::mouseClick(W<QPushButton>(dlg, button), Qt::LeftButton);
+            QCOMPARE(dlg.Model().Records, records);
+        });
+        QCOMPARE(boxes.errors.size(), 1);
+        QVERIFY2(boxes.errors[0].contains("it is a FIFO, not a regular file"), qPrintable(boxes.errors[0]));
     }
 
     void maintenanceFileIsTheFirst125BytesOfBlock5() {

@@ -4,13 +4,18 @@
 #include "platform/QtIniStore.h"
 #include "util/Error.h"
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSerialPortInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 using mk::platform::PortTable;
 using mk::platform::QtIniStore;
@@ -123,6 +128,61 @@ private slots:
         QCOMPARE(QString::fromUtf8(f.readAll()),
                  QString(" \r\n; note\r\n[rs232]\r\nPort=5\r\nDevices=/dev/pts/9\r\n\r\n[Common]\r\n"
                          "Name=\"quoted\"\r\n\r\n[MainWindow]\r\nLeft=-20\r\n"));
+    }
+
+    // Lines the program does not change keep their bytes, whatever they are; a byte-order mark
+    // stays too.
+    void settingsStoreKeepsBytesThatAreNotUtf8() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bytes.ini");
+        const QByteArray before("\xEF\xBB\xBF \r\n[RS232]\r\nDevices=/dev/tty\xFF\xFEx;/tmp/\xC0\x80\r\n"
+                                "[Other]\r\nK\xE9y=caf\xE9\r\n[Common]\r\nAuto=1\r\n");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+        f.close();
+        QtIniStore ini(path);
+        QCOMPARE(ini.ReadString("RS232", "Devices", ""), std::string("/dev/tty\xFF\xFEx;/tmp/\xC0\x80"));
+        ini.WriteBool("Common", "Auto", false);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray expected = before;
+        expected.replace("Auto=1", "Auto=0");
+        QCOMPARE(f.readAll(), expected);
+    }
+
+    // A save that the system stops halfway keeps the old file whole and leaves no temporary.
+    void settingsStoreSaveThatFailsHalfwayKeepsTheOldFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.ini");
+        QByteArray before("[Common]\nAuto=1\n[Notes]\n");
+        for (int i = 0; i < 200; ++i) before += "Line" + QByteArray::number(i) + "=some text kept as it is\n";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+        f.close();
+        QtIniStore ini(path);
+        {
+            mk::fault::FileSizeLimit limit(1024);
+            QVERIFY(limit.Active());
+            QVERIFY_THROWS_EXCEPTION(mk::MkError, ini.WriteBool("Common", "Auto", false));
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"big.ini"});
+    }
+
+    // A FIFO given as the settings file is refused at once instead of blocking the start.
+    void settingsStoreRefusesAFifo() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("fifo.ini");
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        try {
+            QtIniStore ini(path);
+            QFAIL("a FIFO was read as the settings file");
+        } catch (const mk::MkError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains("FIFO"), e.what());
+        }
     }
 
     void settingsStoreWriteFailureIsAnError() {

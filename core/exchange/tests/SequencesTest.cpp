@@ -5,6 +5,8 @@
 #include "model/FactoryImage.h"
 #include "model/SettingsFile.h"
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -337,6 +339,26 @@ TEST(Write, NothingIsWrittenWhenTheBackupCannotBeSaved) {
     ASSERT_EQ(rig.ui.errors.size(), 1u);
     EXPECT_NE(rig.ui.errors[0].find(Tr("ничего не записано", "nothing was written")), std::string::npos) << rig.ui.errors[0];
     EXPECT_EQ(rig.model.Image, image);
+}
+
+// The backup is stopped halfway by the system (as by a full disk): no half backup and no
+// temporary file is left, and nothing reaches the MK.
+TEST(Write, ABackupThatFailsHalfwayLeavesNoFileAndWritesNothing) {
+    WriteRig rig;
+    std::filesystem::create_directories(rig.backups);
+    std::ofstream(rig.backups / "older.trvs") << "older backup";
+    SequenceOutcome out;
+    {
+        fault::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        out = rig.Write();
+    }
+    EXPECT_EQ(out.result, SequenceResult::Failed);
+    EXPECT_EQ(out.cause, FailureCause::Backup);
+    EXPECT_EQ(rig.Writes(), 0);
+    ASSERT_EQ(rig.ui.errors.size(), 1u);
+    EXPECT_NE(rig.ui.errors[0].find("File too large"), std::string::npos) << rig.ui.errors[0];
+    EXPECT_EQ(fault::FolderNames(rig.backups), std::set<std::string>{"older.trvs"});
 }
 
 TEST(Write, VerificationNamesTheSettingsTheMkDidNotKeep) {

@@ -3,6 +3,8 @@
 #include "util/Error.h"
 #include "util/Text.h"
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -465,6 +467,24 @@ TEST(Export, SaveWritesAndOverwritesTheFile) {
     EXPECT_EQ(got, ExportText(g));
     EXPECT_FALSE(fs::exists(path + ".part"));
     EXPECT_THROW(SaveExport((dir / "missing" / "x.txt").string(), g), MkError);
+    fs::remove_all(dir);
+}
+
+TEST(Export, ASaveThatFailsHalfwayKeepsTheOldFileAndLeavesNoTemporary) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("journals-export-half-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "trip.txt").string();
+    const std::string old(300, 'o');
+    { std::ofstream(path, std::ios::binary) << old; }
+    {
+        fault::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(SaveExport(path, TripGrid(Fresh(), true)), MkError);
+    }
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), old);
+    EXPECT_EQ(fault::FolderNames(dir), std::set<std::string>{"trip.txt"});
     fs::remove_all(dir);
 }
 

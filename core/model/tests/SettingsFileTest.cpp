@@ -4,6 +4,8 @@
 #include "util/Error.h"
 #include "util/Lang.h"
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -194,6 +196,31 @@ TEST_F(SettingsFileTest, RefusedFilesChangeNothing) {
     } catch (const MkError& e) {
         EXPECT_NE(std::string(e.what()).find("40000 bytes"), std::string::npos) << e.what();
     }
+}
+
+// The system stops the save halfway, as a full disk would.
+TEST_F(SettingsFileTest, SaveThatFailsHalfwayKeepsTheOldFileAndLeavesNoTemporary) {
+    TMK old;
+    old.DeviceCode = 3;
+    old.Image = SampleImage(kImageSize32K, 9);
+    const std::string target = Path("keep.trvs");
+    SaveSettingsFile(old, target);
+    const std::vector<uint8_t> before = ReadAll(target);
+    TMK mk;
+    mk.Image = SampleImage(kImageSize8K, 2);
+    EnglishVersion = true;
+    {
+        fault::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        try {
+            SaveSettingsFile(mk, target);
+            ADD_FAILURE() << "saved past the limit";
+        } catch (const MkError& e) {
+            EXPECT_NE(std::string(e.what()).find("File too large"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(ReadAll(target), before);
+    EXPECT_EQ(fault::FolderNames(dir), std::set<std::string>{"keep.trvs"});
 }
 
 TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile) {

@@ -1,0 +1,216 @@
+#include "util/FileIo.h"
+
+#include "util/Lang.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace mk {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string SystemReason(int err) { return std::generic_category().message(err); }
+
+std::string KindText(fs::file_type t) {
+    switch (t) {
+    case fs::file_type::directory: return Tr("это папка, а не файл", "it is a folder, not a file");
+    case fs::file_type::fifo: return Tr("это канал (FIFO), а не обычный файл", "it is a FIFO, not a regular file");
+    case fs::file_type::character:
+    case fs::file_type::block: return Tr("это устройство, а не обычный файл", "it is a device, not a regular file");
+    case fs::file_type::socket: return Tr("это сокет, а не обычный файл", "it is a socket, not a regular file");
+    default: return Tr("это не обычный файл", "it is not a regular file");
+    }
+}
+
+// Looks at the path (following symbolic links) without opening it.
+ReadStatus CheckRegular(const std::string& path, std::string& reason) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(fs::path(path), ec);
+    if (ec) {
+        reason = ec.message();
+        return ec == std::errc::no_such_file_or_directory ? ReadStatus::Missing : ReadStatus::Failed;
+    }
+    if (st.type() == fs::file_type::not_found) {
+        reason = SystemReason(ENOENT);
+        return ReadStatus::Missing;
+    }
+    if (st.type() != fs::file_type::regular) {
+        reason = KindText(st.type());
+        return ReadStatus::Failed;
+    }
+    return ReadStatus::Ok;
+}
+
+// A name beside the target that no other file has yet (created exclusively by the caller).
+fs::path TempBeside(const fs::path& target, std::mt19937& gen) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(gen()));
+    return target.parent_path() / ("." + target.filename().string() + suffix);
+}
+
+// The file a path finally names: a link is followed, so the link itself stays.
+fs::path FinalTarget(const std::string& path) {
+    fs::path p(path);
+    std::error_code ec;
+    for (int i = 0; i < 40 && fs::is_symlink(p, ec); ++i) {
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p;
+}
+
+} // namespace
+
+ReadStatus ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& reason) {
+    const ReadStatus pre = CheckRegular(path, reason);
+    if (pre != ReadStatus::Ok) return pre;
+    std::string out;
+#ifdef _WIN32
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        reason = SystemReason(errno);
+        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    }
+    out.resize(limit);
+    const std::size_t got = std::fread(out.data(), 1, limit, f);
+    const bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) {
+        reason = Tr("ошибка чтения", "read error");
+        return ReadStatus::Failed;
+    }
+    out.resize(got);
+#else
+    // Non-blocking, so that a file swapped for a FIFO since the check cannot hang the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        reason = SystemReason(err);
+        return err == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reason = Tr("это не обычный файл", "it is not a regular file");
+        return ReadStatus::Failed;
+    }
+    out.resize(limit);
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, out.data() + got, limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            reason = Tr("ошибка чтения: ", "read error: ") + SystemReason(err);
+            return ReadStatus::Failed;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+#endif
+    bytes = std::move(out);
+    return ReadStatus::Ok;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& reason) {
+    const fs::path target = FinalTarget(path);
+    std::error_code ec;
+    const fs::file_status old = fs::status(target, ec);
+    if (!ec && fs::exists(old) && !fs::is_regular_file(old)) {
+        reason = KindText(old.type());
+        return false;
+    }
+    std::random_device rd;
+    std::mt19937 gen(rd());
+    fs::path temp;
+#ifdef _WIN32
+    std::FILE* f = nullptr;
+    for (int attempt = 0; attempt < 16 && !f; ++attempt) {
+        temp = TempBeside(target, gen);
+        f = std::fopen(temp.string().c_str(), "wbx");  // never reuse an existing file
+    }
+    if (!f) {
+        reason = Tr("не удаётся создать файл в этой папке: ", "cannot create a file in this folder: ") +
+                 SystemReason(errno);
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
+              _commit(_fileno(f)) == 0;
+    const int werr = errno;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        fs::remove(temp, ec);
+        reason = Tr("ошибка записи: ", "write error: ") + SystemReason(werr);
+        return false;
+    }
+#else
+    int fd = -1;
+    int err = 0;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = TempBeside(target, gen);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        err = errno;
+        if (fd < 0 && err != EEXIST) break;
+    }
+    if (fd < 0) {
+        reason = Tr("не удаётся создать файл в этой папке: ", "cannot create a file in this folder: ") +
+                 SystemReason(err);
+        return false;
+    }
+    auto fail = [&](const std::string& what, int e) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        reason = what + SystemReason(e);
+        return false;
+    };
+    // The new file keeps the old one's permissions.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(Tr("ошибка записи: ", "write error: "), n < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) return fail(Tr("ошибка записи: ", "write error: "), errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail(Tr("ошибка записи: ", "write error: "), errno);
+#endif
+    fs::rename(temp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        reason = Tr("не удаётся заменить файл: ", "cannot replace the file: ") + ec.message();
+        return false;
+    }
+#ifndef _WIN32
+    // The rename itself reaches the disk only with the folder.
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        (void)::fsync(dfd);
+        ::close(dfd);
+    }
+#endif
+    return true;
+}
+
+} // namespace mk

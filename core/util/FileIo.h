@@ -1,0 +1,30 @@
+#pragma once
+// The one way the program reads and writes its files.
+//
+// Reading refuses anything that is not a regular file before opening it for reading: a FIFO
+// or a device would block the open (or the read) for ever. Writing never touches the target
+// until the new contents are complete on disk: they go to a temporary file with a unique name
+// in the same folder, are flushed and synced, and the temporary is renamed over the target
+// (then the folder is synced where the platform has it). On any failure the temporary is
+// removed and the old file stays as it was.
+//
+// Reasons are short texts in the current language; where the system gave one, they carry the
+// system's own words ("Permission denied", "No such file or directory").
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mk {
+
+enum class ReadStatus { Ok, Missing, Failed };
+
+// Reads at most `limit` bytes of the file into `bytes` (a longer file gives its first
+// `limit` bytes; pass one more than the largest valid size to see that it is longer).
+// Missing: no such file (reason set as well); Failed: anything else, with the reason.
+ReadStatus ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& reason);
+
+// Replaces the file's contents atomically. Returns false with the reason; the target is then
+// unchanged and no temporary file is left. A symbolic link keeps pointing at the file it names.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& reason);
+
+} // namespace mk

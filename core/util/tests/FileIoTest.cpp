@@ -1,0 +1,152 @@
+#include "util/FileIo.h"
+
+#include "tests/support/FileSizeLimit.h"
+#include "util/Lang.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace mk;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileIoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("mk-fileio-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(dir);
+        savedLang = EnglishVersion;
+        EnglishVersion = true;
+    }
+    void TearDown() override {
+        EnglishVersion = savedLang;
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    static void Put(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Get(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir;
+    bool savedLang = false;
+};
+
+TEST_F(FileIoTest, WriteReplacesTheFileAndKeepsALinkPointingAtIt) {
+    const std::string target = Path("a.bin");
+    Put(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("a.bin", dir / "link.bin");
+    std::string reason;
+    ASSERT_TRUE(WriteFileAtomically(Path("link.bin"), std::string("new\0bytes", 9), reason)) << reason;
+    EXPECT_EQ(Get(target), std::string("new\0bytes", 9));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fault::FolderNames(dir), (std::set<std::string>{"a.bin", "link.bin"}));
+}
+
+// The system stops the write halfway, as a full disk would: the old file stays whole and the
+// half-written temporary is gone.
+TEST_F(FileIoTest, WriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
+    const std::string target = Path("a.bin");
+    const std::string old(6000, 'o');
+    Put(target, old);
+    std::string reason;
+    bool ok = true;
+    {
+        fault::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        ok = WriteFileAtomically(target, std::string(10000, 'n'), reason);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_NE(reason.find("File too large"), std::string::npos) << reason;
+    EXPECT_EQ(Get(target), old);
+    EXPECT_EQ(fault::FolderNames(dir), std::set<std::string>{"a.bin"});
+}
+
+TEST_F(FileIoTest, WriteRefusesATargetThatIsNoRegularFile) {
+    fs::create_directory(dir / "sub");
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    for (const char* name : {"sub", "pipe"}) {
+        std::string reason;
+        EXPECT_FALSE(WriteFileAtomically(Path(name), "x", reason)) << name;
+        EXPECT_NE(reason.find("not a"), std::string::npos) << reason;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_EQ(fault::FolderNames(dir), (std::set<std::string>{"pipe", "sub"}));
+}
+
+TEST_F(FileIoTest, ReadGivesTheFileOrItsFirstBytes) {
+    Put(Path("a.bin"), std::string("ab\0cd", 5));
+    std::string bytes, reason;
+    ASSERT_EQ(ReadRegularFile(Path("a.bin"), 100, bytes, reason), ReadStatus::Ok) << reason;
+    EXPECT_EQ(bytes, std::string("ab\0cd", 5));
+    ASSERT_EQ(ReadRegularFile(Path("a.bin"), 3, bytes, reason), ReadStatus::Ok);
+    EXPECT_EQ(bytes, std::string("ab\0", 3));
+}
+
+// A FIFO would block an ordinary open until a writer comes: it is refused without waiting.
+TEST_F(FileIoTest, ReadRefusesAFifoAtOnce) {
+    const std::string fifo = Path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] {
+        std::string bytes, reason;
+        const ReadStatus st = ReadRegularFile(fifo, 100, bytes, reason);
+        return std::make_pair(st, reason);
+    });
+    if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read of a FIFO blocks";
+        const int w = ::open(fifo.c_str(), O_WRONLY);  // lets a blocked reader go on
+        if (w >= 0) ::close(w);
+    }
+    const auto [st, reason] = read.get();
+    EXPECT_EQ(st, ReadStatus::Failed);
+    EXPECT_EQ(reason, "it is a FIFO, not a regular file");
+}
+
+TEST_F(FileIoTest, ReadFailuresGiveTheSystemsReason) {
+    fs::create_directory(dir / "sub");
+    fs::create_symlink("loop2", dir / "loop1");
+    fs::create_symlink("loop1", dir / "loop2");
+    Put(Path("locked"), "x");
+    fs::permissions(Path("locked"), fs::perms::none);
+    struct Case {
+        const char* name;
+        ReadStatus status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", ReadStatus::Missing, "No such file or directory"},
+        {"loop1", ReadStatus::Failed, "Too many levels of symbolic links"},
+        {"sub", ReadStatus::Failed, "it is a folder, not a file"},
+        {"/dev/null", ReadStatus::Failed, "it is a device, not a regular file"},
+        {"locked", ReadStatus::Failed, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.name) == "locked" && ::geteuid() == 0) continue;  // root reads it anyway
+        const std::string path = c.name[0] == '/' ? std::string(c.name) : Path(c.name);
+        std::string bytes = "kept", reason;
+        EXPECT_EQ(ReadRegularFile(path, 100, bytes, reason), c.status) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+        EXPECT_EQ(bytes, "kept") << c.name;
+    }
+}
+
+} // namespace
