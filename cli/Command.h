@@ -30,6 +30,9 @@ const std::vector<Command>& Commands();
 
 // Helpers shared by the commands.
 bool ParseNumber(const std::string& text, long long& value);  // decimal or 0x-hex
+// The number of an option in 0..limit; otherwise prints why ("not a number", "out of range")
+// and returns false.
+bool ParseOptionNumber(const std::string& option, const std::string& text, long long limit, long long& value);
 bool Russian();                                                 // --lang ru given
 std::string Msg(const char* ru, const char* en);                // text in the chosen language
 int Fail(const std::string& message, int code = kError);        // prints to stderr, returns code

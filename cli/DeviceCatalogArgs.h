@@ -28,10 +28,7 @@ inline bool ParseAndBuildCatalog(const std::vector<std::string>& args, DeviceCat
         if ((a == "--device" || a == "--variant") && i + 1 < args.size()) {
             long long v = 0;
             const long long limit = a == "--device" ? 0xFFFF : 0xFF;
-            if (!ParseNumber(args[++i], v) || v < 0 || v > limit) {
-                Fail(a + Msg(" вне диапазона 0..", " out of range 0..") + std::to_string(limit) + ": " + args[i]);
-                return false;
-            }
+            if (!ParseOptionNumber(a, args[++i], limit, v)) return false;
             if (a == "--device") {
                 out.device = static_cast<uint16_t>(v);
                 haveDevice = true;

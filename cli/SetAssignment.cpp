@@ -97,6 +97,11 @@ Change ParseAssignment(const mk::TMK& m, const std::string& arg) {
 
     Change c{f, index, {}, {}, {}};
     if (f->enc == mk::Enc::Text) {
+        if (!mk::IsValidUtf8(value))
+            throw Refusal{name + ": " + Msg("текст не в правильной кодировке UTF-8 (избыточная форма, суррогат или "
+                                            "код больше U+10FFFF)",
+                                            "the text is not valid UTF-8 (an overlong form, a surrogate or a code "
+                                            "point past U+10FFFF)")};
         if (!mk::FitsCp1251(value))
             throw Refusal{name + ": " + Msg("в тексте есть символы вне кодовой страницы Windows-1251",
                                             "the text has characters outside Windows-1251")};

@@ -108,8 +108,7 @@ int RunCatalog(const std::vector<std::string>& args) {
         if ((a == "--device" || a == "--variant") && i + 1 < args.size()) {
             long long v = 0;
             const long long limit = a == "--device" ? 0xFFFF : 0xFF;
-            if (!ParseNumber(args[++i], v) || v < 0 || v > limit)
-                return Fail(a + Msg(" вне диапазона 0..", " out of range 0..") + std::to_string(limit) + ": " + args[i]);
+            if (!ParseOptionNumber(a, args[++i], limit, v)) return kError;
             (a == "--device" ? device : variant) = v;
         } else if (a == "--json") {
             json = true;

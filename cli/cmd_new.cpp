@@ -28,9 +28,7 @@ int RunNew(const std::vector<std::string>& args) {
                 memory = v;
             } else {
                 const long long limit = a == "--device" ? 0xFFFF : 0xFFFFFFFFLL;
-                if (!ParseNumber(text, v) || v < 0 || v > limit)
-                    return Fail(a + Msg(" вне диапазона 0..", " out of range 0..") + std::to_string(limit) + ": " +
-                                text);
+                if (!ParseOptionNumber(a, text, limit, v)) return kError;
                 (a == "--device" ? device : variant) = v;
             }
         } else if (a == "-o" || a == "--output") {

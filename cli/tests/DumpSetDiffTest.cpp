@@ -177,6 +177,9 @@ TEST_P(MkctlFiles, RefusedAssignmentsWriteNothing) {
         {"NoSuchField=1", "NoSuchField"},
         {"_b6_24=1", "_b6_24"},
         {"NMEAConvMask=1", "NMEAConvMask"},
+        {"UniMeasStr=a\xC0\x80", "UniMeasStr: the text is not valid UTF-8"},
+        {"UniMeasStr=\xED\xA0\x80", "UniMeasStr: the text is not valid UTF-8"},
+        {"UniMeasStr=\xF4\x90\x80\x80", "UniMeasStr: the text is not valid UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arg);
@@ -191,6 +194,20 @@ TEST_P(MkctlFiles, RefusedAssignmentsWriteNothing) {
     EXPECT_EQ(Lines(Mkctl({"diff", a, P("out.trvs")}).out),
               (std::vector<std::string>{"TareWeight: 100 -> -3", "InfoPanel[0]: 0 -> 1", "InfoPanel[1]: 0 -> 2",
                                         "InfoPanel[2]: 0 -> 3", "InfoPanel[3]: 0 -> 4"}));
+}
+
+// A block whose directory entry reaches past the image is not taken as a block at all: a field
+// in it is refused by name, and the image never grows past the MK's memory.
+TEST_P(MkctlFiles, AFieldInABlockReachingPastTheImageIsRefusedByName) {
+    mk::TMK m = MakeModel(GetParam());
+    const int last = GetParam() - 2;  // block 14 begins two bytes before the end
+    m.Image[4 * 14] = static_cast<uint8_t>((last + 64) & 0xFF);
+    m.Image[4 * 14 + 1] = static_cast<uint8_t>((last + 64) >> 8);
+    mk::SaveSettingsFile(m, P("a.trvs"));
+    Result r = Mkctl({"set", P("a.trvs"), "TareWeight=5", "-o", P("out.trvs")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("TareWeight: block 14 of this file holds only 0 bytes"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(P("out.trvs")));
 }
 
 TEST_P(MkctlFiles, DiffCountsCarriedAndOtherBytes) {

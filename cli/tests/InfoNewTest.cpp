@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -73,6 +74,24 @@ TEST_F(InfoNewTest, NewWritesTheFactoryImageThatInfoDescribes) {
     EXPECT_TRUE(Has(r.out, "FirmwareVariant: 3 ")) << r.out;
 }
 
+// A FIFO given as the settings file would block every command in its open: each refuses it.
+TEST_F(InfoNewTest, AFifoAsTheSettingsFileIsRefusedByEveryCommand) {
+    const std::string fifo = P("pipe.trvs");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string q = "\"" + fifo + "\"";
+    for (const std::string& args :
+         {"info " + q, "dump " + q, "journals " + q, "set " + q + " VelocityLimit=5 -o \"" + P("o.trvs") + "\"",
+          "preview " + q + " --screen x1 -o \"" + P("o.png") + "\"", "write --port /nonexistent " + q,
+          "diff " + q + " " + q}) {
+        SCOPED_TRACE(args);
+        const Outcome r = Mkctl(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(Has(r.err, q + ": it is a FIFO, not a regular file")) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(P("o.trvs")));
+    EXPECT_FALSE(fs::exists(P("o.png")));
+}
+
 TEST_F(InfoNewTest, RefusalsGoToStderrWithAnErrorExit) {
     {
         std::ofstream short_file(P("short.trvs"), std::ios::binary);
@@ -86,7 +105,10 @@ TEST_F(InfoNewTest, RefusalsGoToStderrWithAnErrorExit) {
         {"info", "no settings file given"},
         {"new --memory 16 -o \"" + P("c.trvs") + "\"", "--memory takes 8 or 32"},
         {"new --device 0x10000 -o \"" + P("c.trvs") + "\"", "--device out of range"},
-        {"new --variant x1 -o \"" + P("c.trvs") + "\"", "--variant out of range"},
+        {"new --variant x1 -o \"" + P("c.trvs") + "\"", "--variant: not a number: x1"},
+        {"new --device 12abc -o \"" + P("c.trvs") + "\"", "--device: not a number: 12abc"},
+        {"new --device 99999999999999999999 -o \"" + P("c.trvs") + "\"", "--device out of range"},
+        {"--lang ru new --device 12abc -o \"" + P("c.trvs") + "\"", "--device: не число: 12abc"},
         {"new", "-o FILE.trvs is required"},
         {"new -o \"" + P("keep.trvs") + "\"", "already exists"},
         {"--lang ru new -o \"" + P("keep.trvs") + "\"", "файл уже существует"},

@@ -44,7 +44,9 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes one code point at s[i]; returns -1 (and advances one byte) for malformed input.
+// Decodes one code point at s[i]; returns -1 (and advances one byte) for malformed input:
+// a bad lead or continuation byte, a cut sequence, an overlong form (C0 80 would otherwise be
+// a zero byte that ends a stored text), a surrogate, or a code point past U+10FFFF.
 long NextCode(std::string_view s, size_t& i) {
     unsigned char b = static_cast<unsigned char>(s[i]);
     int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
@@ -55,6 +57,8 @@ long NextCode(std::string_view s, size_t& i) {
         if ((n & 0xC0) != 0x80) { ++i; return -1; }
         c = (c << 6) | (n & 0x3F);
     }
+    static constexpr long kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kShortest[len] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) { ++i; return -1; }
     i += len;
     return c;
 }
@@ -84,6 +88,12 @@ bool FitsCp1251(std::string_view utf8) {
         long c = NextCode(utf8, i);
         if (c < 0 || CodeToByte(static_cast<char32_t>(c)) < 0) return false;
     }
+    return true;
+}
+
+bool IsValidUtf8(std::string_view utf8) {
+    for (size_t i = 0; i < utf8.size();)
+        if (NextCode(utf8, i) < 0) return false;
     return true;
 }
 

@@ -9,9 +9,12 @@ namespace mk {
 // Windows-1251 bytes to UTF-8. Every byte has a mapping (0x98 maps to U+FFFD).
 std::string Cp1251ToUtf8(std::string_view cp);
 
-// UTF-8 to Windows-1251. A code point with no Windows-1251 form becomes '?'; malformed
-// UTF-8 bytes become '?' too.
+// UTF-8 to Windows-1251. A code point with no Windows-1251 form becomes '?'; every byte of
+// malformed UTF-8 (see IsValidUtf8) becomes '?' too.
 std::string Utf8ToCp1251(std::string_view utf8);
+
+// True for well-formed UTF-8 only: no overlong forms, surrogates or code points past U+10FFFF.
+bool IsValidUtf8(std::string_view utf8);
 
 // True when every code point of the UTF-8 text has a Windows-1251 form.
 bool FitsCp1251(std::string_view utf8);
