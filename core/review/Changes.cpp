@@ -49,7 +49,6 @@ Side LoadSide(const std::vector<uint8_t>& image) {
     return s;
 }
 
-bool WholeBytes(const FieldDef& f) { return f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits; }
 int ElementCount(const FieldDef& f) { return f.count; }
 size_t ElementAt(const FieldDef& f, int i) {
     const int w = EncWidth(f.enc);
@@ -83,7 +82,7 @@ bool PartDiffers(const Side& a, const Side& b, const FieldDef& f, int element, u
 
 std::string FieldLabel(const FieldDef& f, int element, uint64_t bits) {
     std::string s(f.name);
-    if (element >= 0 && f.count > 1 && !WholeBytes(f)) s += "[" + std::to_string(element) + "]";
+    if (element >= 0 && f.count > 1 && f.enc != Enc::Text) s += "[" + std::to_string(element) + "]";
     if (bits != 0 && (bits & (bits - 1)) == 0) {
         int n = 0;
         while (!(bits >> n & 1)) ++n;
@@ -134,9 +133,10 @@ struct Builder {
     void Field(const FieldDef& f) {
         const std::vector<SettingPart> parts = texts.Parts(f);
         for (const SettingPart& p : parts) Part(f, p, true);
-        // What no control covers is listed raw: per element, or at once when every element
-        // of an array differs.
-        const int n = WholeBytes(f) ? 1 : f.count;
+        // What no control covers is listed raw: per element (a byte of a byte array), or at
+        // once when every element of an array differs.
+        const bool text = f.enc == Enc::Text;
+        const int n = text ? 1 : f.count;
         std::vector<uint64_t> covered(size_t(n), 0);
         bool whole = false;
         for (const SettingPart& p : parts) {
@@ -144,7 +144,7 @@ struct Builder {
             else if (p.element < n) covered[size_t(p.element)] |= p.bits ? p.bits : ~uint64_t(0);
         }
         if (whole) return;
-        if (WholeBytes(f)) {
+        if (text) {
             if (parts.empty()) Part(f, SettingPart{-1}, false);
             return;
         }

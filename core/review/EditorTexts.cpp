@@ -32,8 +32,6 @@ std::string PageHeading(const PageTable& p, const ControlRow& r, bool english) {
     return h;
 }
 
-bool WholeField(const FieldDef& f) { return f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits; }
-
 } // namespace
 
 std::vector<SettingPart> ControlTableTexts::Parts(const FieldDef& f) const {
@@ -41,11 +39,18 @@ std::vector<SettingPart> ControlTableTexts::Parts(const FieldDef& f) const {
     std::set<std::pair<int, uint64_t>> taken;  // a value shown by two controls is listed once
     const bool english = EnglishVersion;
     const std::vector<PageTable>& pages = ControlTables();
-    const int elements = WholeField(f) ? 1 : f.count;
+    const bool text = f.enc == Enc::Text;
+    const bool bytes = f.enc == Enc::Bytes || f.enc == Enc::Bits;
+    const int elements = text || bytes ? 1 : f.count;
     for (int e = 0; e < elements; ++e) {
         for (const ControlRow* r : ControlsOfField(f.name, e)) {
-            const uint64_t bits = BitsOf(*r);
-            const int element = WholeField(f) ? -1 : e;
+            uint64_t bits = BitsOf(*r);
+            int element = text ? -1 : e;
+            if (bytes) {
+                // A bit of a byte array: its byte is the element.
+                element = bits ? r->bit / 8 : -1;
+                bits = (bits >> (8 * (element < 0 ? 0 : element))) & 0xFF;
+            }
             if (!taken.insert({element, bits}).second) continue;
             SettingPart p;
             p.element = element;
@@ -68,10 +73,11 @@ std::vector<SettingPart> ControlTableTexts::Parts(const FieldDef& f) const {
 
 std::string ControlTableTexts::Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record) const {
     const auto* r = static_cast<const ControlRow*>(p.control);
-    if (!r || f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits)
-        return FieldNameTexts().Value(f, p, record);
+    const bool bytes = f.enc == Enc::Bytes || f.enc == Enc::Bits;
+    if (!r || f.enc == Enc::Text || (bytes && p.element < 0)) return FieldNameTexts().Value(f, p, record);
     const int element = p.element < 0 ? 0 : p.element;
-    const double stored = f.enc == Enc::F32 ? GetFloat(record, f, element) : double(GetInt(record, f, element));
+    double stored = f.enc == Enc::F32 ? GetFloat(record, f, element) : double(GetInt(record, f, element));
+    if (bytes) stored = double(uint64_t(GetInt(record, f, element)) << (8 * element));  // the row counts bits from byte 0
     return FormatStored(*r, stored, EnglishVersion);
 }
 

@@ -206,3 +206,30 @@ TEST(Changes, TheEditorTablesNameEachSettingAsItsControlShowsIt) {
         EXPECT_NE(rl.before, rl.after);
     }
 }
+
+TEST(Changes, ABitOfAByteArrayIsItsControlAndTheOtherBytesStayRaw) {
+    const English en;
+    const auto before = BuildFactoryImage();
+    const FieldDef* mask = FindField("BlocksMask");
+    ASSERT_TRUE(mask && mask->enc == Enc::Bits);
+    const auto after = Edited([&](TMK& m) {
+        m.Record(mask->block)[mask->offset] ^= 0x80;      // "list / by types", a control of its own
+        m.Record(mask->block)[mask->offset + 3] ^= 0x04;  // a system of the list: no single control
+    });
+    const auto rows = ListChanges(before, after, EditorTexts());
+    ASSERT_EQ(rows.size(), 2u);
+    const ControlRow* list = ControlOfField("BlocksMask", 0, 7);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(rows[0].field, "BlocksMask[0] bit 7");
+    EXPECT_EQ(rows[0].caption, ListCaption(*list, true));
+    TMK m;
+    m.Image = before;
+    m.LoadBlock(mask->block);
+    const int byte0 = m.Record(mask->block)[mask->offset];
+    EXPECT_EQ(rows[0].before, FormatStored(*list, double(byte0), true));
+    EXPECT_EQ(rows[0].after, FormatStored(*list, double(byte0 ^ 0x80), true));
+    EXPECT_NE(rows[0].before, rows[0].after);
+    EXPECT_EQ(rows[1].field, "BlocksMask[3]");
+    EXPECT_EQ(rows[1].page, "Other settings");
+    EXPECT_EQ(std::stoi(rows[1].after) ^ std::stoi(rows[1].before), 4);
+}
