@@ -2,6 +2,7 @@
 // pseudo-terminal, with and without line pacing; then the CPU used while identification
 // waits on a silent line. Prints figures; it checks nothing.
 #include "exchange/Sequences.h"
+#include "link/ExchangeLog.h"
 #include "link/SystemClock.h"
 #include "model/MK.h"
 #include "platform/SerialPortQt.h"
@@ -160,7 +161,8 @@ constexpr double kByteSeconds = 11.0 / 115200.0;
 // costs three attempts of ReplyTimeout (100 ms) and two pauses of 50 ms.
 constexpr double kFailedAddressSeconds = 3 * 0.100 + 2 * 0.050;
 
-void Run(int kb, bool pace) {
+// logged: with the exchange log of the main window attached (its cost is the difference).
+void Run(int kb, bool pace, bool logged = false) {
     std::vector<std::string> args = {"--memory", std::to_string(kb)};
     if (pace) args.push_back("--pace");
     SimProcess sim(args);
@@ -175,6 +177,8 @@ void Run(int kb, bool pace) {
     mk::SystemClock clock;
     QtPump pump;
     mk::TZQ_RS link(port, names, clock, &pump);
+    mk::ExchangeLog log(clock);
+    if (logged) link.Observer = &log;
     QuietUi ui;
     mk::TMK model;
     const double failed = kb == 32 ? 2 * kFailedAddressSeconds : 0;
@@ -195,9 +199,9 @@ void Run(int kb, bool pace) {
         const double wall = Seconds(Clock::now() - t0);
         const double cpu = CpuSeconds() - cpu0;
         const double ideal = double(port.bytesOut + port.bytesIn) * kByteSeconds + failed;
-        std::printf("%2d KB %-5s %-8s %-4s wall %7.3f s  ideal %7.3f s  ratio %5.3f  exchanges %5zu  "
+        std::printf("%2d KB %-5s %-8s%-4s %-4s wall %7.3f s  ideal %7.3f s  ratio %5.3f  exchanges %5zu  "
                     "gap median %6.1f us  p99 %7.1f us  cpu %6.3f s\n",
-                    kb, write ? "write" : "read", pace ? "paced" : "unpaced",
+                    kb, write ? "write" : "read", pace ? "paced" : "unpaced", logged ? "log" : "",
                     out.result == mk::SequenceResult::Done ? "ok" : "FAIL", wall, ideal, wall / ideal,
                     port.gapsUs.size() + 1, Percentile(port.gapsUs, 0.5), Percentile(port.gapsUs, 0.99), cpu);
         if (out.result != mk::SequenceResult::Done) std::printf("   %s\n", ui.lastError.c_str());
@@ -230,6 +234,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     for (int kb : {8, 32})
         for (bool pace : {false, true}) Run(kb, pace);
+    for (bool logged : {false, true}) Run(32, false, logged);
     SilentLine();
     return 0;
 }
