@@ -1,4 +1,5 @@
 #include "editor/PageTank.h"
+#include "gui/FileFolders.h"
 
 #include "gui/Messages.h"
 #include "editor/SetParamsDlg.h"
@@ -288,7 +289,6 @@ void TankPages::Load(LoadGroup g) {
 
 void TankPages::FillGrids() {
     FillTankPage();
-    folder_ = QCoreApplication::applicationDirPath();
 }
 
 void TankPages::Refresh() {
@@ -423,9 +423,14 @@ QString TankPages::Choose(bool save, bool tank) {
     req.save = save;
     req.filter = tank ? U("Файлы настроек бака (*.trvo)") : U("Файлы настроек ТО (*.trvt)");
     req.suffix = tank ? "trvo" : "trvt";
-    req.folder = folder_;
+    const QString kind = tank ? "Tank" : "Service";
+    req.folder = StartFolder(kind);
     req.title = tank ? (save ? oilSave_->text() : oilLoad_->text()) : (save ? toSave_->text() : toLoad_->text());
-    if (Chooser()) return Chooser()(&dlg_, req);
+    if (Chooser()) {
+        const QString chosen = Chooser()(&dlg_, req);
+        RememberFolder(kind, chosen);
+        return chosen;
+    }
     QFileDialog fd(&dlg_, req.title, req.folder, req.filter);
     fd.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     fd.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -433,6 +438,7 @@ QString TankPages::Choose(bool save, bool tank) {
     // Saving replaces an existing file without asking.
     fd.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return {};
+    RememberFolder(kind, fd.selectedFiles().first());
     return fd.selectedFiles().first();
 }
 

@@ -99,7 +99,6 @@ private:
     QPushButton* toSave_ = nullptr;
     QPushButton* toLoad_ = nullptr;
 
-    QString folder_;                 // where the file dialogs start
 };
 
 } // namespace mk::gui

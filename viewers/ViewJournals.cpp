@@ -1,5 +1,7 @@
 #include "viewers/ViewJournals.h"
 
+#include "gui/FileFolders.h"
+#include "gui/Texts.h"
 #include "gui/Messages.h"
 #include "journals/Journals.h"
 #include "model/MK.h"
@@ -38,6 +40,7 @@ QString DefaultChooser(QWidget* parent, const QString& folder) {
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setDirectory(folder);
+    dlg.setNameFilter(T("Текстовые файлы (*.txt)", "Text files (*.txt)"));
     dlg.setDefaultSuffix("txt");
     // The export overwrites without asking, as the journals' own save always did.
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -368,7 +371,7 @@ void TMK_ViewJournalsDlg::showEvent(QShowEvent* e) {
 
 void TMK_ViewJournalsDlg::FormShow() {
     pcMain_->setCurrentIndex(0);
-    saveFolder_ = QCoreApplication::applicationDirPath();
+    saveFolder_ = StartFolder("Journals");
     if (english_) {
         setWindowTitle("Viewing logs");
         const char* pages[] = {"Trip log", "Petrol log", "Average", "Faults log"};
@@ -424,6 +427,7 @@ void TMK_ViewJournalsDlg::FillFreezeFrame() {
 void TMK_ViewJournalsDlg::bTripClick(QTableWidget* grid) {
     const SaveFileChooser& choose = Chooser();
     const QString path = choose ? choose(this, saveFolder_) : DefaultChooser(this, saveFolder_);
+    RememberFolder("Journals", path);
     if (path.isEmpty()) return;
     try {
         SaveExport(QFile::encodeName(path).toStdString(), GridOf(grid));

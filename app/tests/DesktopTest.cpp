@@ -5,6 +5,7 @@
 #include "app/tests/AppTestKit.h"
 #include "editor/SetParamsDlg.h"
 #include "model/FactoryImage.h"
+#include "viewers/ViewJournals.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 #include "util/Lang.h"
@@ -241,6 +242,39 @@ private slots:
         QVERIFY2(rows[1].startsWith("01.01.2025 10:10:10|KT"), qPrintable(rows[1]));
         QCOMPARE(w->CurrentFile(), older);
         QVERIFY(FiveEnabled(*w, true));
+        w->close();
+    }
+
+    // The journal export offers text files and starts in the folder of the last export.
+    void theJournalExportOffersTextFiles() {
+        auto w = Open();
+        Boxes boxes;
+        w->SetFileChooser([&](bool) { return file_; });
+        Key(*w, Qt::Key_O, Qt::ControlModifier);
+        QStringList filters;
+        QString folder;
+        QTimer look;
+        look.setInterval(20);
+        connect(&look, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            look.stop();
+            filters = dlg->nameFilters();
+            folder = dlg->directory().absolutePath();
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        SetJournalsTestHook([](TMK_ViewJournalsDlg& dlg) {
+            QTimer::singleShot(0, &dlg, [&dlg] {
+                QTest::mouseClick(dlg.findChild<QPushButton*>("bTrip"), Qt::LeftButton);
+                dlg.reject();
+            });
+        });
+        look.start();
+        QTest::mouseClick(w->findChild<QPushButton*>("bViewJournals"), Qt::LeftButton);
+        SetJournalsTestHook(nullptr);
+        QCOMPARE(filters, QStringList{QString::fromUtf8("Текстовые файлы (*.txt)")});
+        QVERIFY(!folder.isEmpty() && folder != QCoreApplication::applicationDirPath());
+        QCOMPARE(boxes.Count(MessageKind::Error), 0);
         w->close();
     }
 

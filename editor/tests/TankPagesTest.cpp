@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <set>
@@ -136,7 +137,9 @@ private slots:
         QVERIFY(!files.asked[1].save);
         QCOMPARE(files.asked[0].filter, QString::fromUtf8("Файлы настроек бака (*.trvo)"));
         QCOMPARE(files.asked[0].suffix, QString("trvo"));
-        QCOMPARE(files.asked[0].folder, QCoreApplication::applicationDirPath());
+        // Where users keep files, not the program's folder; the load starts where the save went.
+        QVERIFY(files.asked[0].folder != QCoreApplication::applicationDirPath() && QFileInfo(files.asked[0].folder).isDir());
+        QCOMPARE(QFileInfo(files.asked[1].folder).canonicalFilePath(), QFileInfo(QFileInfo(files.path).absolutePath()).canonicalFilePath());
     }
 
     void shortFileFillsWhatItReachesAndBadFileIsReported() {

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <climits>
@@ -405,7 +406,9 @@ private slots:
         auto mk = Model();
         Run(*mk, false, [&](TMK_ViewJournalsDlg& dlg) { dlg.Button(tank ? "bTank" : "bTrip")->click(); });
         EnglishVersion = false;
-        QCOMPARE(folderSeen, QCoreApplication::applicationDirPath());
+        // Where users keep files (the documents folder, then the last one used), not the
+        // program's folder, which an installed copy cannot write.
+        QVERIFY(folderSeen != QCoreApplication::applicationDirPath() && QFileInfo(folderSeen).isDir());
         QVERIFY(messages_.isEmpty());
         const QByteArray bytes = ReadAll(path);
         QVERIFY(bytes.endsWith("\r\n"));
