@@ -1,6 +1,7 @@
 #include "editor/PreviewBox.h"
 
 #include "render/PreviewRenderer.h"
+#include "util/Convert.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -26,36 +27,72 @@ PreviewBox::PreviewBox(const QString& name, int tag, QWidget* parent, int width)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+PreviewBox::~PreviewBox() = default;
+
 void PreviewBox::SetPainter(Painter p) {
     painter_ = std::move(p);
+    shown_ = false;
     update();
 }
 
-QImage PreviewBox::Render() const {
-    // The frame is large; a fresh renderer also means a fresh state for every picture.
-    auto r = std::make_unique<PreviewRenderer>();
-    if (painter_) painter_(*r);
-    const std::vector<uint32_t> rgb = r->frame.ToRgb(width_);
-    // Red in the low byte, then green and blue: the byte order of RGBX8888 on this machine.
-    QImage img(width_, kScreenHeight, QImage::Format_RGBX8888);
+namespace {
+
+// Red in the low byte, then green and blue: the byte order of RGBX8888 on this machine.
+void ToImage(const Frame& frame, QImage& img) {
+    const int width = img.width();
+    uint16_t last = 0;
+    uint32_t lastRgb = ColorWordToRgb(0);
     for (int y = 0; y < kScreenHeight; ++y) {
         auto* line = reinterpret_cast<uchar*>(img.scanLine(y));
-        for (int x = 0; x < width_; ++x) {
-            const uint32_t c = rgb[static_cast<size_t>(y * width_ + x)];
-            line[4 * x] = static_cast<uchar>(c & 0xFF);
-            line[4 * x + 1] = static_cast<uchar>((c >> 8) & 0xFF);
-            line[4 * x + 2] = static_cast<uchar>((c >> 16) & 0xFF);
+        for (int x = 0; x < width; ++x) {
+            const uint16_t w = frame.At(x, y);
+            if (w != last) {  // screens are mostly runs of one colour
+                last = w;
+                lastRgb = ColorWordToRgb(w);
+            }
+            line[4 * x] = static_cast<uchar>(lastRgb & 0xFF);
+            line[4 * x + 1] = static_cast<uchar>((lastRgb >> 8) & 0xFF);
+            line[4 * x + 2] = static_cast<uchar>((lastRgb >> 16) & 0xFF);
             line[4 * x + 3] = 0xFF;
         }
     }
+}
+
+} // namespace
+
+QImage PreviewBox::Render() const {
+    auto r = std::make_unique<PreviewRenderer>();
+    if (painter_) painter_(*r);
+    QImage img(width_, kScreenHeight, QImage::Format_RGBX8888);
+    ToImage(r->frame, img);
     return img;
+}
+
+const QImage& PreviewBox::Picture() {
+    if (!renderer_) {
+        renderer_ = std::make_unique<PreviewRenderer>();
+        image_ = QImage(width_, kScreenHeight, QImage::Format_RGBX8888);
+    }
+    PreviewRenderer& r = *renderer_;
+    r.Reset(true);
+    r.Recording = true;
+    if (painter_) painter_(r);
+    const uint64_t digest = r.InputDigest;
+    if (shown_ && digest == shownDigest_) return image_;
+    r.Reset();
+    if (painter_) painter_(r);
+    ToImage(r.frame, image_);
+    shownDigest_ = digest;
+    shown_ = true;
+    ++redraws_;
+    return image_;
 }
 
 void PreviewBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // Pixels stay pixels on scaled screens too.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(0, 0, width_, kScreenHeight), Render());
+    p.drawImage(QRect(0, 0, width_, kScreenHeight), Picture());
 }
 
 void PreviewBox::contextMenuEvent(QContextMenuEvent* e) {

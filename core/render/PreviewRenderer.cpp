@@ -64,6 +64,30 @@ std::string PreviewText(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 
 PreviewRenderer::PreviewRenderer() = default;
 
+void PreviewRenderer::Reset(bool keepFrame) {
+    if (!keepFrame) frame.Pixels.fill(0);
+    ResetState();
+    CursorCol = CursorRow = 0;
+    ForeColor = 0xFFFF;
+    BackColor = 0;
+    Scheme.fill(0);
+    DispVar4 = DispVar9 = 0;
+    InfoPanel.fill(0);
+    Caps = CapSet{};
+    HybridSystemProtocol = false;
+    English = false;
+    Find = nullptr;
+    GraphSeed = kGraphSeed;
+    Recording = false;
+    InputDigest = kDigestSeed;
+}
+
+void PreviewRenderer::Note(std::initializer_list<int64_t> values) {
+    uint64_t h = InputDigest;
+    for (int64_t v : values) h = (h ^ static_cast<uint64_t>(v)) * 0x100000001b3ull;
+    InputDigest = h;
+}
+
 void PreviewRenderer::Bind(const TMK& mk, int editedScheme) {
     const FieldDef* schemes = FindField("ColorSchemes");
     const auto& rec = mk.Record(10);
@@ -98,12 +122,16 @@ void PreviewRenderer::SetColors(int backE, int foreE) {
     ForeColor = E(foreE);
 }
 
-void PreviewRenderer::FillScreen(uint16_t color) { frame.Pixels.fill(color); }
+void PreviewRenderer::FillScreen(uint16_t color) {
+    if (Recording) return Note({1, color});
+    frame.Pixels.fill(color);
+}
 
 void PreviewRenderer::FillBox(int w, int h) {
     int x0 = std::max(OriginX, 0), x1 = std::min(OriginX + w, kScreenWidth);
     int y0 = std::max(OriginY, 0), y1 = std::min(OriginY + h, kScreenHeight);
     if (x1 <= x0) return;
+    if (Recording) return Note({2, x0, x1, y0, y1, BackColor});
     for (int y = y0; y < y1; ++y)
         std::fill_n(frame.Pixels.data() + static_cast<size_t>(y * kScreenWidth + x0), x1 - x0, BackColor);
 }
@@ -112,6 +140,7 @@ void PreviewRenderer::HLine(int x1, int x2, int y) {
     if (x1 > x2) std::swap(x1, x2);
     int xa = std::max(OriginX + x1, 0), xb = std::min(OriginX + x2, kScreenWidth - 1);
     int top = OriginY + y - LineWidth / 2;
+    if (Recording) return Note({3, xa, xb, top, LineWidth, ForeColor});
     for (int yy = std::max(top, 0); yy < std::min(top + LineWidth, kScreenHeight); ++yy)
         for (int x = xa; x <= xb; ++x) frame.Pixels[static_cast<size_t>(yy * kScreenWidth + x)] = ForeColor;
 }
@@ -121,12 +150,14 @@ void PreviewRenderer::VLine(int x, int y1, int y2) {
     int ya = std::max(OriginY + y1, 0), yb = std::min(OriginY + y2, kScreenHeight - 1);
     int left = OriginX + x - LineWidth / 2;
     int xa = std::max(left, 0), xb = std::min(left + LineWidth, kScreenWidth);
+    if (Recording) return Note({4, ya, yb, xa, xb, ForeColor});
     for (int y = ya; y <= yb; ++y)
         for (int xx = xa; xx < xb; ++xx) frame.Pixels[static_cast<size_t>(y * kScreenWidth + xx)] = ForeColor;
 }
 
 void PreviewRenderer::DrawMask(int dx, int dy, const Picture& pic) {
     const int bx = OriginX + dx, by = OriginY + dy;
+    if (Recording) return Note({5, bx, by, reinterpret_cast<intptr_t>(&pic), ForeColor});
     const int i0 = std::max(0, -bx), i1 = std::min(pic.Width, kScreenWidth - bx);
     const int j0 = std::max(0, -by), j1 = std::min(pic.Height, kScreenHeight - by);
     const int rowBytes = (pic.Width + 7) / 8;
@@ -158,6 +189,11 @@ void PreviewRenderer::PutChar(uint8_t ch) {
     if (CursorCol < 0 || CursorRow < 0 || CursorCol >= kScreenWidth / f.Width || CursorRow >= kScreenHeight / f.Height)
         return;
     const int bx = OriginX + CursorCol * f.Width, by = OriginY + CursorRow * f.Height;
+    if (Recording) {
+        Note({6, bx, by, reinterpret_cast<intptr_t>(&f), g, ForeColor, BackColor});
+        ++CursorCol;
+        return;
+    }
     const int i0 = std::max(0, -bx), i1 = std::min(f.Width, kScreenWidth - bx);
     const int j0 = std::max(0, -by), j1 = std::min(f.Height, kScreenHeight - by);
     const uint8_t* bits = f.Glyph(g);

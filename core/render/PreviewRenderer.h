@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,7 +66,18 @@ public:
     bool HybridSystemProtocol = false;
     bool English = false;                          // texts with two forms
     std::function<TMeasParBase*(int id)> Find;     // FindParameter; none: nothing found
-    uint32_t GraphSeed = 0x2545F491u;              // sample columns of the graphs
+    static constexpr uint32_t kGraphSeed = 0x2545F491u;
+    uint32_t GraphSeed = kGraphSeed;               // sample columns of the graphs
+
+    // While set, the primitives draw nothing: they fold what they would draw (their
+    // arguments, the drawing state and the colours) into InputDigest. Two runs of one
+    // painter from Reset that end with the same digest draw the same frame.
+    bool Recording = false;
+    uint64_t InputDigest = kDigestSeed;
+    static constexpr uint64_t kDigestSeed = 0xcbf29ce484222325ull;
+
+    // Back to the state of a new renderer (the frame black unless `keepFrame`).
+    void Reset(bool keepFrame = false);
 
     // Scheme `editedScheme` (0 day, 1 night), DispVar4/9 and InfoPanel from the model's
     // records; capabilities and the current protocol from the device catalog; parameters
@@ -111,6 +123,7 @@ public:
 
 private:
     void ResetState();
+    void Note(std::initializer_list<int64_t> values);
     void TextPx(int x, int y, std::string_view utf8);  // text with its cell at pixel (x, y)
     void SetColors(int backE, int foreE);
     TMeasParBase* Prepared(int id) const;
