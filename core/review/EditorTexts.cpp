@@ -51,21 +51,26 @@ std::vector<SettingPart> ControlTableTexts::Parts(const FieldDef& f) const {
                 element = bits ? r->bit / 8 : -1;
                 bits = (bits >> (8 * (element < 0 ? 0 : element))) & 0xFF;
             }
-            if (!taken.insert({element, bits}).second) continue;
-            SettingPart p;
-            p.element = element;
-            p.bits = bits;
-            p.control = r;
-            for (size_t i = 0; i < pages.size(); ++i) {
-                const auto& rows = pages[i].rows;
-                if (rows.empty() || r < &rows.front() || r > &rows.back()) continue;
-                p.page = PageHeading(pages[i], *r, english);
-                p.pageOrder = int(i);
-                p.order = int(r - &rows.front());
+            // A grid the page builds itself shows every element of its array.
+            const bool grid = r->kind == Ctl::Custom && r->conv == Conv::None && !text && f.count > 1 && bits == 0;
+            for (int i = grid ? 0 : element; i < (grid ? f.count : element + 1); ++i) {
+                if (!taken.insert({i, bits}).second) continue;
+                SettingPart p;
+                p.element = i;
+                p.bits = bits;
+                p.control = r;
+                for (size_t k = 0; k < pages.size(); ++k) {
+                    const auto& rows = pages[k].rows;
+                    if (rows.empty() || r < &rows.front() || r > &rows.back()) continue;
+                    p.page = PageHeading(pages[k], *r, english);
+                    p.pageOrder = int(k);
+                    p.order = int(r - &rows.front());
+                }
+                p.caption = std::string(ListCaption(*r, english));
+                if (p.caption.empty()) p.caption = std::string(f.name);
+                if (grid) p.caption += " #" + std::to_string(i + 1);
+                parts.push_back(std::move(p));
             }
-            p.caption = std::string(ListCaption(*r, english));
-            if (p.caption.empty()) p.caption = std::string(f.name);
-            parts.push_back(std::move(p));
         }
     }
     return parts;

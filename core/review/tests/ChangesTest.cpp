@@ -233,3 +233,15 @@ TEST(Changes, ABitOfAByteArrayIsItsControlAndTheOtherBytesStayRaw) {
     EXPECT_EQ(rows[1].page, "Other settings");
     EXPECT_EQ(std::stoi(rows[1].after) ^ std::stoi(rows[1].before), 4);
 }
+
+TEST(Changes, AGridOfItsPageNamesEveryElementOfItsArray) {
+    const English en;
+    const auto after = Edited([](TMK& m) { m.Set("TarirLit", m.Get("TarirLit", 4) + 1, 4); });
+    const auto rows = ListChanges(BuildFactoryImage(), after, EditorTexts());
+    ASSERT_EQ(rows.size(), 1u);
+    const ControlRow* grid = ControlOfField("TarirLit", 0);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(rows[0].field, "TarirLit[4]");
+    EXPECT_EQ(rows[0].caption, std::string(ListCaption(*grid, true)) + " #5");
+    EXPECT_EQ(rows[0].page, PageCaption(grid->page, true));
+}
