@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <stdexcept>
@@ -389,6 +390,14 @@ void Binder::SetItems(std::string_view name, const std::vector<BiText>& items) {
         BuildRadioButtons(static_cast<QGroupBox*>(b->widget.data()), b->def);
         if (auto* f = b->widget->findChild<QObject*>("groupLeaveFilter", Qt::FindDirectChildrenOnly))
             static_cast<GroupLeaveFilter*>(f)->Attach();
+        // New buttons join the end of the focus chain: put them back in their place.
+        if (!tabOrderPending_) {
+            tabOrderPending_ = true;
+            QTimer::singleShot(0, &life_, [this] {
+                tabOrderPending_ = false;
+                dlg_.OrderTabs();
+            });
+        }
     } else if (b->def.kind == Ctl::Combo) {
         auto* c = static_cast<QComboBox*>(b->widget.data());
         c->clear();

@@ -90,6 +90,7 @@ private:
     std::vector<std::unique_ptr<Bound>> bound_;
     int loading_ = 0;
     bool frozen_ = false;
+    bool tabOrderPending_ = false;
     QObject life_;  // gone with the binder: its widgets' hooks stop calling into it
 };
 

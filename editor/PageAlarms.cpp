@@ -97,7 +97,7 @@ void LimitsPage::BuildAlarms() {
 
 QGroupBox* LimitsPage::BuildAlarmsBox(int page, const char* pageName, const char* boxName) {
     Binder& b = dlg_.Bind();
-    QWidget* pageWidget = dlg_.Page(pageName);
+    QWidget* pageWidget = dlg_.PageContent(pageName);
     auto* box = new QGroupBox(pageWidget);
     box->setObjectName(boxName);
     if (auto* lay = qobject_cast<QBoxLayout*>(pageWidget->layout())) lay->addWidget(box);

@@ -129,6 +129,7 @@ QString ColorsPage::PaletteCaption(int row) const {
 
 QTableWidget* ColorsPage::MakeGrid(const char* name, int rows, QWidget* parent) {
     auto* t = new QTableWidget(rows, 2, parent);
+    t->setTabKeyNavigation(false);  // Tab moves on to the next control; arrows move in the grid
     t->setObjectName(name);
     t->horizontalHeader()->hide();
     t->verticalHeader()->hide();
@@ -160,7 +161,7 @@ PreviewBox* ColorsPage::MakePreview(const char* name, QWidget* parent, std::func
 }
 
 void ColorsPage::Build() {
-    QWidget* page = dlg_.Page("tsColor");
+    QWidget* page = dlg_.PageContent("tsColor");
     auto* lay = static_cast<QVBoxLayout*>(page->layout());
     auto* cols = new QHBoxLayout;
     cols->setSpacing(10);

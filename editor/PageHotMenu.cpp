@@ -168,7 +168,7 @@ int AddEntries(QMenu* menu, const std::vector<Node>& nodes, const std::function<
 } // namespace
 
 void HotMenuPage::Build() {
-    QWidget* page = dlg_.Page("tsHotMenu");
+    QWidget* page = dlg_.PageContent("tsHotMenu");
     auto* lay = static_cast<QVBoxLayout*>(page->layout());
     auto* grids = new QGridLayout;
     grids->setHorizontalSpacing(10);
@@ -176,6 +176,7 @@ void HotMenuPage::Build() {
         auto* label = new QLabel(page);
         label->setObjectName(QString("l") + kGridNames[l]);
         auto* g = new QTableWidget(kEntries, 2, page);
+        g->setTabKeyNavigation(false);  // Tab moves on to the next control; arrows move in the grid
         g->setObjectName(kGridNames[l]);
         g->horizontalHeader()->hide();
         g->verticalHeader()->hide();

@@ -19,7 +19,7 @@
 namespace mk::gui {
 
 void InfoPanelPage::Build() {
-    QWidget* page = dlg_.Page("tsInfoPanel");
+    QWidget* page = dlg_.PageContent("tsInfoPanel");
     auto* lay = static_cast<QVBoxLayout*>(page->layout());
     auto* row = new QHBoxLayout;
     preview_ = new PreviewBox("pbInfoPanel", 0, page, kInfoPanelWidth);

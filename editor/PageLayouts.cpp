@@ -122,7 +122,7 @@ void LayoutsPages::Build() {
 void LayoutsPages::BuildPage(const char* pageName, ScreenKind kind, const char* boxPrefix, const char* tabsName,
                              const std::vector<std::pair<BiText, std::vector<int>>>& groups, const BiText* hint,
                              bool labelled) {
-    QWidget* page = dlg_.Page(pageName);
+    QWidget* page = dlg_.PageContent(pageName);
     auto* lay = static_cast<QVBoxLayout*>(page->layout());
     if (tabsName) {
         auto* tabs = new QTabWidget(page);

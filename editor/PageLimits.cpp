@@ -57,7 +57,7 @@ constexpr const char* kLimitControls[] = {
 } // namespace
 
 void LimitsPage::Build() {
-    BuildLimits(dlg_.Page("tsLim"));
+    BuildLimits(dlg_.PageContent("tsLim"));
     BuildAlarms();
 }
 

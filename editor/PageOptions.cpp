@@ -60,8 +60,8 @@ private:
 } // namespace
 
 void OptionsPages::Build() {
-    BuildAverages(dlg_.Page("tsAver"));
-    BuildDivers(dlg_.Page("tsDivers"));
+    BuildAverages(dlg_.PageContent("tsAver"));
+    BuildDivers(dlg_.PageContent("tsDivers"));
 }
 
 void OptionsPages::BuildAverages(QWidget* page) {
@@ -202,6 +202,7 @@ void OptionsPages::BuildScreenChecks(QGroupBox* show) {
     xg->setHorizontalSpacing(10);
     xg->setVerticalSpacing(1);
     xg->setContentsMargins(6, 2, 6, 4);
+    xg->setProperty("readByColumns", true);  // a list in columns of ten
     constexpr int kRows = 10;
     for (int n = 0; n < kX1Boxes; ++n) {
         auto* cb = new QCheckBox(QString("#%1").arg(n + 1), x1);

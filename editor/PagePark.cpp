@@ -41,8 +41,8 @@ constexpr const char* kVoiceControls[] = {"seSoundVolume", "rgSayHelloMode", "se
 } // namespace
 
 void ParkSoundsPages::Build() {
-    BuildPark(dlg_.Page("tsPark"));
-    BuildSounds(dlg_.Page("tsVoice"));
+    BuildPark(dlg_.PageContent("tsPark"));
+    BuildSounds(dlg_.PageContent("tsVoice"));
 }
 
 void ParkSoundsPages::BuildPark(QWidget* page) {

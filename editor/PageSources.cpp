@@ -55,8 +55,8 @@ void Place(QGridLayout* g, Bound& b, int row, int col = 0) {
 } // namespace
 
 void SourcesPages::Build() {
-    BuildSources(dlg_.Page("tsMeth"));
-    BuildCorrections(dlg_.Page("tsCorr"));
+    BuildSources(dlg_.PageContent("tsMeth"));
+    BuildCorrections(dlg_.PageContent("tsCorr"));
 }
 
 void SourcesPages::BuildSources(QWidget* page) {

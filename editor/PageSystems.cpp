@@ -128,6 +128,7 @@ void PackSharedPage(QWidget* page) {
 
 QTableWidget* NewGrid(QWidget* parent, const char* name, int columns) {
     auto* g = new QTableWidget(parent);
+    g->setTabKeyNavigation(false);  // Tab moves on to the next control; arrows move in the grid
     g->setObjectName(name);
     g->setColumnCount(columns);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -223,17 +224,17 @@ std::vector<TBlockInfo> KnownAdditionalSystems() {
 }
 
 void SystemsPages::Build() {
-    BuildBlocks(dlg_.Page("tsBlocks"));
-    BuildUniMeas(dlg_.Page("tsUniMeas"));
-    BuildCutter(dlg_.Page("tsCutter"));
-    BuildNmea(dlg_.Page("tsNMEAConv"));
-    BuildServiceInfo(dlg_.Page("tsServiceInfo"));
+    BuildBlocks(dlg_.PageContent("tsBlocks"));
+    BuildUniMeas(dlg_.PageContent("tsUniMeas"));
+    BuildCutter(dlg_.PageContent("tsCutter"));
+    BuildNmea(dlg_.PageContent("tsNMEAConv"));
+    BuildServiceInfo(dlg_.PageContent("tsServiceInfo"));
 }
 
 // ---- Допсистемы ----
 
 void SystemsPages::BuildBlocks(QWidget* page) {
-    blocksPage_ = page;
+    blocksPage_ = dlg_.Page("tsBlocks");
     Binder& b = dlg_.Bind();
     auto* lay = static_cast<QBoxLayout*>(page->layout());
     auto* top = new QHBoxLayout;
@@ -468,10 +469,8 @@ void SystemsPages::BuildNmea(QWidget* page) {
     boxes_.push_back({box, {"Выдавать", ""}});
     auto* g = new QGridLayout(box);
     g->setHorizontalSpacing(24);
-    for (int bit = 0; bit < 12; ++bit)
-        g->addWidget(b.Add(kNmeaChecks[bit], box)
-                         .widget,
-                     bit % 6, bit / 6);
+    g->setProperty("readByColumns", true);  // a list in two columns
+    for (int bit = 0; bit < 12; ++bit) g->addWidget(b.Add(kNmeaChecks[bit], box).widget, bit % 6, bit / 6);
     auto* row = new QHBoxLayout;
     row->addWidget(box);
     row->addStretch(1);
@@ -545,8 +544,8 @@ void SystemsPages::Relabel() {
 void SystemsPages::FirstCapabilityRules() {
     if (!packed_) {
         packed_ = true;
-        PackSharedPage(dlg_.Page("tsUniMeas"));
-        PackSharedPage(dlg_.Page("tsCutter"));
+        PackSharedPage(dlg_.PageContent("tsUniMeas"));
+        PackSharedPage(dlg_.PageContent("tsCutter"));
     }
     UniInputRules();
 }

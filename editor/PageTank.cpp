@@ -123,8 +123,8 @@ FileChooser SetTankFileChooser(FileChooser chooser) {
 }
 
 void TankPages::Build() {
-    BuildTank(dlg_.Page("tsOil"));
-    BuildMaintenance(dlg_.Page("tsTO"));
+    BuildTank(dlg_.PageContent("tsOil"));
+    BuildMaintenance(dlg_.PageContent("tsTO"));
 }
 
 void TankPages::BuildTank(QWidget* page) {
@@ -202,6 +202,7 @@ void TankPages::BuildTank(QWidget* page) {
                   1, 0, 1, 2);
     grid_ = new QTableWidget(1, 3, tare);
     grid_->setObjectName("sgTarir");
+    grid_->setTabKeyNavigation(false);  // Tab moves on to the next control; arrows move in the grid
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

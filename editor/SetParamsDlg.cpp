@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,47 +24,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <set>
+
 namespace mk::gui {
 namespace {
 
-
-struct PageRow {
-    const char* name;
-    const char* ru;
-    const char* en;  // empty: the Russian caption stays in both languages
-};
-
-constexpr PageRow kMainPages[] = {
-    {"tsCorr", "Поправки", "Correction"},
-    {"tsMeth", "Источники", "Resources"},
-    {"tsLim", "Границы", "Limits"},
-    {"tsDisp", "Дисплей", "Display"},
-    {"tsVoice", "Озвуч.сообщения", "Sounds"},
-    {"tsAver", "Средние", "Average"},
-    {"tsPark", "Парковка", "Parctronic"},
-    {"tsOil", "Бак", "Fuel"},
-    {"tsTO", "ТО", "TS"},
-    {"tsBlocks", "Допсистемы", "Add.systems"},
-    {"tsUniMeas", "Унив.вход/Трим", "Uni.input/Trim"},
-    {"tsCutter", "Системы", "Systems"},
-    {"tsNMEAConv", "Конв. в NMEA", ""},
-    {"tsServiceInfo", "Служ.информ.", "ServiceInfo"},
-};
-
-constexpr PageRow kDispPages[] = {
-    {"tsColor", "Цветовые схемы", "Color schemes"},
-    {"tsParams1", "Дисплеи х1", "Displays x 1"},
-    {"tsParams4", "Дисплеи х4", "Displays x 4"},
-    {"tsParams9", "Дисплеи х9", "Displays x 9"},
-    {"tsParams7", "Дисплеи х7", ""},
-    {"tsParams3", "Дисплеи х3", "Displays x 3"},
-    {"tsParamsG", "Граф. дисплеи", "Graph.Displays"},
-    {"tsParamsA", "Стрел. дисплеи", "Arrow Dispalys"},
-    {"tsParams6", "Дисплей х6", "Displays x "},
-    {"tsHotMenu", "Горячие меню", "Hot menu"},
-    {"tsInfoPanel", "Доп.панель", "Info.panel"},
-    {"tsDivers", "Разное", "Divers"},
-};
 
 // The inner page controls whose first page is made active at opening.
 constexpr const char* kInnerPageControls[] = {"pcColorDisp", "pcColorDig", "pcParams4", "pcParams7",
@@ -78,7 +44,75 @@ bool IsContainer(QWidget* w) {
     return mo == &QWidget::staticMetaObject || mo == &QFrame::staticMetaObject;
 }
 
+// The focus chain of a layout: its items in order (a grid row by row), each widget's own chain.
+void ChainLayout(QLayout* lay, std::vector<QWidget*>& out);
+
+void ChainWidget(QWidget* w, std::vector<QWidget*>& out) {
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        out.push_back(tabs->tabBar());
+        for (int i = 0; i < tabs->count(); ++i) ChainWidget(tabs->widget(i), out);
+        return;
+    }
+    if (auto* area = qobject_cast<QScrollArea*>(w)) {
+        if (area->widget()) ChainWidget(area->widget(), out);
+        return;
+    }
+    const bool takes = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+    if (w->layout()) {
+        if (takes) out.push_back(w);
+        ChainLayout(w->layout(), out);
+        // Children placed without the layout follow it.
+        for (QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->layout()->indexOf(c) < 0 && !c->isWindow()) ChainWidget(c, out);
+    } else if (takes) {
+        out.push_back(w);
+    } else {
+        for (QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!c->isWindow()) ChainWidget(c, out);
+    }
+}
+
+void ChainLayout(QLayout* lay, std::vector<QWidget*>& out) {
+    struct At {
+        int row, col;
+        QLayoutItem* item;
+    };
+    std::vector<At> items;
+    auto* grid = qobject_cast<QGridLayout*>(lay);
+    for (int i = 0; i < lay->count(); ++i) {
+        int r = 0, c = i, rs = 1, cs = 1;
+        if (grid) grid->getItemPosition(i, &r, &c, &rs, &cs);
+        items.push_back({r, c, lay->itemAt(i)});
+    }
+    // Row by row; a grid that lays out a list in columns ("readByColumns") column by column.
+    if (lay->property("readByColumns").toBool())
+        for (At& a : items) std::swap(a.row, a.col);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const At& a, const At& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+    if (auto* box = qobject_cast<QBoxLayout*>(lay);
+        box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop))
+        std::reverse(items.begin(), items.end());
+    for (const At& a : items) {
+        if (QWidget* w = a.item->widget()) ChainWidget(w, out);
+        else if (QLayout* l = a.item->layout()) ChainLayout(l, out);
+    }
+}
+
 } // namespace
+
+void TMK_SetParamsDlg::OrderTabs() {
+    std::vector<QWidget*> chain;
+    ChainWidget(pcMain_, chain);
+    chain.push_back(okBtn_);
+    chain.push_back(cancelBtn_);
+    std::set<QWidget*> seen;
+    QWidget* prev = nullptr;
+    for (QWidget* w : chain) {
+        if (!seen.insert(w).second) continue;
+        if (prev) setTabOrder(prev, w);
+        prev = w;
+    }
+}
 
 TMK_SetParamsDlg::TMK_SetParamsDlg(TMK& mk, QWidget* parent) : QDialog(parent), mk_(mk), binder_(*this) {
     setObjectName("MK_SetParamsDlg");
@@ -92,22 +126,37 @@ TMK_SetParamsDlg::~TMK_SetParamsDlg() = default;
 
 void TMK_SetParamsDlg::AddModule(std::unique_ptr<PageModule> m) { modules_.push_back(std::move(m)); }
 
-QWidget* TMK_SetParamsDlg::AddPage(QTabWidget* tabs, const char* name, const char* ru, const char* en) {
+QWidget* TMK_SetParamsDlg::AddPage(QTabWidget* tabs, const PageTable& table, bool scrolls) {
     auto* page = new QWidget;
-    page->setObjectName(name);
-    new QVBoxLayout(page);
-    tabs->addTab(page, QString::fromUtf8(ru));
-    pages_[name] = PageInfo{tabs, page, BiText{ru, en}};
+    page->setObjectName(QString::fromUtf8(table.page.data(), static_cast<qsizetype>(table.page.size())));
+    QWidget* content = page;
+    if (scrolls) {
+        // Only the page's content scrolls on a small screen.
+        auto* outer = new QVBoxLayout(page);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea(page);
+        scroll->setObjectName("sb_" + page->objectName());
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        content = new QWidget;
+        content->setObjectName("content_" + page->objectName());
+        scroll->setWidget(content);
+        outer->addWidget(scroll);
+    }
+    new QVBoxLayout(content);
+    tabs->addTab(page, Q(table.caption));
+    pages_[std::string(table.page)] = PageInfo{tabs, page, content, table.caption};
     return page;
 }
 
 void TMK_SetParamsDlg::BuildFrame() {
     pcMain_ = new QTabWidget(this);
     pcMain_->setObjectName("pcMain");
-    for (const PageRow& r : kMainPages) AddPage(pcMain_, r.name, r.ru, r.en);
     pcDisp_ = new QTabWidget;
     pcDisp_->setObjectName("pcDisp");
-    for (const PageRow& r : kDispPages) AddPage(pcDisp_, r.name, r.ru, r.en);
+    for (const PageTable& t : ControlTables())
+        AddPage(t.tabs == "pcDisp" ? pcDisp_ : pcMain_, t, t.page != "tsDisp");
     {
         QWidget* disp = Page("tsDisp");
         disp->layout()->addWidget(pcDisp_);
@@ -135,14 +184,8 @@ void TMK_SetParamsDlg::BuildFrame() {
     buttons->addStretch(1);
     buttons->addWidget(okBtn_);
     buttons->addWidget(cancelBtn_);
-    // The pages scroll when the screen is smaller than the largest page.
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName("sbPages");
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setWidget(pcMain_);
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(scroll_, 1);
+    lay->addWidget(pcMain_, 1);
     lay->addLayout(buttons);
     RelabelFrame();
 }
@@ -154,6 +197,11 @@ void TMK_SetParamsDlg::RelabelFrame() {
         int i = info.tabs->indexOf(info.page);
         info.tabs->setTabText(i, Q(info.caption));
     }
+}
+
+QWidget* TMK_SetParamsDlg::PageContent(const std::string& name) const {
+    auto it = pages_.find(name);
+    return it == pages_.end() ? nullptr : it->second.content;
 }
 
 QWidget* TMK_SetParamsDlg::Page(const std::string& name) const {
@@ -250,10 +298,10 @@ QSize TMK_SetParamsDlg::FullSize() const {
     // The largest page decides; the tab widgets add their bars and frames.
     QSize pages(0, 0);
     for (const auto& [name, info] : pages_)
-        if (info.tabs == pcMain_ && info.page != Page("tsDisp")) pages = pages.expandedTo(info.page->sizeHint());
+        if (info.tabs == pcMain_ && info.page != Page("tsDisp")) pages = pages.expandedTo(info.content->sizeHint());
     QSize disp(0, 0);
     for (const auto& [name, info] : pages_)
-        if (info.tabs == pcDisp_) disp = disp.expandedTo(info.page->sizeHint());
+        if (info.tabs == pcDisp_) disp = disp.expandedTo(info.content->sizeHint());
     const int bar = pcMain_->tabBar()->sizeHint().height() + 12;
     pages = pages.expandedTo(disp + QSize(24, bar));
     return pages + QSize(44, bar + 70);
@@ -324,6 +372,7 @@ void TMK_SetParamsDlg::OpeningSequence() {
     // The pages shown at opening are the first of each control.
     pcMain_->setCurrentIndex(0);
     pcDisp_->setCurrentIndex(0);
+    OrderTabs();
 }
 
 void SetEditorTestHook(std::function<void(TMK_SetParamsDlg&)> hook) { SetTestHook(std::move(hook)); }

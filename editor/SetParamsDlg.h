@@ -35,6 +35,12 @@ public:
     // A page of pcMain or pcDisp by its object name ("tsCorr", "tsColor", ...); its modules
     // fill its vertical layout.
     QWidget* Page(const std::string& name) const;
+    // Where a module builds a page: inside the page's own scroll area (the tab bars and the
+    // OK/Cancel row stay in view), or the page itself for the display page holding pcDisp.
+    QWidget* PageContent(const std::string& name) const;
+    // Tab follows each page's reading order (its layouts, top to bottom, left to right), then
+    // OK and Cancel. Run again after groups are rebuilt.
+    void OrderTabs();
     void SetPageShown(const std::string& name, bool shown);
     // The dialog size that shows the largest page whole.
     QSize FullSize() const;
@@ -76,18 +82,18 @@ private:
     void OpeningSequence();
     void RelabelFrame();
     void FitToScreen();
-    QWidget* AddPage(QTabWidget* tabs, const char* name, const char* ru, const char* en);
+    QWidget* AddPage(QTabWidget* tabs, const PageTable& table, bool scrolls);
 
     TMK& mk_;
     Binder binder_;
     QTabWidget* pcMain_ = nullptr;
     QTabWidget* pcDisp_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
     QPushButton* okBtn_ = nullptr;
     QPushButton* cancelBtn_ = nullptr;
     struct PageInfo {
         QTabWidget* tabs;
         QWidget* page;
+        QWidget* content;
         BiText caption;
     };
     std::map<std::string, PageInfo> pages_;

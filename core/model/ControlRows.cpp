@@ -531,10 +531,10 @@ Rows NmeaRows() {
 
 Rows ColorRows() {
     return {
-        {.name = "rgCurrColorSchemeNum", .kind = Ctl::Radio, .caption = {"Цветовая схема", "Color scheme"},
-         .items = {{"День", "Day"}, {"Ночь", "Night"}}, .conv = Conv::None, .columns = 2},
         {.name = "sgPalette", .kind = Ctl::Custom, .field = "ColorSchemes", .conv = Conv::None,
          .listCaption = {"Палитра", "Palette"}},
+        {.name = "rgCurrColorSchemeNum", .kind = Ctl::Radio, .caption = {"Цветовая схема", "Color scheme"},
+         .items = {{"День", "Day"}, {"Ночь", "Night"}}, .conv = Conv::None, .columns = 2},
         Radio("sgDispVar4", {"Тип х4", "x4 type"}, {{"1", ""}, {"2", ""}}, "DispVar4", 2),
         Radio("sgDispVar9", {"Тип х9", "x9 type"}, {{"1", ""}, {"2", ""}}, "DispVar9", 2),
     };

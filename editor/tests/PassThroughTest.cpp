@@ -3,7 +3,10 @@
 // store. And the mouse wheel changes only the control that has the focus.
 #include "EditorTestKit.h"
 
+#include "model/ControlTable.h"
+
 #include <QComboBox>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -39,15 +42,24 @@ void ShowTabs(QTabWidget* tabs) {
     }
 }
 
-// Tab from the page control's tab bar through everything the focus reaches, until it comes back.
-int TabThrough(QTabWidget* tabs) {
+// Tab from the page control's tab bar through everything the focus reaches, until it comes back;
+// `visited` gets the name of each control reached (a radio button stands for its group).
+int TabThrough(QTabWidget* tabs, QStringList* visited = nullptr) {
     tabs->tabBar()->setFocus(Qt::TabFocusReason);
     int steps = 0;
     for (; steps < 600; ++steps) {
         QWidget* f = QApplication::focusWidget();
         if (!f) break;
         QTest::keyClick(f, Qt::Key_Tab);
-        if (QApplication::focusWidget() == tabs->tabBar()) break;
+        QWidget* now = QApplication::focusWidget();
+        if (now == tabs->tabBar()) break;
+        if (visited && now) {
+            QWidget* named = now;
+            while (named && named->objectName().isEmpty()) named = named->parentWidget();
+            QString n = named ? named->objectName() : QString();
+            if (qobject_cast<QRadioButton*>(named)) n = n.left(n.lastIndexOf('_'));
+            if (visited->isEmpty() || visited->back() != n) visited->push_back(n);
+        }
     }
     return steps;
 }
@@ -129,6 +141,46 @@ private slots:
         QCOMPARE(mk->Get("K100Manual"), 0);
         QCOMPARE(mk->Get("SayParamPeriod"), 0);
         QCOMPARE(mk->Get("ExpPBLim"), 0);
+    }
+
+    void tabFollowsEachPagesReadingOrder_data() {
+        QTest::addColumn<Device>("device");
+        QTest::addRow("basic") << Device{0x0001, 0};
+        QTest::addRow("boat") << Device{0x8005, 0};
+    }
+    void tabFollowsEachPagesReadingOrder() {
+        QFETCH(Device, device);
+        auto mk = ModelWithEditorBlocks(device.code, device.variant);
+        int pages = 0;
+        OpenAndOk(*mk, [&](TMK_SetParamsDlg& dlg) {
+            for (const PageTable& t : ControlTables()) {
+                QWidget* page = dlg.Page(std::string(t.page));
+                auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+                if (t.rows.empty() || !tabs || !tabs->isTabVisible(tabs->indexOf(page))) continue;
+                ShowTabs(tabs);
+                ClickTab(tabs, tabs->indexOf(page));
+                QApplication::processEvents();
+                QStringList visited;
+                TabThrough(tabs, &visited);
+                // The page's controls in the order of its table, all before OK and Cancel.
+                const qsizetype ok = visited.indexOf("OKBtn");
+                QVERIFY2(ok > 0 && visited.indexOf("CancelBtn") == ok + 1, qPrintable(visited.join(' ')));
+                int last = -1, reached = 0;
+                for (qsizetype i = 0; i < visited.size(); ++i) {
+                    int row = -1;
+                    for (size_t r = 0; r < t.rows.size(); ++r)
+                        if (visited[i] == QString::fromUtf8(t.rows[r].name.data(), t.rows[r].name.size())) row = int(r);
+                    if (row < 0) continue;
+                    QVERIFY2(i < ok, qPrintable(visited[i] + " after OK on " + page->objectName()));
+                    QVERIFY2(row > last, qPrintable(visited[i] + " out of order on " + page->objectName() + ": " +
+                                                    visited.join(' ')));
+                    last = row;
+                    ++reached;
+                }
+                pages += reached > 0;
+            }
+        });
+        QVERIFY(pages >= 8);
     }
 
     void aStoredValueOutsideTheRangeIsNamedInTheTooltip() {
