@@ -57,12 +57,13 @@ int RunRead(const std::vector<std::string>& args) {
 }
 
 MKCTL_COMMAND("read", "read the settings memory of an MK into a settings file",
-              "--port N|PATH -o FILE.trvs [--wait S] [--force]\n"
+              "--port N|PATH -o FILE.trvs [--wait S] [--force] [--log LOG]\n"
               "Runs the read sequence of the main window: identifies the MK on bus addresses\n"
               "0xFC, 0xFD, 0xFE in turn, reads its whole memory page by page and saves it with\n"
               "its DeviceCode. --port takes a number of the port table (the N of COMn) or a\n"
               "device path such as /dev/ttyACM0. Identification repeats until Ctrl-C, or for at\n"
               "most S seconds with --wait. An existing file is kept unless --force is given.\n"
+              "--log LOG writes every request and reply of the run (hex, ms, retries) to LOG.\n"
               "Exit codes: 0 done, 2 bad arguments or file error, 4 no answer or bad replies,\n"
               "5 cancelled by Ctrl-C.",
               RunRead);

@@ -100,6 +100,7 @@ int RunWrite(const std::vector<std::string>& args) {
 
 MKCTL_COMMAND("write", "write a settings file into an MK",
               "--port N|PATH FILE.trvs [--dry-run] [--no-verify] [--wait S] [--backups DIR]\n"
+              "[--log LOG]\n"
               "Runs the write sequence of the main window: identifies the MK, refuses another\n"
               "model, reads its memory afresh and lays the file's blocks over it, refuses\n"
               "another firmware variant, prints the settings that will change to stderr (page,\n"
