@@ -444,7 +444,10 @@ void TMainForm::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    AskToSaveChanges();
+    if (!AskToSaveChanges()) {
+        e->ignore();
+        return;
+    }
     FormClose();
     e->accept();
 }
@@ -496,13 +499,16 @@ void TMainForm::RunExchange(const std::function<void()>& body) {
     }
 }
 
-// The unsaved-changes question; Yes (save) is what Enter answers.
-void TMainForm::AskToSaveChanges() {
+// The unsaved-changes question; Enter answers Yes (save). False when the user wanted the
+// changes saved and they were not (the save dialog was cancelled, the save failed): the
+// action that would lose them does not happen then.
+bool TMainForm::AskToSaveChanges() {
     if (settingsChanged_ &&
         AskYesNo(T("Возможно, настройки были изменены, но не сохранены на диске. Сохранить?",
                    "It is possible that the settings were changed, but not saved to disk. Save it?"),
                  SafeAnswer::Yes))
-        SaveSettingsFile();
+        return SaveSettingsFile();
+    return true;
 }
 
 void TMainForm::bRS232Click() {
@@ -511,7 +517,7 @@ void TMainForm::bRS232Click() {
 
 void TMainForm::bGetParamsClick() {
     if (busy_) return;
-    AskToSaveChanges();
+    if (!AskToSaveChanges()) return;
     RunExchange([this] {
         MainLink::Outcome r = link_->ReadSettings(this, *mk_, auto_);
         // A failed read changes nothing in the model, so an image already held stays usable
@@ -651,7 +657,7 @@ void TMainForm::FillRecent() {
 // Choosing a recent file loads it, after the question about unsaved changes.
 void TMainForm::OpenRecent(const QString& path) {
     if (busy_) return;
-    AskToSaveChanges();
+    if (!AskToSaveChanges()) return;
     if (!QFileInfo::exists(path)) {
         ShowError(T("Файл не найден: ", "File not found: ") + QDir::toNativeSeparators(path));
         recent_.removeAll(path);
@@ -680,7 +686,7 @@ void TMainForm::dropEvent(QDropEvent* e) {
     const QString path = DroppedSettingsFile(e->mimeData());
     if (busy_ || path.isEmpty()) return;
     e->acceptProposedAction();
-    AskToSaveChanges();
+    if (!AskToSaveChanges()) return;
     LoadFile(path);
 }
 
@@ -721,7 +727,7 @@ void TMainForm::bBackupsClick() {
     if (busy_) return;
     TBackupsForm dlg(link_->BackupFolder(iniPath_), this);
     if (dlg.exec() != QDialog::Accepted || dlg.Chosen().isEmpty()) return;
-    AskToSaveChanges();
+    if (!AskToSaveChanges()) return;
     LoadFile(dlg.Chosen());
 }
 

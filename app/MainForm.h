@@ -83,7 +83,7 @@ private:
     QString ChooseFile(bool save);
     QString RunFileDialog(bool save);
     void RunExchange(const std::function<void()>& body);
-    void AskToSaveChanges();
+    bool AskToSaveChanges();
     bool LoadFile(const QString& path);  // false when refused (the model is then unchanged)
     void AddRecent(const QString& path);
     void FillRecent();

@@ -339,6 +339,37 @@ private slots:
         w->close();
     }
 
+    // Yes to "save the changes?" and then Cancel in the save dialog: nothing is lost, the
+    // window stays and a drop does not replace the edited settings.
+    void aCancelledSaveKeepsTheWindowAndTheChanges() {
+        auto w = Open();
+        {
+            Boxes boxes;
+            Drop(*w, file_);
+        }
+        w->MarkChangedForTest();
+        w->SetFileChooser([](bool) { return QString(); });  // the save dialog cancelled
+        {
+            RealBox box(Qt::Key_Return);
+            w->close();
+            QVERIFY(!box.text.isEmpty());
+        }
+        QVERIFY(w->isVisible());
+        QVERIFY(w->SettingsChanged());
+        const QString other = dir_.filePath("other.trvs");
+        QFile::remove(other);
+        QFile::copy(file_, other);
+        {
+            RealBox box(Qt::Key_Return);
+            Drop(*w, other);
+        }
+        QCOMPARE(w->CurrentFile(), file_);
+        Boxes boxes;
+        boxes.answers = {false};
+        w->close();
+        QVERIFY(!w->isVisible());
+    }
+
     void theFileGivenAtStartIsOpened() {
         Boxes boxes;
         TMainForm w(Ini());
