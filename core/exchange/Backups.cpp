@@ -1,5 +1,7 @@
 #include "exchange/Backups.h"
 
+#include "util/FileIo.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -38,11 +40,11 @@ bool ParseName(const std::string& name, BackupEntry& e) {
 std::vector<BackupEntry> ListBackups(const std::string& folder) {
     std::vector<BackupEntry> list;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(PathFromUtf8(folder), ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         BackupEntry e;
-        if (!ParseName(it->path().filename().string(), e)) continue;
-        e.path = it->path().string();
+        if (!ParseName(Utf8OfPath(it->path().filename()), e)) continue;
+        e.path = Utf8OfPath(it->path());
         list.push_back(std::move(e));
     }
     std::sort(list.begin(), list.end(), [](const BackupEntry& a, const BackupEntry& b) {
@@ -58,12 +60,12 @@ std::vector<std::string> PruneBackups(const std::string& folder, int keep, const
     if (keep <= 0) return deleted;
     std::error_code ec;
     const auto isProtected = [&](const std::string& p) {
-        return !protect.empty() && std::filesystem::equivalent(p, protect, ec);
+        return !protect.empty() && std::filesystem::equivalent(PathFromUtf8(p), PathFromUtf8(protect), ec);
     };
     std::map<uint16_t, int> seen;
     for (const BackupEntry& e : ListBackups(folder)) {
         if (++seen[e.deviceCode] <= keep || isProtected(e.path)) continue;
-        if (std::filesystem::remove(e.path, ec)) deleted.push_back(e.path);
+        if (std::filesystem::remove(PathFromUtf8(e.path), ec)) deleted.push_back(e.path);
     }
     return deleted;
 }

@@ -103,7 +103,7 @@ void LoadSettingsFile(TMK& mk, const std::string& path) {
     if (raw.size() > kFileSize32K) {
         // Name the real length, not the part read.
         std::error_code ec;
-        const auto size = std::filesystem::file_size(std::filesystem::path(path), ec);
+        const auto size = std::filesystem::file_size(PathFromUtf8(path), ec);
         throw MkError(LoadFailure(
             path, LengthReason(ec ? Tr("больше 32706", "more than 32706") : std::to_string(size))));
     }

@@ -9,7 +9,9 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,7 +39,7 @@ std::string KindText(fs::file_type t) {
 // Looks at the path (following symbolic links) without opening it.
 ReadStatus CheckRegular(const std::string& path, std::string& reason) {
     std::error_code ec;
-    const fs::file_status st = fs::status(fs::path(path), ec);
+    const fs::file_status st = fs::status(PathFromUtf8(path), ec);
     if (ec) {
         reason = ec.message();
         return ec == std::errc::no_such_file_or_directory ? ReadStatus::Missing : ReadStatus::Failed;
@@ -57,12 +59,15 @@ ReadStatus CheckRegular(const std::string& path, std::string& reason) {
 fs::path TempBeside(const fs::path& target, std::mt19937& gen) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(gen()));
-    return target.parent_path() / ("." + target.filename().string() + suffix);
+    fs::path name(".");
+    name += target.filename();
+    name += suffix;
+    return target.parent_path() / name;
 }
 
 // The file a path finally names: a link is followed, so the link itself stays.
 fs::path FinalTarget(const std::string& path) {
-    fs::path p(path);
+    fs::path p = PathFromUtf8(path);
     std::error_code ec;
     for (int i = 0; i < 40 && fs::is_symlink(p, ec); ++i) {
         const fs::path to = fs::read_symlink(p, ec);
@@ -74,12 +79,19 @@ fs::path FinalTarget(const std::string& path) {
 
 } // namespace
 
+fs::path PathFromUtf8(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string Utf8OfPath(const fs::path& path) {
+    const std::u8string s = path.u8string();
+    return std::string(s.begin(), s.end());
+}
+
 ReadStatus ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& reason) {
     const ReadStatus pre = CheckRegular(path, reason);
     if (pre != ReadStatus::Ok) return pre;
     std::string out;
 #ifdef _WIN32
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = ::_wfopen(PathFromUtf8(path).c_str(), L"rb");
     if (!f) {
         reason = SystemReason(errno);
         return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
@@ -143,7 +155,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     std::FILE* f = nullptr;
     for (int attempt = 0; attempt < 16 && !f; ++attempt) {
         temp = TempBeside(target, gen);
-        f = std::fopen(temp.string().c_str(), "wbx");  // never reuse an existing file
+        // Created exclusively: an existing file is never reused.
+        const int fd = ::_wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd >= 0 && !(f = ::_fdopen(fd, "wb"))) ::_close(fd);
+        if (fd < 0 && errno != EEXIST) break;
     }
     if (!f) {
         reason = Tr("не удаётся создать файл в этой папке: ", "cannot create a file in this folder: ") +

@@ -11,10 +11,16 @@
 // Reasons are short texts in the current language; where the system gave one, they carry the
 // system's own words ("Permission denied", "No such file or directory").
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace mk {
+
+// File names are UTF-8 everywhere in the program. std::filesystem takes a narrow string in the
+// system's code page, which on Windows is not UTF-8: names go in and out through these two.
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string Utf8OfPath(const std::filesystem::path& path);
 
 enum class ReadStatus { Ok, Missing, Failed };
 

@@ -349,6 +349,7 @@ TEST(Write, ABackupThatFailsHalfwayLeavesNoFileAndWritesNothing) {
     std::ofstream(rig.backups / "older.trvs") << "older backup";
     SequenceOutcome out;
     {
+        if (!fault::FileSizeLimit::kAvailable) GTEST_SKIP() << "no file size limit on this system";
         fault::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.Active());
         out = rig.Write();

@@ -462,8 +462,11 @@ TEST(Export, SaveWritesAndOverwritesTheFile) {
     { std::ofstream(path) << std::string(10000, 'x'); }
     Grid g = TankGrid(Fresh(), false);
     SaveExport(path, g);
-    std::ifstream in(path, std::ios::binary);
-    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string got;
+    {  // closed before the folder goes: an open file cannot be removed on every system
+        std::ifstream in(path, std::ios::binary);
+        got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     EXPECT_EQ(got, ExportText(g));
     EXPECT_FALSE(fs::exists(path + ".part"));
     EXPECT_THROW(SaveExport((dir / "missing" / "x.txt").string(), g), MkError);
@@ -478,12 +481,15 @@ TEST(Export, ASaveThatFailsHalfwayKeepsTheOldFileAndLeavesNoTemporary) {
     const std::string old(300, 'o');
     { std::ofstream(path, std::ios::binary) << old; }
     {
+        if (!fault::FileSizeLimit::kAvailable) GTEST_SKIP() << "no file size limit on this system";
         fault::FileSizeLimit limit(64);
         ASSERT_TRUE(limit.Active());
         EXPECT_THROW(SaveExport(path, TripGrid(Fresh(), true)), MkError);
     }
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), old);
+    {
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), old);
+    }
     EXPECT_EQ(fault::FolderNames(dir), std::set<std::string>{"trip.txt"});
     fs::remove_all(dir);
 }

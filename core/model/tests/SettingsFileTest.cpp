@@ -210,6 +210,7 @@ TEST_F(SettingsFileTest, SaveThatFailsHalfwayKeepsTheOldFileAndLeavesNoTemporary
     mk.Image = SampleImage(kImageSize8K, 2);
     EnglishVersion = true;
     {
+        if (!fault::FileSizeLimit::kAvailable) GTEST_SKIP() << "no file size limit on this system";
         fault::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.Active());
         try {

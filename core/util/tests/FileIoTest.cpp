@@ -10,10 +10,13 @@
 #include <fstream>
 #include <future>
 #include <random>
+#include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace mk;
 namespace fs = std::filesystem;
@@ -48,6 +51,7 @@ protected:
     bool savedLang = false;
 };
 
+#ifndef _WIN32  // symbolic links and permission bits are POSIX matters
 TEST_F(FileIoTest, WriteReplacesTheFileAndKeepsALinkPointingAtIt) {
     const std::string target = Path("a.bin");
     Put(target, "old");
@@ -61,6 +65,7 @@ TEST_F(FileIoTest, WriteReplacesTheFileAndKeepsALinkPointingAtIt) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(fault::FolderNames(dir), (std::set<std::string>{"a.bin", "link.bin"}));
 }
+#endif
 
 // The system stops the write halfway, as a full disk would: the old file stays whole and the
 // half-written temporary is gone.
@@ -71,6 +76,7 @@ TEST_F(FileIoTest, WriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
     std::string reason;
     bool ok = true;
     {
+        if (!fault::FileSizeLimit::kAvailable) GTEST_SKIP() << "no file size limit on this system";
         fault::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.Active());
         ok = WriteFileAtomically(target, std::string(10000, 'n'), reason);
@@ -81,6 +87,7 @@ TEST_F(FileIoTest, WriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(fault::FolderNames(dir), std::set<std::string>{"a.bin"});
 }
 
+#ifndef _WIN32  // FIFOs are POSIX matters
 TEST_F(FileIoTest, WriteRefusesATargetThatIsNoRegularFile) {
     fs::create_directory(dir / "sub");
     ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
@@ -92,6 +99,22 @@ TEST_F(FileIoTest, WriteRefusesATargetThatIsNoRegularFile) {
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
     EXPECT_EQ(fault::FolderNames(dir), (std::set<std::string>{"pipe", "sub"}));
 }
+#endif
+
+// Names are UTF-8 on every system: a Cyrillic name is written, found and read back as itself.
+TEST_F(FileIoTest, NamesAreUtf8) {
+    const std::string name = "Настройки МК №1.trvs";
+    const std::string path = Utf8OfPath(dir) + "/" + name;
+    std::string reason, bytes;
+    ASSERT_TRUE(WriteFileAtomically(path, "first", reason)) << reason;
+    ASSERT_TRUE(WriteFileAtomically(path, "second", reason)) << reason;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(Utf8OfPath(e.path().filename()));
+    EXPECT_EQ(names, std::vector<std::string>{name});
+    ASSERT_EQ(ReadRegularFile(path, 100, bytes, reason), ReadStatus::Ok) << reason;
+    EXPECT_EQ(bytes, "second");
+    EXPECT_EQ(Utf8OfPath(PathFromUtf8(path)), path);
+}
 
 TEST_F(FileIoTest, ReadGivesTheFileOrItsFirstBytes) {
     Put(Path("a.bin"), std::string("ab\0cd", 5));
@@ -102,6 +125,7 @@ TEST_F(FileIoTest, ReadGivesTheFileOrItsFirstBytes) {
     EXPECT_EQ(bytes, std::string("ab\0", 3));
 }
 
+#ifndef _WIN32
 // A FIFO would block an ordinary open until a writer comes: it is refused without waiting.
 TEST_F(FileIoTest, ReadRefusesAFifoAtOnce) {
     const std::string fifo = Path("pipe");
@@ -120,13 +144,16 @@ TEST_F(FileIoTest, ReadRefusesAFifoAtOnce) {
     EXPECT_EQ(st, ReadStatus::Failed);
     EXPECT_EQ(reason, "it is a FIFO, not a regular file");
 }
+#endif
 
 TEST_F(FileIoTest, ReadFailuresGiveTheSystemsReason) {
     fs::create_directory(dir / "sub");
+#ifndef _WIN32
     fs::create_symlink("loop2", dir / "loop1");
     fs::create_symlink("loop1", dir / "loop2");
     Put(Path("locked"), "x");
     fs::permissions(Path("locked"), fs::perms::none);
+#endif
     struct Case {
         const char* name;
         ReadStatus status;
@@ -134,13 +161,17 @@ TEST_F(FileIoTest, ReadFailuresGiveTheSystemsReason) {
     };
     const Case cases[] = {
         {"missing", ReadStatus::Missing, "No such file or directory"},
-        {"loop1", ReadStatus::Failed, "Too many levels of symbolic links"},
         {"sub", ReadStatus::Failed, "it is a folder, not a file"},
+#ifndef _WIN32  // symbolic links, devices and permission bits
+        {"loop1", ReadStatus::Failed, "Too many levels of symbolic links"},
         {"/dev/null", ReadStatus::Failed, "it is a device, not a regular file"},
         {"locked", ReadStatus::Failed, "Permission denied"},
+#endif
     };
     for (const Case& c : cases) {
+#ifndef _WIN32
         if (std::string(c.name) == "locked" && ::geteuid() == 0) continue;  // root reads it anyway
+#endif
         const std::string path = c.name[0] == '/' ? std::string(c.name) : Path(c.name);
         std::string bytes = "kept", reason;
         EXPECT_EQ(ReadRegularFile(path, 100, bytes, reason), c.status) << c.name;
