@@ -654,6 +654,15 @@ void TMainForm::FillRecent() {
     bRecent_->setEnabled(!recent_.isEmpty() && !busy_);
 }
 
+void TMainForm::OpenFile(const QString& path) {
+    showNormal();
+    raise();
+    activateWindow();
+    if (busy_) return;
+    if (!AskToSaveChanges()) return;
+    LoadFile(path);
+}
+
 // Choosing a recent file loads it, after the question about unsaved changes.
 void TMainForm::OpenRecent(const QString& path) {
     if (busy_) return;

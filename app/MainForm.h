@@ -51,6 +51,9 @@ public:
     void MarkChangedForTest() { settingsChanged_ = true; }
 
 public slots:
+    // A file handed over from outside (a second copy of the program): after the
+    // unsaved-changes question, loaded as if chosen in the dialog; the window comes forward.
+    void OpenFile(const QString& path);
     void cbAutoClick();
     void bRS232Click();
     void bGetParamsClick();

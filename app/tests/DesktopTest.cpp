@@ -1,6 +1,7 @@
 // The main window as people live with it: the status line and the title, the usual keys,
 // recent files, dropped files, the file given at start and the folders of the file dialogs.
 #include "app/ChangesView.h"
+#include "app/FileHandoff.h"
 #include "app/MainForm.h"
 #include "app/tests/AppTestKit.h"
 #include "editor/SetParamsDlg.h"
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 using namespace mk;
 using namespace mk::gui;
@@ -368,6 +370,26 @@ private slots:
         boxes.answers = {false};
         w->close();
         QVERIFY(!w->isVisible());
+    }
+
+    // A second copy hands its file to the running one, which loads it after the question.
+    void aFileHandedOverByASecondCopyIsOpened() {
+        auto w = Open();
+        const QString name = QString("mkconfig-test-%1").arg(QCoreApplication::applicationPid());
+        FileReceiver receiver(name);
+        QVERIFY(receiver.Listening());
+        connect(&receiver, &FileReceiver::FileReceived, w.get(), &TMainForm::OpenFile);
+        w->MarkChangedForTest();
+        Boxes boxes;
+        bool taken = false;
+        std::thread second([&] { taken = HandOverFile(name, file_); });
+        QTRY_COMPARE(w->CurrentFile(), file_);
+        second.join();
+        QVERIFY(taken);
+        QCOMPARE(boxes.Count(MessageKind::Question), 1);
+        // Nothing is listening under another name: the hand-over fails, nothing is loaded.
+        QVERIFY(!HandOverFile(name + "-none", file_));
+        w->close();
     }
 
     void theFileGivenAtStartIsOpened() {
