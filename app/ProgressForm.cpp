@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mk::gui {
 
 TProgressForm::TProgressForm(QWidget* owner)
@@ -31,6 +33,8 @@ TProgressForm::TProgressForm(QWidget* owner)
     lay->addWidget(cancel_, 0, Qt::AlignHCenter);
     setFixedWidth(360);
     connect(cancel_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
+    repaint_.setSingleShot(true);
+    connect(&repaint_, &QTimer::timeout, this, &TProgressForm::ShowGaugeValue);
     if (owner) {
         adjustSize();
         QPoint c = owner->frameGeometry().center();
@@ -39,7 +43,21 @@ TProgressForm::TProgressForm(QWidget* owner)
 }
 
 void TProgressForm::SetLabel(const QString& text) { label_->setText(text); }
-void TProgressForm::SetGauge(int percent) { gauge_->setValue(percent); }
+void TProgressForm::SetGauge(int percent) {
+    if (percent == gauge_->value()) return;
+    // Painting is off while the value changes: the bar then only asks for a paint later.
+    gauge_->setUpdatesEnabled(false);
+    gauge_->setValue(percent);
+    if (repaint_.isActive()) return;
+    const qint64 since = sinceRepaint_.isValid() ? sinceRepaint_.elapsed() : kRepaintIntervalMs;
+    repaint_.start(static_cast<int>(std::max<qint64>(0, kRepaintIntervalMs - since)));
+}
+
+void TProgressForm::ShowGaugeValue() {
+    // Turning painting on again asks for one paint, served with the next window events.
+    gauge_->setUpdatesEnabled(true);
+    sinceRepaint_.start();
+}
 void TProgressForm::ShowGauge(bool on) { gauge_->setVisible(on); }
 void TProgressForm::ShowCancel(bool on) { cancel_->setVisible(on); }
 

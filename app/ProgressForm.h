@@ -1,6 +1,12 @@
 #pragma once
 // The modeless, always-on-top progress window of the exchange sequences.
+//
+// The gauge takes every value at once (value() is current) but paints at most about 30
+// times a second, and never from inside SetGauge: a progress bar repaints itself on the spot
+// when its text changes, which would stall the exchange for a millisecond at every step.
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 
 class QLabel;
 class QProgressBar;
@@ -12,6 +18,8 @@ class TProgressForm : public QDialog {
     Q_OBJECT
 public:
     explicit TProgressForm(QWidget* owner);
+
+    static constexpr int kRepaintIntervalMs = 33;  // at most about 30 paints a second
 
     void SetLabel(const QString& text);
     void SetGauge(int percent);
@@ -25,6 +33,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;  // Esc cancels instead of closing
 
 private:
+    void ShowGaugeValue();
+
+    QTimer repaint_;
+    QElapsedTimer sinceRepaint_;
     QLabel* label_;
     QProgressBar* gauge_;
     QPushButton* cancel_;

@@ -1,13 +1,21 @@
 // Link benchmark: reads and writes of an 8 KB and a 32 KB MK against mksim over a real
-// pseudo-terminal, with and without line pacing; then the CPU used while identification
-// waits on a silent line. Prints figures; it checks nothing.
+// pseudo-terminal. Paced runs (bytes at the line rate) print the ratio of their time to the
+// line time of the bytes they moved and the process's CPU share; unpaced runs only show the
+// tool's own overhead. The 32 KB MK is run without and with the remembered address. Then the
+// GUI's paced 8 KB read (main window's link, progress window) and the CPU used while
+// identification waits on a silent line. Prints figures; it checks nothing.
 #include "exchange/Sequences.h"
 #include "link/ExchangeLog.h"
 #include "link/SystemClock.h"
+#include "model/FactoryImage.h"
 #include "model/MK.h"
 #include "platform/SerialPortQt.h"
+#include "app/MainLink.h"
+#include "platform/PortTable.h"
+#include "util/IniStore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -157,12 +165,16 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 constexpr double kByteSeconds = 11.0 / 115200.0;
-// The waits the protocol itself prescribes: each bus address that does not answer
-// costs three attempts of ReplyTimeout (100 ms) and two pauses of 50 ms.
-constexpr double kFailedAddressSeconds = 3 * 0.100 + 2 * 0.050;
+// The identification waits of one bus address that does not answer: three attempts of the
+// 101 ms first-byte window, each followed by the quiet window the line owes after a time-out
+// (the 50 ms pause lies inside it).
+constexpr double kFailedAddressSeconds = 3 * (0.101 + 0.101);
 
-// logged: with the exchange log of the main window attached (its cost is the difference).
-void Run(int kb, bool pace, bool logged = false) {
+struct Figures {
+    double lineSeconds = 0;  // line time of the bytes moved by the last paced 8 KB read
+};
+
+void Run(int kb, bool pace, bool remembered, const std::string& backups, Figures& fig) {
     std::vector<std::string> args = {"--memory", std::to_string(kb)};
     if (pace) args.push_back("--pace");
     SimProcess sim(args);
@@ -177,14 +189,12 @@ void Run(int kb, bool pace, bool logged = false) {
     mk::SystemClock clock;
     QtPump pump;
     mk::TZQ_RS link(port, names, clock, &pump);
-    mk::ExchangeLog log(clock);
-    if (logged) link.Observer = &log;
     QuietUi ui;
     mk::TMK model;
-    const double failed = kb == 32 ? 2 * kFailedAddressSeconds : 0;
-
     for (int pass = 0; pass < 2; ++pass) {
         const bool write = pass == 1;
+        link.LastAddress = remembered ? mk::BusAddressForMemorySize(kb * 1024) : 0;
+        const double failed = !remembered && kb == 32 ? 2 * kFailedAddressSeconds : 0;
         port.Reset();
         const double cpu0 = CpuSeconds();
         const auto t0 = Clock::now();
@@ -193,19 +203,47 @@ void Run(int kb, bool pace, bool logged = false) {
             out = mk::ReadSettings(link, model, ui, nullptr);
         } else {
             mk::WriteOptions o;
-            o.backupFolder = "/tmp/mk-bench-backups";
+            o.backupFolder = backups;
             out = mk::WriteSettings(link, model, ui, nullptr, o);
         }
         const double wall = Seconds(Clock::now() - t0);
         const double cpu = CpuSeconds() - cpu0;
-        const double ideal = double(port.bytesOut + port.bytesIn) * kByteSeconds + failed;
-        std::printf("%2d KB %-5s %-8s%-4s %-4s wall %7.3f s  ideal %7.3f s  ratio %5.3f  exchanges %5zu  "
-                    "gap median %6.1f us  p99 %7.1f us  cpu %6.3f s\n",
-                    kb, write ? "write" : "read", pace ? "paced" : "unpaced", logged ? "log" : "",
-                    out.result == mk::SequenceResult::Done ? "ok" : "FAIL", wall, ideal, wall / ideal,
-                    port.gapsUs.size() + 1, Percentile(port.gapsUs, 0.5), Percentile(port.gapsUs, 0.99), cpu);
+        const double line = double(port.bytesOut + port.bytesIn) * kByteSeconds;
+        std::printf("%2d KB %-5s %-8s %-10s %-4s wall %7.3f s", kb, write ? "write" : "read", pace ? "paced" : "unpaced",
+                    kb == 8 ? "" : remembered ? "remembered" : "first", out.result == mk::SequenceResult::Done ? "ok" : "FAIL",
+                    wall);
+        if (pace) {
+            std::printf("  line %6.3f s  ratio %5.3f", line, wall / line);
+            if (failed > 0) std::printf(" (%5.3f to line + %.3f s of silent addresses)", wall / (line + failed), failed);
+            std::printf("  cpu %4.1f %%", 100 * cpu / wall);
+            if (kb == 8 && !write) fig.lineSeconds = line;
+        }
+        std::printf("  exchanges %5zu  gap median %5.1f us  p99 %6.1f us\n", port.gapsUs.size() + 1,
+                    Percentile(port.gapsUs, 0.5), Percentile(port.gapsUs, 0.99));
         if (out.result != mk::SequenceResult::Done) std::printf("   %s\n", ui.lastError.c_str());
     }
+}
+
+// The GUI's read: the main window's link and progress window, window events served.
+void GuiRead(const Figures& fig) {
+    SimProcess sim({"--memory", "8", "--pace"});
+    mk::MemoryIniStore ini;
+    mk::platform::PortTable table({QString::fromStdString(sim.path)});
+    table.Refresh();
+    ini.WriteString("RS232", "Devices", sim.path);
+    ini.WriteInteger("RS232", "Port", table.NumberOf(QString::fromStdString(sim.path)));
+    mk::gui::MainLink link;
+    link.LoadPortSettings(ini);
+    link.CloseAtStart();
+    mk::TMK model;
+    const double cpu0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    const auto outcome = link.ReadSettings(nullptr, model, false);
+    const double wall = Seconds(Clock::now() - t0);
+    const double cpu = CpuSeconds() - cpu0;
+    std::printf(" 8 KB read  paced    GUI        %-4s wall %7.3f s  line %6.3f s  ratio %5.3f  cpu %4.1f %%\n",
+                outcome == mk::gui::MainLink::Outcome::Done ? "ok" : "FAIL", wall, fig.lineSeconds,
+                wall / fig.lineSeconds, 100 * cpu / wall);
 }
 
 void SilentLine() {
@@ -231,10 +269,17 @@ void SilentLine() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    for (int kb : {8, 32})
-        for (bool pace : {false, true}) Run(kb, pace);
-    for (bool logged : {false, true}) Run(32, false, logged);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir backups;  // removed at the end
+    Figures fig;
+    for (bool pace : {false, true}) {
+        Run(8, pace, false, backups.path().toStdString(), fig);
+        Run(32, pace, false, backups.path().toStdString(), fig);
+        if (pace) Run(32, pace, true, backups.path().toStdString(), fig);
+    }
+    GuiRead(fig);
     SilentLine();
     return 0;
 }

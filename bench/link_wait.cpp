@@ -55,6 +55,24 @@ int main(int argc, char** argv) {
     link.SelectPort(table.NumberOf(slave));
     if (!link.IsPortOpen()) return 1;
 
+    // The wait as the protocol describes it: a read of at most 1 ms, the window events, then
+    // a sleep of 1 ms, until the deadline.
+    {
+        const double c0 = CpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto end = t0 + std::chrono::seconds(seconds);
+        port.SetMaxWaitMs(1);
+        uint8_t b = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            if (port.ReadByte(b, 1)) break;
+            pump.ProcessEvents();
+            clock.SleepMs(1);
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("described loop (1 ms read, events, 1 ms sleep): silent line %.2f %% of a core over %.1f s\n",
+                    100.0 * (CpuSeconds() - c0) / wall, wall);
+    }
+
     for (int maxWait : {1, 1 << 30}) {
         port.SetMaxWaitMs(maxWait);
         // Silent line: one attempt's first-byte wait.
@@ -79,7 +97,7 @@ int main(int argc, char** argv) {
         std::thread responder([&] {
             uint8_t req[6];
             const uint8_t reply[] = {0x09, 0xFC, 0x01, 0x00, 0x00, 0x07, 0x34, 0x12, 0xAD};
-            for (int i = 0; i < 200; ++i) {
+            for (int i = 0; i < 201; ++i) {
                 size_t got = 0;
                 while (got < sizeof req) {
                     const ssize_t r = ::read(master, req + got, sizeof req - got);
@@ -90,13 +108,15 @@ int main(int argc, char** argv) {
             }
         });
         link.ReplyTimeout = 1000;
+        // The silent attempt left the line owing a quiet window: served by one untimed trip.
+        link.Request(0xFC, 1);
         for (int i = 0; i < 200; ++i) {
             const auto s = std::chrono::steady_clock::now();
             link.Request(0xFC, 1);
             trips.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - s).count());
         }
         responder.join();
-        std::printf("wait slices of %s: silent line %.2f %% of a core over %.1f s; round trip median %.0f us, max %.0f us\n",
+        std::printf("link, wait slices of %s: silent line %.2f %% of a core over %.1f s; round trip median %.0f us, max %.0f us\n",
                     maxWait == 1 ? "1 ms" : "the whole deadline", 100.0 * cpu / wall, wall, Median(trips),
                     *std::max_element(trips.begin(), trips.end()));
     }
