@@ -70,8 +70,11 @@ private slots:
         const auto image = mk->Image;
         const auto records = mk->Records;
         bool ok = RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
-            dlg.SetOptionBit(6, !dlg.GetOptionBit(6));
+            const bool bit = dlg.GetOptionBit(6);
+            dlg.SetOptionBit(6, !bit);
             dlg.Model().Set("VelocityLimit", 77);
+            QCOMPARE(dlg.GetOptionBit(6), !bit);  // the edits took effect before Cancel
+            QCOMPARE(dlg.Model().Get("VelocityLimit"), 77);
         }, false);
         QVERIFY(!ok);
         QCOMPARE(mk->Records, records);

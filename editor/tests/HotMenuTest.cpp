@@ -277,6 +277,7 @@ private slots:
                 InsertByMenu(dlg, 0, 0, 13);
                 Drag(Grid(dlg, 0), 0, 2);
                 Choose(RightClickRow(dlg, 1, 0), "miClearList");
+                QVERIFY(dlg.Model().Records != records);  // the edits took effect before Cancel
             },
             false);
         QCOMPARE(mk->Records, records);

@@ -368,6 +368,7 @@ private slots:
                 X1(dlg, 0)->click();
                 TypeTime(W<QLineEdit>(dlg, "meIntenseDayTime"), "1234");
                 ChangeProtocol(dlg, 3);
+                QVERIFY(dlg.Model().Records != records);  // the edits took effect before Cancel
             },
             false);
         QCOMPARE(mk->Records, records);

@@ -173,6 +173,11 @@ private slots:
                 EnterSpin(dlg, "seSoundVolume", 7);
                 Item(dlg, "rgFlagSound", 1)->click();
                 W<QCheckBox>(dlg, "cbSoundLock")->click();
+                // Each edit took effect before Cancel.
+                for (const char* name : {"ParkType", "ParkMinLeng0", "SoundVolume", "FlagSound", "SoundLock"}) {
+                    const FieldDef* f = FindField(name);
+                    QVERIFY2(dlg.Model().Get(name) != GetInt(before[f->block], *f), name);
+                }
             },
             false);
         QCOMPARE(mk->Records, before);

@@ -466,6 +466,14 @@ private slots:
                 ClickItem(dlg, "rgPrognozMeth", 2);
                 W<QCheckBox>(dlg, "cbGasOil")->click();
                 ChooseProtocol(dlg, 2);
+                // Each edit took effect before Cancel.
+                const FieldDef* corr = FindField("VelocityCorr");
+                QVERIFY(dlg.Model().GetF("VelocityCorr") != GetFloat(records[corr->block], *corr));
+                for (const char* name : {"PrognozMeth", "Protocol"}) {
+                    const FieldDef* f = FindField(name);
+                    QVERIFY2(dlg.Model().Get(name) != GetInt(records[f->block], *f), name);
+                }
+                QVERIFY(dlg.Model().Records != records);
             },
             false);
         QCOMPARE(mk->Records, records);

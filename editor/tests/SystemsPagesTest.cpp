@@ -490,6 +490,7 @@ private slots:
                 Item(dlg, "rgBlocksShow", 0)->click();
                 Item(dlg, "rgBlocksShowList", 1)->click();
                 DoubleClick(dlg, "sgUsedBlocks", 3);
+                QVERIFY(dlg.Model().Records != before);  // the edits took effect before Cancel
             },
             false);
         QCOMPARE(mk->Records, before);
