@@ -99,7 +99,7 @@ TEST(MenuParamsCli, RefusesUnknownModelsAndBadArguments) {
     };
     for (const char* args : cases) {
         Result r = RunMkctl(args);
-        EXPECT_NE(r.code, 0) << args;
+        EXPECT_EQ(r.code, 2) << args;  // bad arguments and unknown models: exit 2
         EXPECT_TRUE(r.out.empty()) << args << ": " << r.out;
         EXPECT_FALSE(r.err.empty()) << args;
     }
