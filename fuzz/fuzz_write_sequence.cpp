@@ -114,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (size_t i = 0; i < memoryBefore.size(); ++i)
         if (!inBlock[i] && fake.memory[i] != memoryBefore[i]) std::abort();
-    if (written && fake.Count(12) == 0) std::abort();  // "recorded", nothing sent
+    // "Recorded" with nothing sent is a lie; a partial write names what it did not write.
+    if (out.result == SequenceResult::Done && fake.Count(12) == 0) std::abort();
+    if (out.result == SequenceResult::Partial && out.message.empty()) std::abort();
     return 0;
 }

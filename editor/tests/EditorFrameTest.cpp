@@ -132,6 +132,7 @@ private slots:
         mk->Set("Protocol", 300);
         mk->StoreBlock(11);
         const auto records = mk->Records;
+        const auto image = mk->Image;
         bool threw = false;
         try {
             EditSettings(*mk, nullptr);
@@ -140,6 +141,8 @@ private slots:
         }
         QVERIFY(threw);
         QCOMPARE(mk->Get("Protocol"), 300);
+        QCOMPARE(mk->Records, records);
+        QCOMPARE(mk->Image, image);
     }
 
     void leavingWritesOnlyWhatTheUserEdited() {
