@@ -325,6 +325,87 @@ private slots:
         QVERIFY(QDir(QFileInfo(Ini()).absolutePath() + "/backups").entryList(QDir::Files).size() >= 1);
     }
 
+    // A write that must not go through: the box it shows, the image in memory as it was and,
+    // where nothing may be sent, the MK's memory as it was.
+    void aFailedWriteShowsItsBoxAndKeepsTheImage_data() {
+        QTest::addColumn<int>("fileCode");
+        QTest::addColumn<int>("fileVariant");
+        QTest::addColumn<QStringList>("fault");
+        QTest::addColumn<bool>("blockBackups");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("mkUntouched");
+        QTest::addRow("other model") << 0x0042 << 1 << QStringList{} << false
+                                     << "Версия настроек не совпадает с версией устройства!" << true;
+        QTest::addRow("other firmware") << 1 << 3 << QStringList{} << false
+                                        << "Версия настроек не совпадает с версией прошивки!" << true;
+        // The line goes dead at the end of the second block: the first is written by then.
+        QTest::addRow("link failure") << 1 << 1 << QStringList{"--fault", "hangup:7@2"} << false
+                                      << "RS232. No link. Check PC-device connection." << false;
+        // A file where the backup folder would be: the backup cannot be saved, so nothing is sent.
+        QTest::addRow("no backup") << 1 << 1 << QStringList{} << true << "backups" << true;
+    }
+    void aFailedWriteShowsItsBoxAndKeepsTheImage() {
+        QFETCH(int, fileCode);
+        QFETCH(int, fileVariant);
+        QFETCH(QStringList, fault);
+        QFETCH(bool, blockBackups);
+        QFETCH(QString, says);
+        QFETCH(bool, mkUntouched);
+        QTemporaryDir d;
+        // The MK: a factory memory of model 1, variant 1, with a speed limit of its own.
+        TMK onMk;
+        onMk.Image = BuildFactoryImage({8192, 1});
+        onMk.LoadBlocksAfterRead();
+        onMk.Set("VelocityLimit", 90);
+        onMk.StoreBlock(6);
+        // Bytes outside every block (the oscilloscope area), which a write takes from the MK:
+        // an image not put back after the failure would hold them.
+        for (size_t i = 3600; i < 3700; ++i) onMk.Image[i] = static_cast<uint8_t>(i);
+        const QString mkFile = d.filePath("mk.trvs");
+        SaveSettingsFile(onMk, mkFile.toStdString());
+        Simulator sim(d.path(), QStringList{"--image", mkFile} + fault);
+        platform::PortTable table({sim.link});
+        table.Refresh();
+        const QString ini = d.filePath("mkconfig.ini");
+        WriteIni(ini, QString("[Common]\nAuto=0\n[RS232]\nDevices=%1\nPort=%2\n").arg(sim.link).arg(table.NumberOf(sim.link)));
+        if (blockBackups) WriteIni(d.filePath("backups"), "not a folder");
+        // The settings to write: another speed limit, for the model and variant of the row.
+        TMK file;
+        file.Image = BuildFactoryImage({8192, static_cast<uint32_t>(fileVariant)});
+        file.DeviceCode = static_cast<uint16_t>(fileCode);
+        file.LoadBlocksAfterRead();
+        file.Set("VelocityLimit", 66);
+        file.StoreBlock(6);
+        const QString settings = d.filePath("settings.trvs");
+        SaveSettingsFile(file, settings.toStdString());
+
+        Boxes boxes;
+        TMainForm w(ini);
+        w.show();
+        w.SetFileChooser([&](bool) { return settings; });
+        Button(w, "bLoadParams")->click();
+        QCOMPARE(w.Model().Image, file.Image);
+        const auto records = w.Model().Records;
+        boxes.shown.clear();
+        QTest::mouseClick(Button(w, "bSetParams"), Qt::LeftButton);
+        QCOMPARE(boxes.Count(MessageKind::Error), 1);
+        QCOMPARE(boxes.Count(MessageKind::Info), 0);
+        QString text;
+        for (const auto& b : boxes.shown)
+            if (b.first == MessageKind::Error) text = b.second;
+        QVERIFY2(text.contains(says), qPrintable(text));
+        QCOMPARE(w.Model().Image, file.Image);
+        QCOMPARE(w.Model().Records, records);
+        QCOMPARE(w.Model().DeviceCode, uint16_t(fileCode));
+        QVERIFY(FiveEnabled(w, true));
+        w.close();
+        sim.Stop();
+        TMK after;
+        LoadSettingsFile(after, sim.saved.toStdString());
+        if (mkUntouched) QCOMPARE(after.Image, onMk.Image);
+        QCOMPARE(after.Get("VelocityLimit"), 90);  // block 6 is never reached
+    }
+
     void aFailedReadKeepsTheImageAndTheCommands() {
         QTemporaryDir d;
         // Every page read is answered with a wrong checksum: the read fails after its retries.
