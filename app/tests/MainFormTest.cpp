@@ -364,10 +364,8 @@ private slots:
         const QString mkFile = d.filePath("mk.trvs");
         SaveSettingsFile(onMk, mkFile.toStdString());
         Simulator sim(d.path(), QStringList{"--image", mkFile} + fault);
-        platform::PortTable table({sim.link});
-        table.Refresh();
         const QString ini = d.filePath("mkconfig.ini");
-        WriteIni(ini, QString("[Common]\nAuto=0\n[RS232]\nDevices=%1\nPort=%2\n").arg(sim.link).arg(table.NumberOf(sim.link)));
+        QVERIFY(WritePortIni(ini, sim.link, "ReviewWrite=0\n") > 0);  // no review window in between
         if (blockBackups) WriteIni(d.filePath("backups"), "not a folder");
         // The settings to write: another speed limit, for the model and variant of the row.
         TMK file;
