@@ -6,7 +6,8 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins qt6-translations-l10n libgl-dev
       libgtest-dev libgmock-dev
-      xvfb xauth fonts-dejavu-core)
+      xvfb xauth fonts-dejavu-core
+      dpkg-dev file)  # cpack -G DEB: dpkg-shlibdeps derives the dependencies, file finds the programs
 if [ "${MK_WITH_CLANG:-0}" = 1 ]; then
   pkgs+=(clang libclang-rt-14-dev)
 fi
