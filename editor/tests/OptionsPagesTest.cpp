@@ -28,12 +28,25 @@ void Pick(TMK_SetParamsDlg& dlg, const char* name, int index) {
     emit c->activated(index);
 }
 
-void TypeTime(QLineEdit* e, const QString& text) {
+// Focuses the edit and deletes its whole text, as a user would.
+void Empty(QLineEdit* e) {
     e->setFocus();
     e->selectAll();
     e->del();
+}
+
+void TypeTime(QLineEdit* e, const QString& text) {
+    Empty(e);
     QTest::keyClicks(e, text);
     Leave(e);
+}
+
+// A model whose day time is 07:30.
+std::unique_ptr<TMK> ModelWithDayTime() {
+    auto mk = ModelFor(1, 1);
+    mk->Set("IntenseDayTime", 450);
+    mk->StoreBlock(10);
+    return mk;
 }
 
 uint64_t ShowDisp1(const TMK& mk) {
@@ -161,15 +174,11 @@ private slots:
         QFETCH(int, cursor);
         QFETCH(QString, keys);
         QFETCH(int, stored);
-        auto mk = ModelFor(1, 1);
-        mk->Set("IntenseDayTime", 450);
-        mk->StoreBlock(10);
+        auto mk = ModelWithDayTime();
         MessageBoxes boxes;
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             auto* day = W<QLineEdit>(dlg, "meIntenseDayTime");
-            day->setFocus();
-            day->selectAll();
-            day->del();
+            Empty(day);
             day->setCursorPosition(cursor);
             QTest::keyClicks(day, keys);
             Leave(day);
@@ -186,15 +195,11 @@ private slots:
     }
 
     void aPopupOrAnotherWindowIsNoLeaving() {
-        auto mk = ModelFor(1, 1);
-        mk->Set("IntenseDayTime", 450);
-        mk->StoreBlock(10);
+        auto mk = ModelWithDayTime();
         MessageBoxes boxes;
         RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
             auto* day = W<QLineEdit>(dlg, "meIntenseDayTime");
-            day->setFocus();
-            day->selectAll();
-            day->del();
+            Empty(day);
             QTest::keyClicks(day, "12");  // still typing: the minutes are missing
             for (Qt::FocusReason r : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
                 QFocusEvent out(QEvent::FocusOut, r);
