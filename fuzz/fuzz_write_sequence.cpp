@@ -26,16 +26,6 @@ using namespace mk::test;
 
 namespace {
 
-// The MK's memory for an image: a never-read page before each half.
-std::vector<uint8_t> MemoryOf(const std::vector<uint8_t>& image) {
-    const size_t half = (image.size() + 64) / 2;
-    std::vector<uint8_t> m(32, 0);
-    m.insert(m.end(), image.begin(), image.begin() + long(half - 32));
-    m.insert(m.end(), 32, 0);
-    m.insert(m.end(), image.begin() + long(half - 32), image.end());
-    return m;
-}
-
 const std::filesystem::path& BackupFolder() {
     static const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("mk-fuzz-write-" + std::to_string(getpid()));
@@ -65,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FakeClock clock;
     FakeNames names{{{1, "/dev/fake"}}};
-    FakeMk fake(clock, BusAddressForMemorySize(memorySize), data[0] & 2 ? 2 : 1, MemoryOf(fresh));
+    FakeMk fake(clock, BusAddressForMemorySize(memorySize), data[0] & 2 ? 2 : 1, MemoryOfImage(fresh));
     const std::vector<uint8_t> memoryBefore = fake.memory;
     const size_t silentAfter = size_t(data[1]) * 8;
     // Every block begun lies inside the memory and clear of the two never-read pages (checked

@@ -110,22 +110,6 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& r
 
 } // namespace
 
-std::vector<uint8_t> ImageOfMemory(const std::vector<uint8_t>& memory) {
-    const mk::Geometry g = mk::GeometryForAddress(mk::BusAddressForMemorySize(int(memory.size())));
-    std::vector<uint8_t> image(size_t(g.imageSize));
-    for (int i = 0; i < g.imageSize; ++i) image[size_t(i)] = memory[size_t(g.MemoryAddress(i))];
-    return image;
-}
-
-std::vector<uint8_t> MemoryOfImage(const std::vector<uint8_t>& image) {
-    mk::Geometry g{};
-    if (!mk::GeometryForImageSize(image.size(), g))
-        throw mk::MkError("no image of " + std::to_string(image.size()) + " bytes");
-    std::vector<uint8_t> memory(size_t(g.memorySize), 0);
-    for (int i = 0; i < g.imageSize; ++i) memory[size_t(g.MemoryAddress(i))] = image[size_t(i)];
-    return memory;
-}
-
 bool BuildMemory(const MemorySpec& spec, Memory& out, std::string& error) {
     try {
         std::vector<uint8_t> image;
@@ -164,7 +148,7 @@ bool BuildMemory(const MemorySpec& spec, Memory& out, std::string& error) {
             AddOscilloscope(image);
         }
         if (spec.deviceCode >= 0) code = uint16_t(spec.deviceCode);
-        out.bytes = MemoryOfImage(image);
+        out.bytes = mk::MemoryOfImage(image);
         out.deviceCode = code;
         return true;
     } catch (const std::exception& e) {
@@ -177,7 +161,7 @@ bool SaveMemory(const std::string& path, uint16_t deviceCode, const std::vector<
     try {
         mk::TMK m;
         m.DeviceCode = deviceCode;
-        m.Image = ImageOfMemory(memory);
+        m.Image = mk::ImageOfMemory(memory);
         mk::SaveSettingsFile(m, path);
         return true;
     } catch (const std::exception& e) {

@@ -21,10 +21,6 @@ struct Memory {
 
 bool BuildMemory(const MemorySpec& spec, Memory& out, std::string& error);
 
-// The image is the memory without the first page of each half.
-std::vector<uint8_t> ImageOfMemory(const std::vector<uint8_t>& memory);
-std::vector<uint8_t> MemoryOfImage(const std::vector<uint8_t>& image);
-
 // Writes DeviceCode and the scrambled image; a temporary file is renamed over the target.
 bool SaveMemory(const std::string& path, uint16_t deviceCode, const std::vector<uint8_t>& memory,
                 std::string& error);

@@ -60,6 +60,32 @@ bool GeometryForImageSize(size_t size, Geometry& out) {
     return false;
 }
 
+namespace {
+Geometry MemoryGeometry(size_t memorySize) {
+    for (uint8_t address : {0xFC, 0xFE}) {
+        const Geometry g = GeometryForAddress(address);
+        if (static_cast<size_t>(g.memorySize) == memorySize) return g;
+    }
+    throw MkError("no memory of " + std::to_string(memorySize) + " bytes");
+}
+} // namespace
+
+std::vector<uint8_t> ImageOfMemory(const std::vector<uint8_t>& memory) {
+    const Geometry g = MemoryGeometry(memory.size());
+    std::vector<uint8_t> image(static_cast<size_t>(g.imageSize));
+    for (int i = 0; i < g.imageSize; ++i) image[static_cast<size_t>(i)] = memory[static_cast<size_t>(g.MemoryAddress(i))];
+    return image;
+}
+
+std::vector<uint8_t> MemoryOfImage(const std::vector<uint8_t>& image) {
+    Geometry g{};
+    if (!GeometryForImageSize(image.size(), g))
+        throw MkError("no image of " + std::to_string(image.size()) + " bytes");
+    std::vector<uint8_t> memory(static_cast<size_t>(g.memorySize), 0);
+    for (int i = 0; i < g.imageSize; ++i) memory[static_cast<size_t>(g.MemoryAddress(i))] = image[static_cast<size_t>(i)];
+    return memory;
+}
+
 Geometry GeometryOfImage(size_t size) {
     return GeometryForAddress(size <= static_cast<size_t>(kImageSize8K) ? 0xFC : 0xFE);
 }

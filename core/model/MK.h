@@ -34,6 +34,10 @@ struct Geometry {
         return memoryAddress < half() ? memoryAddress - 32 : memoryAddress - 64;
     }
 };
+// The whole memory an image of 8128 or 32704 bytes comes from (the never-read first page of
+// each half is zero), and back; MkError for other sizes.
+std::vector<uint8_t> MemoryOfImage(const std::vector<uint8_t>& image);
+std::vector<uint8_t> ImageOfMemory(const std::vector<uint8_t>& memory);
 // 0xFC, 0xFD: 8 KB; 0xFE: 32 KB. Throws MkError for other addresses.
 Geometry GeometryForAddress(uint8_t busAddress);
 // Geometry of an image of 8128 or 32704 bytes; false for other sizes.

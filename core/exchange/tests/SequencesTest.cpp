@@ -18,15 +18,6 @@
 namespace mk::test {
 namespace {
 
-std::vector<uint8_t> MemoryOf(const std::vector<uint8_t>& image) {
-    const size_t half = (image.size() + 64) / 2;
-    std::vector<uint8_t> m(32, 0);
-    m.insert(m.end(), image.begin(), image.begin() + long(half - 32));
-    m.insert(m.end(), 32, 0);
-    m.insert(m.end(), image.begin() + long(half - 32), image.end());
-    return m;
-}
-
 std::vector<uint8_t> Factory(int memorySize, uint32_t variant) {
     FactoryOptions o;
     o.memorySize = memorySize;
@@ -44,7 +35,7 @@ struct Rig {
     std::filesystem::path backups;
 
     Rig(uint8_t address, uint16_t code, const std::vector<uint8_t>& image)
-        : mk(clock, address, code, MemoryOf(image)), link(mk, names, clock) {
+        : mk(clock, address, code, MemoryOfImage(image)), link(mk, names, clock) {
         backups = std::filesystem::temp_directory_path() /
                   ("mk-exchange-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());

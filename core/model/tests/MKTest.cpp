@@ -112,6 +112,23 @@ TEST(MK, ReadDirectoryDecodesEveryEntry) {
     EXPECT_EQ(mk.FirmwareVariant(), 0u);
 }
 
+TEST(MK, MemoryOfImageLeavesTheNeverReadPagesOutAndBack) {
+    for (size_t size : {size_t(kImageSize8K), size_t(kImageSize32K)}) {
+        std::vector<uint8_t> image(size);
+        for (size_t i = 0; i < size; ++i) image[i] = static_cast<uint8_t>(i % 251 + 1);  // no zero
+        const std::vector<uint8_t> memory = MemoryOfImage(image);
+        Geometry g{};
+        ASSERT_TRUE(GeometryForImageSize(size, g));
+        ASSERT_EQ(memory.size(), static_cast<size_t>(g.memorySize));
+        for (int i = 0; i < g.imageSize; ++i) ASSERT_EQ(memory[size_t(g.MemoryAddress(i))], image[size_t(i)]) << i;
+        for (size_t page : {size_t(0), size_t(g.half())})
+            for (size_t i = page; i < page + 32; ++i) ASSERT_EQ(memory[i], 0) << i;
+        EXPECT_EQ(ImageOfMemory(memory), image);
+    }
+    EXPECT_THROW(MemoryOfImage(std::vector<uint8_t>(8000)), MkError);
+    EXPECT_THROW(ImageOfMemory(std::vector<uint8_t>(8128)), MkError);
+}
+
 TEST(MK, WriteDirectoryIsReadBackAndTouchesNothingElse) {
     Directory d;
     d.BlockCount = 13;
