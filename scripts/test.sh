@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through CTest.
-# Then a sanitizer build of the core tests and a short run of each fuzz target.
+# Then the whole program again under the sanitizers, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MK_WITH_CLANG=1 ./scripts/install-deps.sh
@@ -11,9 +11,13 @@ cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
 
 if [ "${MK_SKIP_SANITIZE:-0}" != 1 ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMK_CORE_ONLY=ON -DMK_SANITIZE=ON
+  # The whole program, GUI included, under the address, leak and undefined-behaviour
+  # sanitizers: every test of the first build runs again here.
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMK_SANITIZE=ON -DMK_BENCH=OFF
   cmake --build build-asan -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  QT_QPA_PLATFORM=offscreen \
+  ASAN_OPTIONS=detect_leaks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 fi
 
