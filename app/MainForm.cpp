@@ -15,6 +15,7 @@
 #include "model/SettingsFile.h"
 #include "platform/AppSettingsPath.h"
 #include "util/Error.h"
+#include "util/FileIo.h"
 #include "util/Lang.h"
 #include "gui/Texts.h"
 
@@ -37,7 +38,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -720,10 +720,10 @@ void TMainForm::bSaveLogClick() {
     RememberFolder("Log", path);
     std::ostringstream text;
     link_->Log().Write(text);
-    QSaveFile f(path);
-    const std::string bytes = text.str();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !f.commit()) {
-        ShowError(T("Не удалось записать файл %1: %2", "Cannot write the file %1: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
+    std::string reason;
+    if (!mk::WriteFileAtomically(QFile::encodeName(path).toStdString(), text.str(), reason)) {
+        ShowError(T("Не удалось записать файл %1: %2", "Cannot write the file %1: %2")
+                      .arg(QDir::toNativeSeparators(path), QString::fromStdString(reason)));
         return;
     }
     const QString name = QFileInfo(path).fileName();

@@ -10,11 +10,11 @@
 #include "platform/PortTable.h"
 #include "platform/QtIniStore.h"
 #include "platform/SerialPortQt.h"
+#include "util/FileIo.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <csignal>
@@ -210,11 +210,9 @@ private:
 bool WriteLog(const mk::ExchangeLog& log, const std::string& path) {
     std::ostringstream text;
     log.Write(text);
-    const std::string bytes = text.str();
-    QSaveFile f(QString::fromStdString(path));
-    if (f.open(QIODevice::WriteOnly) && f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && f.commit())
-        return true;
-    std::cerr << "mkctl: " << path << ": " << f.errorString().toStdString() << "\n";
+    std::string reason;
+    if (mk::WriteFileAtomically(path, text.str(), reason)) return true;
+    std::cerr << "mkctl: " << path << ": " << reason << "\n";
     return false;
 }
 

@@ -11,6 +11,8 @@
 #include "model/SettingsFile.h"
 #include "util/Lang.h"
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <QCheckBox>
 #include <QMenu>
 #include <QTreeWidget>
@@ -209,6 +211,20 @@ private slots:
         QVERIFY(body(lines[failed + 2]).startsWith("<- #2 "));
         QVERIFY(lines.filter(" ms -> #1 ").size() >= 254);  // every page of the 8 KB memory
         QVERIFY(Confirmation(*w).contains("exchange.txt"));
+        // A save the system stops halfway keeps the old log whole and leaves no temporary.
+        f.close();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray saved = f.readAll();
+        f.close();
+        {
+            mk::fault::FileSizeLimit limit(1024);
+            QVERIFY(limit.Active());
+            QTest::mouseClick(w->findChild<QPushButton*>("bSaveLog"), Qt::LeftButton);
+        }
+        QCOMPARE(boxes.Count(MessageKind::Error), 1);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), saved);
+        QCOMPARE(QDir(d.path()).entryList({"*exchange.txt*"}, QDir::Files | QDir::Hidden), QStringList{"exchange.txt"});
         w->close();
     }
 
