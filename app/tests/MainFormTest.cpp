@@ -71,6 +71,7 @@ private slots:
     }
 
     void placementFromTheFile() {
+        Boxes boxes;  // a box at start (no free serial port at that moment) must not wait for a click
         WriteIni(Ini(), "[MainWindow]\nLeft=-20\nTop=30\nState=0\n");
         {
             TMainForm w(Ini());
@@ -116,6 +117,7 @@ private slots:
     }
 
     void autoSearchAndLanguageSwitch() {
+        Boxes boxes;  // as above
         WriteIni(Ini(), "[Common]\nAuto=0\nEnglishVersion=0\n");
         TMainForm w(Ini());
         w.show();
