@@ -1,12 +1,14 @@
 // Arbitrary bytes as the application settings file. Writing one key, as the program does when
 // it closes, must give that key its value and leave every other key of the file reading as it
 // did, whatever the file held: broken sections, quotes, line ends, bytes that are not UTF-8.
+// Every other line keeps its bytes: the write replaces one line, inserts one, or appends.
 //
 // Byte 0 picks the key written and its value; the rest is the file.
 #include "platform/QtIniStore.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,8 +29,47 @@ constexpr std::array<std::pair<const char*, const char*>, 12> kKeys{{
 }};
 constexpr std::array<const char*, 4> kValues{{"1", "-12", "COM3;/dev/ttyACM0", "путь/к файлу"}};
 
+// The file's lines without their line ends (LF or CR LF) and without a leading byte-order mark.
+std::vector<std::string> Lines(const std::string& bytes) {
+    std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (nl != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// `after` is `before` with one line replaced, one line inserted, or lines appended.
+bool OneChange(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    size_t p = 0;
+    while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
+    if (p == before.size()) return after.size() <= before.size() + 3;
+    auto same = [&](size_t a, size_t b) {
+        return before.size() - a == after.size() - b && std::equal(before.begin() + long(a), before.end(), after.begin() + long(b));
+    };
+    return same(p + 1, p + 1) || same(p, p + 1);
+}
+
 const std::string& FilePath() {
-    static const std::string path = "/tmp/mk-fuzz-ini-" + std::to_string(getpid()) + ".ini";
+    // In memory where the system has it: every save syncs the file and its folder.
+    static const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    static const std::string path = folder + "/mk-fuzz-ini-" + std::to_string(getpid()) + ".ini";
     return path;
 }
 
@@ -52,6 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         seen[i] = {before.HasKey(kKeys[i].first, kKeys[i].second), before.ReadString(kKeys[i].first, kKeys[i].second, "")};
 
     before.WriteString(section, key, value);
+    // A last line ending in a lone CR gets a line end after it and reads back as a CR LF line
+    // end: the one case where a kept line cannot keep its bytes.
+    const std::string original(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (original.empty() || original.back() != '\r')
+        if (!OneChange(Lines(original), Lines(ReadAll(path)))) std::abort();
     mk::platform::QtIniStore after(qpath);
     if (after.ReadString(section, key, "") != value) std::abort();
     const QString s = QString::fromUtf8(section), k = QString::fromUtf8(key);
