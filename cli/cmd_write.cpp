@@ -23,9 +23,11 @@ public:
     void ShowGauge(bool visible) override { ui_.ShowGauge(visible); }
     void ShowCancel(bool visible) override { ui_.ShowCancel(visible); }
     bool Cancelled() override { return ui_.Cancelled(); }
+    bool BrokenOff() override { return ui_.BrokenOff(); }
     void ProcessEvents() override { ui_.ProcessEvents(); }
     void ShowError(const std::string& text) override { ui_.ShowError(text); }
     void ShowInfo(const std::string& text) override { ui_.ShowInfo(text); }
+    void ShowWarning(const std::string& text) override { ui_.ShowWarning(text); }
     bool AskYesNo(const std::string& text) override { return ui_.AskYesNo(text); }
 
     bool ConfirmWrite(const std::vector<uint8_t>& onDevice, const std::vector<uint8_t>& toWrite) override {

@@ -320,6 +320,12 @@ TEST_F(WriteFaults, AStoppedWriteLeavesNoHalfWrittenBlock) {
         const Outcome r = Write(c.fault, after);
         EXPECT_EQ(r.code, kLinkFailure) << r.err;
         EXPECT_TRUE(Has(r.err, c.message)) << r.err;
+        // What the MK now holds and the way back, with the backup's full path.
+        EXPECT_TRUE(Has(r.err, "The write broke off at ")) << r.err;
+        EXPECT_TRUE(Has(r.err, "The device's memory as it was before the write is saved in " +
+                                   fs::absolute(P("backups")).string() + "/0001_"))
+            << r.err;
+        EXPECT_TRUE(Has(r.err, "To put the device back as it was, load that file and write it to the device.")) << r.err;
         int written = 0;
         for (int k = 1; k <= 14; ++k) {
             const size_t a = size_t(device[4 * k] | (device[4 * k + 1] << 8)) - 32;
@@ -617,3 +623,87 @@ TEST_F(LinkIntegrationTest, TheAddressThatAnsweredLastIsAskedFirst) {
 }
 
 } // namespace
+
+// A link failure while reading back: every block was written, only the check did not finish.
+TEST_F(WriteFaults, ALinkFailureDuringTheReadBackSaysEveryBlockWasWritten) {
+    std::vector<uint8_t> after;
+    const Outcome r = Write("hangup:5@260", after);  // 254 pages of the fresh read, then the read-back
+    EXPECT_EQ(r.code, kLinkFailure) << r.err;
+    EXPECT_TRUE(Has(r.err, "Every block was written to the device, but the check after writing could not finish: "
+                           "RS232. No link. Check PC-device connection."))
+        << r.err;
+    EXPECT_FALSE(Has(r.err, "The write broke off")) << r.err;
+    EXPECT_EQ(after, wanted);
+}
+
+// Interrupting mkctl write while the blocks are written, over a paced line with slow chunk
+// replies so that the write stage lasts a few seconds.
+class InterruptedWrite : public WriteFaults {
+protected:
+    struct Run {
+        Outcome r;
+        std::vector<uint8_t> after;
+    };
+    Run Interrupt(const std::vector<int>& signals) {
+        const std::string saved = P("saved.trvs");
+        Sim sim(dir, {"--image", deviceFile, "--pace", "--fault", "slow:40:4", "--save", saved, "--quiet"});
+        const pid_t pid = StartMkctl({"write", "--port", sim.Path(), file, "--backups", P("backups")});
+        while (!Has(Slurp(dir / "mkctl.err"), "The settings are recorded...")) {
+            if (waitpid(pid, nullptr, WNOHANG) != 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // past the first block
+        for (int s : signals) {
+            kill(pid, s);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        Run run{Finish(pid), {}};
+        sim.Stop();
+        run.after = Load(saved).image;
+        return run;
+    }
+    // Blocks of the MK's directory that hold the file's data; every other one must be the old.
+    int NewBlocks(const std::vector<uint8_t>& after) {
+        int written = 0;
+        for (int k = 1; k <= 14; ++k) {
+            const size_t a = size_t(device[4 * k] | (device[4 * k + 1] << 8)) - 32;
+            const size_t n = size_t(device[4 * k + 2] | (device[4 * k + 3] << 8)) - 4;
+            const bool old = std::equal(after.begin() + long(a), after.begin() + long(a + n), device.begin() + long(a));
+            const bool full = std::equal(after.begin() + long(a), after.begin() + long(a + n), wanted.begin() + long(a));
+            EXPECT_TRUE(old || full) << "block " << k << " is half written";
+            written += full && !old;
+        }
+        return written;
+    }
+};
+
+TEST_F(InterruptedWrite, OneCtrlCOnlyWarnsAndTheWriteFinishes) {
+    const Run run = Interrupt({SIGINT});
+    EXPECT_EQ(run.r.code, kOk) << run.r.err;
+    EXPECT_TRUE(Has(run.r.err, "press Ctrl-C again to break off")) << run.r.err;
+    EXPECT_TRUE(Has(run.r.err, "The settings are recorded in the device")) << run.r.err;
+    EXPECT_EQ(run.after, wanted);
+}
+
+// A second Ctrl-C, SIGTERM or SIGHUP: the block in progress is finished, then the write ends
+// with what the MK holds and the way back, exit 5.
+TEST_F(InterruptedWrite, ASecondCtrlCSigtermOrSighupBreaksOffWithTheMessage) {
+    const std::vector<std::vector<int>> cases = {{SIGINT, SIGINT}, {SIGTERM}, {SIGHUP}};
+    for (const auto& signals : cases) {
+        SCOPED_TRACE(signals.size() == 2 ? "Ctrl-C twice" : signals[0] == SIGTERM ? "SIGTERM" : "SIGHUP");
+        const Run run = Interrupt(signals);
+        EXPECT_EQ(run.r.code, kCancelled) << run.r.err;
+        EXPECT_TRUE(Has(run.r.err, "Broken off by the user.\nThe write broke off at block ")) << run.r.err;
+        EXPECT_TRUE(Has(run.r.err, "the device holds the new settings in the blocks before it")) << run.r.err;
+        EXPECT_TRUE(Has(run.r.err, "load that file and write it")) << run.r.err;
+        const int written = NewBlocks(run.after);
+        EXPECT_GT(written, 0);
+        EXPECT_LT(written, 14);
+        // The backup named in the message is the MK's memory before the write.
+        const size_t at = run.r.err.find(fs::absolute(P("backups")).string());
+        ASSERT_NE(at, std::string::npos) << run.r.err;
+        const std::string path = run.r.err.substr(at, run.r.err.find('\n', at) - at);
+        EXPECT_EQ(Load(path).image, device) << path;
+        fs::remove_all(P("backups"));
+    }
+}
