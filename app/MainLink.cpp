@@ -106,6 +106,7 @@ public:
     void ProcessEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
     void ShowError(const std::string& text) override { gui::ShowError(WithPortReason(U(text))); }
     void ShowInfo(const std::string& text) override { gui::ShowInfo(U(text)); }
+    void ShowWarning(const std::string& text) override { gui::ShowWarning(U(text)); }
     bool AskYesNo(const std::string& text) override { return gui::AskYesNo(U(text)); }
     // The review of the changes, with the progress window out of its way.
     bool ConfirmWrite(const std::vector<uint8_t>& onDevice, const std::vector<uint8_t>& toWrite) override {

@@ -26,6 +26,9 @@ bool Show(MessageKind kind, const QString& text, SafeAnswer safe = SafeAnswer::N
     case MessageKind::Info:
         QMessageBox::information(parent, title, text, QMessageBox::Ok);
         return false;
+    case MessageKind::Warning:
+        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+        return false;
     case MessageKind::Question:
         return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
                                      safe == SafeAnswer::Yes ? QMessageBox::Yes : QMessageBox::No) ==
@@ -37,6 +40,7 @@ bool Show(MessageKind kind, const QString& text, SafeAnswer safe = SafeAnswer::N
 
 void ShowError(const QString& text) { Show(MessageKind::Error, text); }
 void ShowInfo(const QString& text) { Show(MessageKind::Info, text); }
+void ShowWarning(const QString& text) { Show(MessageKind::Warning, text); }
 bool AskYesNo(const QString& text, SafeAnswer safe) { return Show(MessageKind::Question, text, safe); }
 
 MessageHandler SetMessageHandler(MessageHandler handler) {

@@ -8,10 +8,11 @@ class QWidget;
 
 namespace mk::gui {
 
-enum class MessageKind { Error, Info, Question };
+enum class MessageKind { Error, Info, Question, Warning };
 
 void ShowError(const QString& text);
 void ShowInfo(const QString& text);
+void ShowWarning(const QString& text);  // a result that is not a full success
 // Which button Enter presses: always the answer that keeps the user's work ("save the
 // changes?" Yes, "overwrite the file?" No).
 enum class SafeAnswer { No, Yes };

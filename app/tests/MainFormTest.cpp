@@ -404,6 +404,61 @@ private slots:
         LoadSettingsFile(after, sim.saved.toStdString());
         if (mkUntouched) QCOMPARE(after.Image, onMk.Image);
         QCOMPARE(after.Get("VelocityLimit"), 90);  // block 6 is never reached
+    // Writes `file` with the main window's button to a simulated MK serving `device`; returns
+    // the boxes shown.
+    QList<QPair<MessageKind, QString>> WriteThroughTheWindow(const std::vector<uint8_t>& device,
+                                                             const std::vector<uint8_t>& file,
+                                                             const QStringList& faults = {}) {
+        QTemporaryDir d;
+        const QString devicePath = d.filePath("device.trvs"), filePath = d.filePath("file.trvs");
+        for (const auto& [image, path] : {std::pair{&device, devicePath}, std::pair{&file, filePath}}) {
+            TMK m;
+            m.Image = *image;
+            SaveSettingsFile(m, path.toStdString());
+        }
+        Simulator sim(d.path(), QStringList{"--image", devicePath} + faults);
+        WritePortIni(Ini(), sim.link, "VerifyWrite=1\nReviewWrite=0\n");  // no review window in between
+        Boxes boxes;
+        TMainForm w(Ini());
+        w.show();
+        w.SetFileChooser([&](bool) { return filePath; });
+        QTest::mouseClick(Button(w, "bLoadParams"), Qt::LeftButton);
+        boxes.shown.clear();
+        QTest::mouseClick(Button(w, "bSetParams"), Qt::LeftButton);
+        w.close();
+        return boxes.shown;
+    }
+
+    // An MK whose directory lists 5 blocks: a warning box names what was not written.
+    void writeToAnMkWithFewerBlocksWarnsWhatWasNotWritten() {
+        std::vector<uint8_t> device = BuildFactoryImage({8192, 1});
+        device[0] = 5;  // BlockCount
+        TMK file;
+        file.Image = BuildFactoryImage({8192, 1});
+        file.LoadBlock(6);
+        file.Set("VelocityLimit", 66);
+        file.StoreBlock(6);
+        const auto shown = WriteThroughTheWindow(device, file.Image);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].first, MessageKind::Warning);
+        QVERIFY2(shown[0].second.contains(QString::fromUtf8("этот МК не хранит блок 6: VelocityLimit")),
+                 qPrintable(shown[0].second));
+    }
+
+    // A write that breaks off after its first blocks: the error box says what the MK holds and
+    // names the backup by its full path.
+    void aFailedWriteNamesTheBackupAndTheWayBack() {
+        const std::vector<uint8_t> device = BuildFactoryImage({8192, 1});
+        const auto shown = WriteThroughTheWindow(device, device, {"--fault", "hangup:4@30"});
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].first, MessageKind::Error);
+        const QString backups = QFileInfo(Ini()).absolutePath() + "/backups/0001_";
+        QVERIFY2(shown[0].second.contains(QString::fromUtf8("Память МК до записи сохранена в файле ") + backups),
+                 qPrintable(shown[0].second));
+        QVERIFY2(shown[0].second.contains(QString::fromUtf8("МК хранит новые настройки в блоках до него")),
+                 qPrintable(shown[0].second));
+        QVERIFY2(shown[0].second.contains(QString::fromUtf8("загрузите этот файл и запишите его в МК")),
+                 qPrintable(shown[0].second));
     }
 
     void aFailedReadKeepsTheImageAndTheCommands() {
