@@ -404,6 +404,8 @@ private slots:
         LoadSettingsFile(after, sim.saved.toStdString());
         if (mkUntouched) QCOMPARE(after.Image, onMk.Image);
         QCOMPARE(after.Get("VelocityLimit"), 90);  // block 6 is never reached
+    }
+
     // Writes `file` with the main window's button to a simulated MK serving `device`; returns
     // the boxes shown.
     QList<QPair<MessageKind, QString>> WriteThroughTheWindow(const std::vector<uint8_t>& device,
