@@ -1,5 +1,6 @@
 #include "editor/Binder.h"
 
+#include "editor/PreviewBox.h"
 #include "editor/SetParamsDlg.h"
 #include "model/FieldTable.h"
 #include "model/MK.h"
@@ -17,6 +18,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -79,6 +82,40 @@ public:
     }
 };
 
+// The control's own menu gains "Restore the previous value" while its setting differs from the
+// opening one.
+class RestoreMenuFilter : public QObject {
+public:
+    RestoreMenuFilter(QObject* parent, QObject* life, std::function<bool()> changed, std::function<void()> restore)
+        : QObject(parent), life_(life), changed_(std::move(changed)), restore_(std::move(restore)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::ContextMenu || !life_ || !changed_()) return QObject::eventFilter(o, e);
+        auto* menu = new QMenu(static_cast<QWidget*>(o));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QAction* a = menu->addAction(QString::fromUtf8(EnglishVersion ? "Restore the previous value"
+                                                                      : "Вернуть прежнее значение"));
+        a->setObjectName("aRestorePrevious");
+        QObject::connect(a, &QAction::triggered, menu, [this] {
+            if (life_) restore_();
+        });
+        ShowPopupMenu(*menu, static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
+    }
+
+private:
+    QPointer<QObject> life_;
+    std::function<bool()> changed_;
+    std::function<void()> restore_;
+};
+
+void SetBold(QWidget* w, bool on) {
+    if (!w) return;
+    QFont f = w->font();
+    if (f.bold() == on) return;
+    f.setBold(on);
+    w->setFont(f);
+}
+
 // The row with the range the widget has now (pages set some ranges for the model).
 ControlRow InForce(const Bound& b) {
     ControlRow now = b.def;
@@ -129,6 +166,10 @@ void BuildRadioButtons(QGroupBox* box, const ControlRow& def) {
     int cols = def.columns > 0 ? def.columns : 1;
     for (size_t i = 0; i < def.items.size(); ++i) {
         auto* rb = new QRadioButton(Q(def.items[i]), box);
+        // The items keep the plain font when the group's title is marked.
+        QFont plain = rb->font();
+        plain.setBold(false);
+        rb->setFont(plain);
         rb->setObjectName(QString::fromUtf8(std::string(def.name)) + "_" + QString::number(i));
         group->addButton(rb, static_cast<int>(i));
         int n = static_cast<int>(i);
@@ -230,6 +271,12 @@ Bound& Binder::Add(std::string_view name, QWidget* parent, Behaviour act) {
     bound_.push_back(std::move(b));
     ApplyTexts(ref);
     Connect(ref);
+    if (d.conv != Conv::None) {
+        auto* menu = new RestoreMenuFilter(ref.widget, &life_, [this, bp] { return Changed(*bp); },
+                                           [this, bp] { Restore(bp->def.name); });
+        ref.widget->installEventFilter(menu);
+        for (QWidget* c : ref.widget->findChildren<QWidget*>()) c->installEventFilter(menu);
+    }
     return ref;
 }
 
@@ -445,6 +492,10 @@ void Binder::LoadBound(Bound& b) {
     if (d.conv == Conv::None) return;
     TMK& mk = dlg_.Model();
     const double stored = Stored(b);
+    if (!b.opening) {
+        b.opening = stored;
+        if (d.kind == Ctl::Text) b.openingText = mk.GetText(d.field);
+    }
     const bool shows = CanShow(InForce(b), stored);
     b.unshown = shows ? std::nullopt : std::optional<double>(stored);
     ++loading_;
@@ -476,6 +527,48 @@ void Binder::LoadBound(Bound& b) {
     }
     --loading_;
     ApplyTip(b);
+    SetBold(b.label ? b.label.data() : b.widget.data(), Changed(b));
+}
+
+bool Binder::Changed(const Bound& b) const {
+    const ControlRow& d = b.def;
+    if (!b.opening || d.conv == Conv::None) return false;
+    if (d.kind == Ctl::Text) return dlg_.Model().GetText(d.field) != b.openingText;
+    const double now = Stored(b);
+    if (d.conv == Conv::OptionBit || d.conv == Conv::MaskBit || d.conv == Conv::BitField) {
+        const int width = d.conv == Conv::BitField ? d.width : 1;
+        const uint64_t mask = ((uint64_t{1} << width) - 1) << d.bit;
+        return (static_cast<uint64_t>(static_cast<int64_t>(now)) & mask) !=
+               (static_cast<uint64_t>(static_cast<int64_t>(*b.opening)) & mask);
+    }
+    return now != *b.opening;
+}
+
+void Binder::RefreshMarks() {
+    for (auto& b : bound_) SetBold(b->label ? b->label.data() : b->widget.data(), Changed(*b));
+}
+
+void Binder::Restore(std::string_view name) {
+    Bound* b = Find(name);
+    if (!b || !b->opening || !Changed(*b)) return;
+    const ControlRow& d = b->def;
+    TMK& mk = dlg_.Model();
+    const FieldDef* f = FindField(d.field);
+    if (d.kind == Ctl::Text) {
+        mk.SetText(d.field, b->openingText);
+    } else if (d.conv == Conv::OptionBit || d.conv == Conv::MaskBit || d.conv == Conv::BitField) {
+        const int width = d.conv == Conv::BitField ? d.width : 1;
+        const int64_t mask = ((int64_t{1} << width) - 1) << d.bit;
+        const int64_t v = mk.Get(d.field, d.element);
+        mk.Set(d.field, (v & ~mask) | (static_cast<int64_t>(*b->opening) & mask), d.element);
+    } else if (f && f->enc == Enc::F32) {
+        mk.SetF(d.field, *b->opening, d.element);
+    } else {
+        mk.Set(d.field, static_cast<int64_t>(*b->opening), d.element);
+    }
+    LoadBound(*b);
+    if (b->act.after) b->act.after();
+    RefreshMarks();
 }
 
 void Binder::Write(std::string_view name) {
@@ -545,6 +638,8 @@ void Binder::WriteBound(Bound& b) {
         ApplyTip(b);
     }
     if (b.act.after) b.act.after();
+    // A write may change what other controls show too (shared fields and bits).
+    RefreshMarks();
 }
 
 } // namespace mk::gui

@@ -41,6 +41,8 @@ struct Bound {
     QPointer<QLabel> label;         // spin, combo and text controls have a caption label
     bool edited = false;            // the user changed the value since it was loaded or written
     std::optional<double> unshown;  // a stored value the control cannot show (kept until edited)
+    std::optional<double> opening;  // the stored value when the editor opened
+    std::string openingText;        // the same for a text field
 };
 
 class Binder {
@@ -60,6 +62,14 @@ public:
     void Write(std::string_view name);
     // Texts of every bound control in the current language.
     void Relabel();
+    // Whether a control's setting differs from the image as it was when the editor opened; such
+    // controls are marked (bold caption) and offer "Restore the previous value" in their menu.
+    bool Changed(const Bound& b) const;
+    void RefreshMarks();
+    // Puts the opening value back into the model and the control, as an edit would.
+    void Restore(std::string_view name);
+    // Every bound control, in the order added.
+    const std::vector<std::unique_ptr<Bound>>& All() const { return bound_; }
     // Shows or hides a control together with its label.
     void SetShown(std::string_view name, bool shown);
 

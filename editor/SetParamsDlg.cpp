@@ -15,7 +15,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -100,9 +103,96 @@ void ChainLayout(QLayout* lay, std::vector<QWidget*>& out) {
 
 } // namespace
 
+std::vector<std::pair<QString, QString>> TMK_SetParamsDlg::Search(const QString& text) const {
+    std::vector<std::pair<QString, QString>> out;
+    const QString needle = text.trimmed();
+    if (needle.isEmpty()) return out;
+    auto has = [&](std::string_view s) {
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).contains(needle, Qt::CaseInsensitive);
+    };
+    for (const PageTable& t : ControlTables()) {
+        if (!PageShown(std::string(t.page))) continue;
+        QWidget* page = Page(std::string(t.page));
+        for (const ControlRow& r : t.rows) {
+            if (!has(ListCaption(r, false)) && !has(ListCaption(r, true)) && !has(r.field)) continue;
+            const QString name = QString::fromUtf8(r.name.data(), static_cast<qsizetype>(r.name.size()));
+            QWidget* w = page->findChild<QWidget*>(name);
+            if (!w) continue;
+            // A control the model hides is not offered (inner pages not in view do not count).
+            bool hidden = false;
+            for (QWidget* a = w; a && a != page && !hidden; a = a->parentWidget())
+                hidden = a->isHidden() && !qobject_cast<QStackedWidget*>(a->parentWidget());
+            if (hidden) continue;
+            std::string_view caption = ListCaption(r, EnglishVersion);
+            if (caption.empty()) caption = r.field;
+            out.push_back({Q(t.caption) + QString::fromUtf8(" › ") +
+                               QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
+                           name});
+        }
+    }
+    return out;
+}
+
+void TMK_SetParamsDlg::FillFound(const QString& text) {
+    found_->clear();
+    for (const auto& [shown, name] : Search(text)) {
+        auto* it = new QListWidgetItem(shown, found_);
+        it->setData(Qt::UserRole, name);
+    }
+    found_->setVisible(found_->count() > 0);
+    if (found_->count() > 0) found_->setCurrentRow(0);
+}
+
+void TMK_SetParamsDlg::GoToControl(const QString& name) {
+    QWidget* w = findChild<QWidget*>(name);
+    if (!w) return;
+    // Each page control above it shows the page that holds it, the outermost first.
+    std::vector<std::pair<QTabWidget*, QWidget*>> chain;
+    for (QWidget* c = w; c; c = c->parentWidget())
+        if (auto* stack = qobject_cast<QStackedWidget*>(c->parentWidget()))
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) chain.push_back({tabs, c});
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->first->setCurrentWidget(it->second);
+    for (QWidget* c = w->parentWidget(); c; c = c->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(c)) {
+            area->ensureWidgetVisible(w);
+            break;
+        }
+    QWidget* target = w;
+    if (auto* box = qobject_cast<QGroupBox*>(w)) {
+        // A group takes the focus on its chosen item, or the first one.
+        const auto buttons = box->findChildren<QAbstractButton*>();
+        target = nullptr;
+        for (QAbstractButton* b : buttons)
+            if (b->isChecked() && b->isEnabled()) target = b;
+        for (QAbstractButton* b : buttons)
+            if (!target && b->isEnabled()) target = b;
+        if (!target) target = w;
+    }
+    found_->hide();
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool TMK_SetParamsDlg::eventFilter(QObject* o, QEvent* e) {
+    if (o == search_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        // Enter chooses the first match rather than closing the dialog with OK.
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (QListWidgetItem* it = found_->currentItem()) GoToControl(it->data(Qt::UserRole).toString());
+            return true;
+        }
+        if (k->key() == Qt::Key_Down && found_->isVisible()) {
+            found_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
 void TMK_SetParamsDlg::OrderTabs() {
     std::vector<QWidget*> chain;
     ChainWidget(pcMain_, chain);
+    chain.push_back(search_);
+    chain.push_back(found_);
     chain.push_back(okBtn_);
     chain.push_back(cancelBtn_);
     std::set<QWidget*> seen;
@@ -180,12 +270,33 @@ void TMK_SetParamsDlg::BuildFrame() {
     });
     connect(pcDisp_, &QTabWidget::currentChanged, this, [this](int) { RefreshPreviews(); });
 
+    // The search: a caption fragment or a field name lists the controls; choosing one goes there.
+    searchLabel_ = new QLabel(this);
+    search_ = new QLineEdit(this);
+    search_->setObjectName("eSearch");
+    search_->setClearButtonEnabled(true);
+    search_->setMinimumWidth(220);
+    searchLabel_->setBuddy(search_);
+    found_ = new QListWidget(this);
+    found_->setObjectName("lbSearch");
+    found_->setMaximumHeight(found_->fontMetrics().height() * 8);
+    found_->hide();
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { FillFound(t); });
+    connect(found_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* it) { GoToControl(it->data(Qt::UserRole).toString()); });
+    connect(found_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { GoToControl(it->data(Qt::UserRole).toString()); });
+    search_->installEventFilter(this);
+
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(searchLabel_);
+    buttons->addWidget(search_);
     buttons->addStretch(1);
     buttons->addWidget(okBtn_);
     buttons->addWidget(cancelBtn_);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(pcMain_, 1);
+    lay->addWidget(found_);
     lay->addLayout(buttons);
     RelabelFrame();
 }
@@ -193,6 +304,8 @@ void TMK_SetParamsDlg::BuildFrame() {
 void TMK_SetParamsDlg::RelabelFrame() {
     setWindowTitle(QString::fromUtf8(EnglishVersion ? "Device settings" : "Настройки МК"));
     cancelBtn_->setText(QString::fromUtf8(EnglishVersion ? "Cancel" : "Отмена"));
+    searchLabel_->setText(QString::fromUtf8(EnglishVersion ? "&Search:" : "&Поиск:"));
+    search_->setPlaceholderText(QString::fromUtf8(EnglishVersion ? "caption or field name" : "подпись или имя поля"));
     for (auto& [name, info] : pages_) {
         int i = info.tabs->indexOf(info.page);
         info.tabs->setTabText(i, Q(info.caption));

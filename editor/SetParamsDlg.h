@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+class QLabel;
+class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
@@ -38,6 +41,11 @@ public:
     // Where a module builds a page: inside the page's own scroll area (the tab bars and the
     // OK/Cancel row stay in view), or the page itself for the display page holding pcDisp.
     QWidget* PageContent(const std::string& name) const;
+    // The search in the frame: the controls of this model whose caption (either language) or
+    // field name holds `text`, as "page › caption" with the control name; and going to one
+    // (its page and sub-page shown, the focus on it).
+    std::vector<std::pair<QString, QString>> Search(const QString& text) const;
+    void GoToControl(const QString& name);
     // Tab follows each page's reading order (its layouts, top to bottom, left to right), then
     // OK and Cancel. Run again after groups are rebuilt.
     void OrderTabs();
@@ -76,12 +84,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void BuildFrame();
     void OpeningSequence();
     void RelabelFrame();
     void FitToScreen();
+    void FillFound(const QString& text);
     QWidget* AddPage(QTabWidget* tabs, const PageTable& table, bool scrolls);
 
     TMK& mk_;
@@ -90,6 +100,9 @@ private:
     QTabWidget* pcDisp_ = nullptr;
     QPushButton* okBtn_ = nullptr;
     QPushButton* cancelBtn_ = nullptr;
+    QLabel* searchLabel_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QListWidget* found_ = nullptr;
     struct PageInfo {
         QTabWidget* tabs;
         QWidget* page;

@@ -1,0 +1,174 @@
+// Changed settings are marked and can be put back; tooltips name field, range and factory
+// default; the search in the frame finds a control by a caption in either language or by its
+// field name and goes there.
+#include "EditorTestKit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+
+using namespace mk;
+using namespace mk::gui;
+using namespace mk::gui::test;
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+bool Bold(QWidget* w) { return w->font().bold(); }
+
+// Key presses of any characters (QTest's key clicks take Latin ones only).
+void Type(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// The right mouse button on a control; returns the menu it opened, or nullptr.
+QMenu* ContextMenu(QWidget* w) {
+    QMenu* opened = nullptr;
+    SetPopupMenuHook([&](QMenu& m) { opened = &m; });
+    const QPoint at(4, 4);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &e);
+    SetPopupMenuHook(nullptr);
+    return opened;
+}
+
+} // namespace
+
+class MarksSearchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { EnglishVersion = false; }
+
+    void aChangedSettingIsMarkedAndRestored() {
+        auto mk = ModelWithEditorBlocks(1, 0);
+        Store(*mk, {{"TankLimit", 11}, {"SoundKeys", 0}});
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowPageSettled(dlg, "tsLim");
+            auto* label = W<QLabel>(dlg, "lseTankLimit");
+            QVERIFY(!Bold(label));
+            auto* spin = W<QSpinBox>(dlg, "seTankLimit");
+            EnterSpin(dlg, "seTankLimit", 21);
+            QCOMPARE(dlg.Model().Get("TankLimit"), 21);
+            QVERIFY(Bold(label));
+            QMenu* menu = ContextMenu(spin);
+            QVERIFY(menu);
+            auto* restore = menu->findChild<QAction*>("aRestorePrevious");
+            QVERIFY(restore);
+            QCOMPARE(restore->text(), QString::fromUtf8("Вернуть прежнее значение"));
+            restore->trigger();
+            QCOMPARE(dlg.Model().Get("TankLimit"), 11);
+            QCOMPARE(spin->value(), 11);
+            QVERIFY(!Bold(label));
+            // A check box marks its own text; changing it back is no change.
+            ShowPageSettled(dlg, "tsVoice");
+            auto* keys = W<QCheckBox>(dlg, "cbSoundKeys");
+            QTest::mouseClick(keys, Qt::LeftButton);
+            QVERIFY(Bold(keys));
+            QTest::mouseClick(keys, Qt::LeftButton);
+            QVERIFY(!Bold(keys));
+        });
+        QCOMPARE(mk->Get("TankLimit"), 11);
+    }
+
+    void aRestoredOptionBitLeavesTheOtherBits() {
+        auto mk = ModelWithEditorBlocks(1, 1);
+        Store(*mk, {{"OptionBits", 0}});
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            EnglishVersion = true;
+            ShowPageSettled(dlg, "tsMeth");
+            QTest::mouseClick(Item(dlg, "rgGabarInvPol", 1), Qt::LeftButton);
+            QTest::mouseClick(W<QCheckBox>(dlg, "cbGasOil"), Qt::LeftButton);
+            QCOMPARE(dlg.Model().Get("OptionBits"), (1 << 10) | (1 << 8));
+            QVERIFY(Bold(W<QGroupBox>(dlg, "rgGabarInvPol")));
+            QVERIFY(!Bold(Item(dlg, "rgGabarInvPol", 0)));  // the title, not the items
+            QMenu* menu = ContextMenu(W<QGroupBox>(dlg, "rgGabarInvPol"));
+            QVERIFY(menu);
+            QCOMPARE(menu->findChild<QAction*>("aRestorePrevious")->text(), QString("Restore the previous value"));
+            menu->findChild<QAction*>("aRestorePrevious")->trigger();
+            QCOMPARE(dlg.Model().Get("OptionBits"), 1 << 8);
+            QCOMPARE(Checked(dlg, "rgGabarInvPol"), 0);
+            QVERIFY(Bold(W<QCheckBox>(dlg, "cbGasOil")));
+        });
+        EnglishVersion = false;
+    }
+
+    void tooltipsNameFieldRangeAndFactoryDefault() {
+        auto mk = ModelWithEditorBlocks(1, 0);
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            const QString tip = W<QSpinBox>(dlg, "seVelocityLimit")->toolTip();
+            const FieldDef* f = FindField("VelocityLimit");
+            const double def = DefaultNumbers(*f)[0];
+            QVERIFY2(tip.contains("VelocityLimit"), qPrintable(tip));
+            QVERIFY2(tip.contains(QString::fromUtf8("40..200 км/час")), qPrintable(tip));
+            QVERIFY2(tip.contains(QString::fromUtf8("Заводское значение: %1 км/час").arg(def * 2)), qPrintable(tip));
+            const QString bit = W<QGroupBox>(dlg, "rgGabarType")->toolTip();
+            QVERIFY2(bit.contains(QString::fromUtf8("OptionBits, бит 5")), qPrintable(bit));
+        }, false);
+    }
+
+    void searchFindsByEitherLanguageAndFieldName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addRow("Russian") << U("граница трев") << U("Парковка › Задний: граница тревога") << "tsPark"
+                                 << "seParkMinLeng0";
+        QTest::addRow("English") << "jam speed" << U("Границы › Скорость  пробки, км/час") << "tsLim"
+                                 << "seStopVelocityLimit";
+        QTest::addRow("field name") << "ExpPBLim" << U("Разное › Мновенный расход Предел, л/час ") << "tsDivers"
+                                    << "seExpPBLim";
+        QTest::addRow("radio group") << U("Полярность входа") << U("Источники › Полярность входа Габариты")
+                                     << "tsMeth" << "rgGabarInvPol";
+    }
+    void searchFindsByEitherLanguageAndFieldName() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        auto mk = ModelWithEditorBlocks(1, 1);
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto* search = W<QLineEdit>(dlg, "eSearch");
+            search->setFocus(Qt::MouseFocusReason);
+            Type(search, typed);
+            auto* list = W<QListWidget>(dlg, "lbSearch");
+            QVERIFY(list->isVisible());
+            QList<QListWidgetItem*> items = list->findItems(shown, Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+            QWidget* w = W<QWidget>(dlg, control);
+            QWidget* p = dlg.Page(page.toStdString());
+            auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget());
+            QCOMPARE(tabs->currentWidget(), p);
+            if (tabs == dlg.pcDisp()) QCOMPARE(dlg.pcMain()->currentWidget(), dlg.Page("tsDisp"));
+            QWidget* f = QApplication::focusWidget();
+            QVERIFY2(f == w || w->isAncestorOf(f), qPrintable(f ? f->objectName() : QString("none")));
+            QVERIFY(!list->isVisible());
+        }, false);
+    }
+
+    void searchOffersNoControlTheModelHides() {
+        auto mk = ModelWithEditorBlocks(1, 0);  // no cargo weight on this model
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            QVERIFY(W<QWidget>(dlg, "seTareWeight")->isHidden());
+            auto* search = W<QLineEdit>(dlg, "eSearch");
+            search->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(search, "TareWeight");
+            QCOMPARE(W<QListWidget>(dlg, "lbSearch")->count(), 0);
+            // Enter in the search field does not close the dialog.
+            QTest::keyClick(search, Qt::Key_Return);
+            QVERIFY(dlg.isVisible());
+        }, false);
+    }
+};
+
+QTEST_MAIN(MarksSearchTest)
+#include "MarksSearchTest.moc"
