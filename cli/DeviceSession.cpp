@@ -10,6 +10,7 @@
 #include "platform/PortTable.h"
 #include "platform/QtIniStore.h"
 #include "platform/SerialPortQt.h"
+#include "util/Console.h"
 #include "util/FileIo.h"
 
 #include <QCoreApplication>
@@ -17,34 +18,32 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <csignal>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
-#include <unistd.h>
-
 namespace mkctl {
 
 namespace {
 
-volatile std::sig_atomic_t gInterrupted = 0;
-volatile std::sig_atomic_t gBrokenOff = 0;
-volatile std::sig_atomic_t gCancelShown = 1;
+// Set from the interrupt handler (a signal handler, or the console thread on Windows).
+std::atomic<int> gInterrupted{0};
+std::atomic<int> gBrokenOff{0};
+std::atomic<int> gCancelShown{1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Ctrl-C presses the Cancel button. While it is hidden (the memory is being read or
 // written) the first Ctrl-C only warns; a second one, SIGTERM or SIGHUP breaks off before
 // the next page or block, so the sequence still ends with its message.
-void OnInterrupt(int signal) {
+void OnInterrupt(mk::Interrupt what) {
     if (gCancelShown) {
         gInterrupted = 1;
         return;
     }
-    if (signal == SIGINT && !gInterrupted) {
-        static const char warn[] = "\nmkctl: the MK is being read or written; press Ctrl-C again to break off\n";
-        ssize_t w = write(STDERR_FILENO, warn, sizeof warn - 1);
-        (void)w;
+    if (what == mk::Interrupt::CtrlC && !gInterrupted) {
+        mk::WriteToStderrNow("\nmkctl: the MK is being read or written; press Ctrl-C again to break off\n");
         gInterrupted = 1;
         return;
     }
@@ -82,7 +81,7 @@ public:
 class TerminalUi : public mk::SequenceUi, public mk::FrameObserver {
 public:
     TerminalUi(double waitSeconds, std::string port, mk::FrameObserver* log)
-        : wait_(waitSeconds), port_(std::move(port)), log_(log), tty_(isatty(STDERR_FILENO) == 1) {}
+        : wait_(waitSeconds), port_(std::move(port)), log_(log), tty_(mk::StderrIsTerminal()) {}
 
     void OpenProgress() override {
         start_ = clock_.NowMs();
@@ -298,23 +297,17 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
         return true;
     };
 
-    constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction sa {};
-    struct sigaction old[3] {};
-    sa.sa_handler = OnInterrupt;
-    sigemptyset(&sa.sa_mask);
-    for (int s : kSignals) sigaddset(&sa.sa_mask, s);
     gInterrupted = 0;
     gBrokenOff = 0;
     gCancelShown = 1;
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &sa, &old[i]);
+    auto interrupts = std::make_unique<mk::InterruptGuard>(OnInterrupt);
     // The address that answered last (the GUI's too) is asked first.
     mk::platform::QtIniStore settings(mk::platform::AppSettingsFilePath());
     link.LoadLastAddress(settings);
     const uint8_t lastAddress = link.LastAddress;
     if (log) log->Note("port " + shown);
     outcome = run(link, ui, findDevice);
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &old[i], nullptr);
+    interrupts.reset();
     link.Observer = nullptr;
     if (link.LastAddress != lastAddress) {
         try {

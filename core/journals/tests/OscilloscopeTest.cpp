@@ -70,7 +70,9 @@ TEST(Oscilloscope, StoreWritesWhatLoadReadsAndNothingElse) {
         EXPECT_EQ(back.Reading(), -1234);
         for (size_t i = 0; i < size; ++i) {
             const bool inRecord = (i >= 3542 && i < 3542 + 520) || (i >= 7606 && i < 7606 + 520);
-            if (!inRecord) ASSERT_EQ(image[i], 0x5A) << i;
+            if (!inRecord) {
+                ASSERT_EQ(image[i], 0x5A) << i;
+            }
         }
     }
 }

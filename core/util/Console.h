@@ -1,0 +1,32 @@
+#pragma once
+// The console a command-line program runs in: interrupts from the keyboard or the system, and
+// whether the error stream is a terminal. One place for the POSIX signals and the Windows
+// console-control events.
+namespace mk {
+
+enum class Interrupt {
+    CtrlC,      // SIGINT; Windows: Ctrl-C
+    Terminate,  // SIGTERM, SIGHUP; Windows: Ctrl-Break, the console closed, log-off, shut-down
+};
+
+// Runs inside a signal handler (POSIX) or on the system's console thread (Windows): it may
+// only store into lock-free atomics and call WriteToStderrNow.
+using InterruptHandler = void (*)(Interrupt);
+
+// While a guard lives, every interrupt goes to the handler instead of ending the program; the
+// previous handling comes back when it goes. One guard at a time.
+class InterruptGuard {
+public:
+    explicit InterruptGuard(InterruptHandler handler);
+    ~InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+};
+
+// Writes the text to the error stream at once, unbuffered; safe inside an InterruptHandler.
+void WriteToStderrNow(const char* text);
+
+// True when the error stream is a terminal (progress is then redrawn in place).
+bool StderrIsTerminal();
+
+} // namespace mk
