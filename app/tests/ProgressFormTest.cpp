@@ -37,10 +37,12 @@ private slots:
         int synchronous = 0;
         // A read's hundred steps about 3 ms apart, window events served between them as
         // the link does while it waits.
+        int afterLast = 0;
         for (int percent = 1; percent <= 100; ++percent) {
             const int before = counter.paints;
             form.SetGauge(percent);
             synchronous += counter.paints - before;
+            afterLast = counter.paints;
             QCOMPARE(gauge->value(), percent);
             QElapsedTimer step;
             step.start();
@@ -50,9 +52,8 @@ private slots:
         QCOMPARE(synchronous, 0);
         QVERIFY2(counter.paints <= seconds * 1000 / TProgressForm::kRepaintIntervalMs + 2,
                  qPrintable(QString("%1 paints in %2 s").arg(counter.paints).arg(seconds)));
-        // The last value is painted, soon.
-        const int before = counter.paints;
-        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > before, 1000);
+        // The last value is painted, soon (perhaps already while the loop served events).
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > afterLast, 1000);
         QCOMPARE(gauge->value(), 100);
     }
 };
