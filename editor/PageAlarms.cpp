@@ -113,12 +113,15 @@ QGroupBox* LimitsPage::BuildAlarmsBox(int page, const char* pageName, const char
         g->addWidget(l, 0, col);
         headings_.push_back({l, text});
     };
-    auto* cols = new QHBoxLayout(box);
-    cols->setSpacing(24);
+    // The sounds page's single groups stand under its pairs: side by side they are wider than a
+    // 1024-pixel screen.
+    auto* cols = new QBoxLayout(page == kVoice ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, box);
+    cols->setSpacing(page == kVoice ? 12 : 24);
     auto grid = [&] {
         auto* g = new QGridLayout;
         g->setHorizontalSpacing(8);
         g->setVerticalSpacing(2);
+        g->setColumnStretch(3, 1);  // the groups stay beside their captions
         cols->addLayout(g);
         return g;
     };
@@ -155,6 +158,9 @@ QGroupBox* LimitsPage::BuildAlarmsBox(int page, const char* pageName, const char
             auto* group = static_cast<QGroupBox*>(bd.widget.data());
             group->setStyleSheet("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin: 0px; }");
             group->layout()->setContentsMargins(4, 1, 4, 1);
+            // At their own width, so that the table fits a 1024-pixel screen.
+            if (auto* grid = qobject_cast<QGridLayout*>(group->layout())) grid->setHorizontalSpacing(6);
+            group->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
             g->addWidget(group, at, col++);
         }
     }

@@ -183,6 +183,48 @@ private slots:
         QVERIFY(pages >= 8);
     }
 
+    void nothingIsClippedOnSmallScreens_data() {
+        QTest::addColumn<Device>("device");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("english");
+        for (Device d : {Device{0x0001, 0}, Device{0x8005, 0}, Device{0x0A01, 10}})
+            for (QSize sz : {QSize(1024, 768), QSize(1366, 768)})
+                for (bool en : {false, true})
+                    QTest::addRow("%04x %dx%d %s", d.code, sz.width(), sz.height(), en ? "en" : "ru") << d << sz << en;
+    }
+    void nothingIsClippedOnSmallScreens() {
+        QFETCH(Device, device);
+        QFETCH(QSize, screen);
+        QFETCH(bool, english);
+        EnglishVersion = english;
+        auto mk = ModelWithEditorBlocks(device.code, device.variant);
+        QStringList wide;
+        OpenAndOk(*mk, [&](TMK_SetParamsDlg& dlg) {
+            // As the editor opens on such a screen: at most 95 % of its width, 92 % of its height.
+            dlg.resize(dlg.FullSize().boundedTo(QSize(screen.width() * 95 / 100, screen.height() * 92 / 100)));
+            QApplication::processEvents();
+            for (QTabWidget* tabs : {dlg.pcMain(), dlg.pcDisp()})
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (!tabs->isTabVisible(i)) continue;
+                    ShowTabs(tabs);
+                    ClickTab(tabs, i);
+                    QApplication::processEvents();
+                    // The device's screens are drawn pixel for pixel: three of them side by side are
+                    // wider than a 1024-pixel screen, and those pages scroll sideways.
+                    if (tabs->widget(i)->findChild<PreviewBox*>()) continue;
+                    auto* area = tabs->widget(i)->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+                    // The page's width fits; only its height may scroll.
+                    if (area && area->widget()->minimumSizeHint().width() > area->viewport()->width())
+                        wide << tabs->widget(i)->objectName();
+                }
+            // The frame stays in view.
+            QVERIFY(W<QPushButton>(dlg, "OKBtn")->isVisible());
+            QVERIFY(dlg.pcMain()->tabBar()->isVisible());
+        });
+        EnglishVersion = false;
+        QVERIFY2(wide.isEmpty(), qPrintable(wide.join(' ')));
+    }
+
     void aStoredValueOutsideTheRangeIsNamedInTheTooltip() {
         auto mk = ModelWithEditorBlocks(1, 0);
         StoreUnshowable(*mk);
