@@ -54,6 +54,7 @@ function(mk_layer_includes target folder)
   if(NOT EXISTS ${root}/${folder})
     get_filename_component(parent ${root}/${folder} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
+    file(REMOVE ${root}/${folder})  # a link left dangling by a moved source tree
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} RESULT linked SYMBOLIC)
     if(NOT linked EQUAL 0)
       # No symbolic links here (some Windows set-ups): build, but without the layer check.
