@@ -37,6 +37,13 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Voluntary context switches: how often the process went to sleep and was woken.
+long WakeUps() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw;
+}
+
 double CpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -196,6 +203,7 @@ void Run(int kb, bool pace, bool remembered, const std::string& backups, Figures
         link.LastAddress = remembered ? mk::BusAddressForMemorySize(kb * 1024) : 0;
         const double failed = !remembered && kb == 32 ? 2 * kFailedAddressSeconds : 0;
         port.Reset();
+        const long wake0 = WakeUps();
         const double cpu0 = CpuSeconds();
         const auto t0 = Clock::now();
         mk::SequenceOutcome out;
@@ -208,6 +216,7 @@ void Run(int kb, bool pace, bool remembered, const std::string& backups, Figures
         }
         const double wall = Seconds(Clock::now() - t0);
         const double cpu = CpuSeconds() - cpu0;
+        const long wakeUps = WakeUps() - wake0;
         const double line = double(port.bytesOut + port.bytesIn) * kByteSeconds;
         std::printf("%2d KB %-5s %-8s %-10s %-4s wall %7.3f s", kb, write ? "write" : "read", pace ? "paced" : "unpaced",
                     kb == 8 ? "" : remembered ? "remembered" : "first", out.result == mk::SequenceResult::Done ? "ok" : "FAIL",
@@ -218,7 +227,8 @@ void Run(int kb, bool pace, bool remembered, const std::string& backups, Figures
             std::printf("  cpu %4.1f %%", 100 * cpu / wall);
             if (kb == 8 && !write) fig.lineSeconds = line;
         }
-        std::printf("  exchanges %5zu  gap median %5.1f us  p99 %6.1f us\n", port.gapsUs.size() + 1,
+        std::printf("  exchanges %5zu  wake-ups/exchange %4.1f  gap median %5.1f us  p99 %6.1f us\n",
+                    port.gapsUs.size() + 1, double(wakeUps) / double(port.gapsUs.size() + 1),
                     Percentile(port.gapsUs, 0.5), Percentile(port.gapsUs, 0.99));
         if (out.result != mk::SequenceResult::Done) std::printf("   %s\n", ui.lastError.c_str());
     }
