@@ -8,6 +8,7 @@
 #include "model/SettingsFile.h"
 #include "viewers/ViewJournals.h"
 #include "viewers/ViewOsc.h"
+#include <QLineEdit>
 #include <QTabWidget>
 #include "model/FactoryImage.h"
 #include "model/MK.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -130,6 +132,15 @@ int main(int argc, char** argv) {
         dlg.pcDisp()->setCurrentIndex(0);
         dlg.pcMain()->setCurrentIndex(dlg.pcMain()->indexOf(dlg.Page("tsDisp")));
         GrabTabs(dlg.pcDisp(), "tsDisp-", dlg, out);
+        // A changed setting marked, and the search listing what it found.
+        dlg.Model().Set("TankLimit", dlg.Model().Get("TankLimit") + 2);
+        dlg.Bind().Load("seTankLimit");
+        dlg.Bind().RefreshMarks();
+        dlg.pcMain()->setCurrentIndex(dlg.pcMain()->indexOf(dlg.Page("tsLim")));
+        if (auto* search = dlg.findChild<QLineEdit*>("eSearch"))
+            search->setText(QString::fromUtf8(EnglishVersion ? "speed" : "скорост"));
+        QApplication::processEvents();
+        dlg.grab().save(QString("%1/marked-and-search.png").arg(out));
         QTimer::singleShot(0, &dlg, &QDialog::reject);
     });
     EditSettings(mk, nullptr);
