@@ -29,7 +29,7 @@ QString OtherModelNote(uint16_t other, uint16_t memory) {
 void ShowComparison(QWidget* parent, const TMK& other, const TMK& memory, const TChangesView::Texts& texts) {
     TChangesView::Texts t = texts;
     t.note = OtherModelNote(other.DeviceCode, memory.DeviceCode);
-    TChangesView view(parent, ListChanges(other.Image, memory.Image, EditorTexts()), TChangesView::Mode::Compare, t);
+    TChangesView view(parent, ListChanges(other.Image, memory.Image, ModelTexts(memory.DeviceCode, memory.Image)), TChangesView::Mode::Compare, t);
     view.exec();
 }
 

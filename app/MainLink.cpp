@@ -112,11 +112,12 @@ public:
     bool ConfirmWrite(const std::vector<uint8_t>& onDevice, const std::vector<uint8_t>& toWrite) override {
         if (!review) return true;
         if (form_) form_->hide();
-        const bool write = ReviewChanges(owner_, ListChanges(onDevice, toWrite, EditorTexts()));
+        const bool write = ReviewChanges(owner_, ListChanges(onDevice, toWrite, ModelTexts(deviceCode, toWrite)));
         if (form_) form_->show();
         return write;
     }
     bool review = false;
+    uint16_t deviceCode = 1;  // the model whose catalogs name the settings
 
 private:
     QString WithPortReason(const QString& text) const {
@@ -275,6 +276,7 @@ SequenceOutcome MainLink::WriteSettings(QWidget* owner, TMK& mk, bool autoSearch
         platform::QtIniStore ini(iniPath);
         options.verify = ini.ReadBool("Common", "VerifyWrite", true);
         ui.review = ini.ReadBool("Common", "ReviewWrite", true);
+        ui.deviceCode = mk.DeviceCode;
         keep = ini.ReadInteger("Common", "KeepBackups", kDefaultKeepBackups);
     }
     SequenceOutcome r = mk::WriteSettings(d_->link, mk, ui, [&] { return d_->FindDevice(autoSearch); }, options);

@@ -31,7 +31,7 @@ public:
     bool AskYesNo(const std::string& text) override { return ui_.AskYesNo(text); }
 
     bool ConfirmWrite(const std::vector<uint8_t>& onDevice, const std::vector<uint8_t>& toWrite) override {
-        const auto rows = mk::ListChanges(onDevice, toWrite, mk::EditorTexts());
+        const auto rows = mk::ListChanges(onDevice, toWrite, mk::ModelTexts(deviceCode, toWrite));
         reviewed = true;
         differs = !rows.empty();
         std::cerr << mk::ReviewTitle() << ":\n";
@@ -42,6 +42,7 @@ public:
     }
 
     bool reviewed = false;
+    uint16_t deviceCode = 1;  // the model whose catalogs name the settings
     bool differs = false;
 
 private:
@@ -84,6 +85,7 @@ int RunWrite(const std::vector<std::string>& args) {
         device,
         [&](mk::TZQ_RS& link, mk::SequenceUi& ui, const mk::FindDeviceFn& find) {
             ReviewingUi review(ui, dryRun);
+            review.deviceCode = model.DeviceCode;
             auto out = mk::WriteSettings(link, model, review, find, options);
             reviewed = review.reviewed;
             differs = review.differs;

@@ -131,7 +131,9 @@ std::unique_ptr<TProtBase> MakeDescriptor(const ProtRow& row, const CapSet& caps
     return p;
 }
 
-const ModelRow* FindModel(uint16_t code, uint8_t variant) {
+} // namespace
+
+const ModelRow* prots::FindModelRow(uint16_t code, uint8_t variant) {
     const ModelRow* any = nullptr;
     const ModelRow* exact = nullptr;
     const ModelRow* other = nullptr;
@@ -145,8 +147,6 @@ const ModelRow* FindModel(uint16_t code, uint8_t variant) {
     // code sets for every variant and stands alone only for a variant without a row.
     return any ? any : exact ? exact : other;
 }
-
-} // namespace
 
 ProtocolListType prots::BuildProtocolList(const CapSet& caps, const std::bitset<256>& available) {
     ProtocolListType list;
@@ -186,7 +186,7 @@ void BuildCatalog(uint16_t deviceCode, uint8_t protocolIndex, uint8_t variant) {
     c.available.reset();
     c.projectName.clear();
 
-    if (const ModelRow* m = FindModel(deviceCode, variant)) {
+    if (const ModelRow* m = FindModelRow(deviceCode, variant)) {
         c.projectName = std::string(m->projectName);
         c.caps = CapSet(m->caps);
         for (uint8_t n : ParseNumbers(m->protocols)) c.available.set(n);

@@ -84,6 +84,9 @@ std::span<const ModelRow> ModelRows();
 std::span<const ProtRow> ProtRows();      // master table, rows 1..114 (row 29 twice)
 std::span<const OptionSet> OptionSets();  // O1..O30
 
+// The model row of a code and firmware variant, or nullptr.
+const ModelRow* FindModelRow(uint16_t code, uint8_t variant);
+
 // The descriptors of every master row whose protocol number is available (171 and 172
 // follow 11), in master-table order, for a device with these capabilities.
 ProtocolListType BuildProtocolList(const CapSet& caps, const std::bitset<256>& available);

@@ -99,6 +99,32 @@ const ControlRow* ControlOfField(std::string_view field, int element = 0, int bi
 // The caption naming a control in lists and searches: `listCaption`, else `caption`, else "".
 std::string_view ListCaption(const ControlRow& r, bool english);
 
+// Texts of the grids and previews the display pages build themselves (colour tables, layouts,
+// hot menus): the pages and every list of settings name their cells with these.
+struct ColourElement {
+    int offset;      // byte of a colour-scheme record: a palette index
+    BiText caption;  // row caption of its table
+};
+struct ColourSheet {
+    BiText caption;                      // sub-page of the colour page
+    std::vector<ColourElement> elements;  // rows in table order
+};
+const std::vector<ColourSheet>& ColourSheets();  // digital displays, menu, graphics, arrow display
+std::string PaletteRowCaption(int n, bool english);  // "Цвет #n" / "Color #n"
+BiText ColourSchemeCaption(int scheme);               // "День" / "Day", "Ночь" / "Night"
+BiText HotMenuCaption(int list);                      // "Параметры" / "Parameters", ...
+std::string ScreenCaption(int screen, bool english);  // "Дисплей n" / "Display n", n from 1
+
+// A layout field: which page edits it, how many places one screen has, and what each is.
+struct LayoutField {
+    std::string_view field, page;
+    int slots;
+    std::vector<BiText> slotCaptions;  // empty: "место n" / "place n"
+};
+const std::vector<LayoutField>& LayoutFields();
+const LayoutField* FindLayoutField(std::string_view field);
+std::string SlotCaption(const LayoutField& l, int slot, bool english);
+
 // Stored <-> shown for the numbers of a row. `stored` is the whole field value (the function
 // takes the bit of bit rows). Spin: stored / factor (correction factors by the per-mille rule);
 // radio and combo: the item index (-1 when no item shows it); check: 0 or 1.

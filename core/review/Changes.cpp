@@ -59,8 +59,8 @@ bool ElementHeld(const Side& s, const FieldDef& f, int i) {
     return ElementAt(f, i) + size_t(EncWidth(f.enc)) <= s.held[f.block];
 }
 
-bool PartHeld(const Side& s, const FieldDef& f, int element) {
-    if (element >= 0) return ElementHeld(s, f, element);
+bool PartHeld(const Side& s, const FieldDef& f, int element, int span = 1) {
+    if (element >= 0) return ElementHeld(s, f, element + span - 1);
     return ElementHeld(s, f, ElementCount(f) - 1);
 }
 
@@ -73,8 +73,12 @@ bool ElementDiffers(const Side& a, const Side& b, const FieldDef& f, int i, uint
     return ((uint64_t(GetInt(ra, f, i)) ^ uint64_t(GetInt(rb, f, i))) & bits) != 0;
 }
 
-bool PartDiffers(const Side& a, const Side& b, const FieldDef& f, int element, uint64_t bits) {
-    if (element >= 0) return ElementDiffers(a, b, f, element, bits);
+bool PartDiffers(const Side& a, const Side& b, const FieldDef& f, int element, uint64_t bits, int span = 1) {
+    if (element >= 0) {
+        for (int i = element; i < element + span; ++i)
+            if (ElementDiffers(a, b, f, i, bits)) return true;
+        return false;
+    }
     for (int i = 0; i < ElementCount(f); ++i)
         if (ElementDiffers(a, b, f, i, 0)) return true;
     return false;
@@ -113,9 +117,9 @@ struct Builder {
 
     // One part: a changed setting, or a setting the old side keeps no block for.
     void Part(const FieldDef& f, const SettingPart& p, bool shown) {
-        if (!PartHeld(b, f, p.element)) return;  // the new image has nothing to say about it
-        const bool inOld = PartHeld(a, f, p.element);
-        if (inOld && !PartDiffers(a, b, f, p.element, p.bits)) return;
+        if (!PartHeld(b, f, p.element, p.span)) return;  // the new image has nothing to say about it
+        const bool inOld = PartHeld(a, f, p.element, p.span);
+        if (inOld && !PartDiffers(a, b, f, p.element, p.bits, p.span)) return;
         auto value = [&](const Side& s) {
             return shown ? texts.Value(f, p, s.rec[f.block]) : RawValue(f, p.element, s.rec[f.block]);
         };
@@ -131,6 +135,41 @@ struct Builder {
     }
 
     void Field(const FieldDef& f) {
+        const size_t first = rows.size();
+        FieldParts(f);
+        GroupNotWritten(f, first);
+    }
+
+    // What the old side keeps no block for is one row per field, naming its controls.
+    void GroupNotWritten(const FieldDef& f, size_t first) {
+        std::vector<size_t> parts;
+        for (size_t i = first; i < rows.size(); ++i)
+            if (rows[i].kind == ChangeKind::NotWritten) parts.push_back(i);
+        if (parts.size() < 2) return;
+        ChangeRow group;
+        group.kind = ChangeKind::NotWritten;
+        group.field = std::string(f.name);
+        std::vector<std::string> captions;
+        for (size_t i : parts) {
+            const ChangeRow& r = rows[i];
+            if (r.caption == r.field) continue;  // listed by the field name
+            if (captions.empty()) {
+                group.page = r.page;
+                group.pageOrder = r.pageOrder;
+            }
+            if (std::find(captions.begin(), captions.end(), r.caption) == captions.end()) captions.push_back(r.caption);
+        }
+        for (const std::string& c : captions) group.caption += (group.caption.empty() ? "" : "; ") + c;
+        if (group.caption.empty()) group.caption = group.field;
+        const int order = keys[parts.front()].first;
+        for (auto i = parts.rbegin(); i != parts.rend(); ++i) {
+            rows.erase(rows.begin() + long(*i));
+            keys.erase(keys.begin() + long(*i));
+        }
+        Add(std::move(group), order);
+    }
+
+    void FieldParts(const FieldDef& f) {
         const std::vector<SettingPart> parts = texts.Parts(f);
         for (const SettingPart& p : parts) Part(f, p, true);
         // What no control covers is listed raw: per element (a byte of a byte array), or at
@@ -141,7 +180,9 @@ struct Builder {
         bool whole = false;
         for (const SettingPart& p : parts) {
             if (p.element < 0) whole = true;
-            else if (p.element < n) covered[size_t(p.element)] |= p.bits ? p.bits : ~uint64_t(0);
+            else
+                for (int i = p.element; i < std::min(n, p.element + p.span); ++i)
+                    covered[size_t(i)] |= p.bits ? p.bits : ~uint64_t(0);
         }
         if (whole) return;
         if (text) {

@@ -4,6 +4,7 @@
 #include "model/FieldTable.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct SettingPart {
     int order = 0;          // position of the control on its page
     std::string caption;    // the caption as the control shows it
     const void* control = nullptr;  // the texts' own reference to the control
+    int span = 1;           // elements from `element` on that the control shows as one value
 };
 
 // Where a setting is shown and how its value reads there. The editor's control tables answer;
@@ -47,6 +49,23 @@ public:
     std::string Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record) const override;
 };
 const SettingTexts& EditorTexts();  // one ControlTableTexts
+
+// The control tables and the catalogs of one model (its protocols, display parameters and menu
+// items, built for the model code and the firmware variant of the image to be written, as the
+// editor builds them): protocols and their options by name, layout cells by the parameter,
+// hot-menu entries by the menu item, colours by their components, as the editor shows them.
+// Settings the editor does not show for this model are marked so.
+class ModelTexts : public ControlTableTexts {
+public:
+    ModelTexts(uint16_t deviceCode, const std::vector<uint8_t>& image);
+    ~ModelTexts() override;
+    std::vector<SettingPart> Parts(const FieldDef& f) const override;
+    std::string Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record) const override;
+
+private:
+    struct Catalog;
+    std::unique_ptr<Catalog> c_;
+};
 
 // The review's own texts.
 std::string ReviewTitle();       // "Changes to be written to the MK"

@@ -3,9 +3,15 @@
 // the value through the row's own stored -> shown conversion.
 #include "review/Changes.h"
 
+#include "catalog/MeasPars.h"
+#include "catalog/MenuItems.h"
+#include "catalog/ProtsTables.h"
 #include "model/ControlTable.h"
+#include "model/MK.h"
 #include "util/Lang.h"
 
+#include <algorithm>
+#include <bitset>
 #include <set>
 #include <utility>
 
@@ -21,18 +27,195 @@ uint64_t BitsOf(const ControlRow& r) {
 }
 
 // The heading of a page: a display sub-page under the display page's caption.
-std::string PageHeading(const PageTable& p, const ControlRow& r, bool english) {
+std::string PageHeading(const PageTable& p, std::string_view subPage, bool english) {
     std::string h(p.caption.get(english));
     if (p.tabs == "pcDisp") {
         const std::string_view display = PageCaption("tsDisp", english);
         if (!display.empty()) h = std::string(display) + " › " + h;
     }
-    const std::string_view sub = PageCaption(r.subPage, english);
+    const std::string_view sub = PageCaption(subPage, english);
     if (!sub.empty() && sub != p.caption.get(english)) h += " › " + std::string(sub);
     return h;
 }
 
+// A part on a page the display pages build themselves, in the page's place among the pages.
+SettingPart GridPart(std::string_view page, int element, int order, std::string caption, bool english) {
+    SettingPart p;
+    p.element = element;
+    p.order = order;
+    p.caption = std::move(caption);
+    const std::vector<PageTable>& pages = ControlTables();
+    for (size_t k = 0; k < pages.size(); ++k)
+        if (pages[k].page == page) {
+            p.page = PageHeading(pages[k], "", english);
+            p.pageOrder = int(k);
+        }
+    return p;
+}
+
+std::string NotShown(bool english) {
+    return english ? " (not shown for this model)" : " (не показывается для этой модели)";
+}
+
+std::string Numbered(long long n, bool english, std::string_view where) {
+    return (english ? "no. " : "№ ") + std::to_string(n) + " (" + std::string(where) + ")";
+}
+
+// Field value read from an image through its directory (0 when the image lacks it).
+int64_t StoredIn(const std::vector<uint8_t>& image, std::string_view name) {
+    const FieldDef* f = FindField(name);
+    if (!f) return 0;
+    const BlockSpan b = LocateBlock(image, f->block);
+    if (!b.located) return 0;
+    std::vector<uint8_t> rec(size_t(RecordSize(f->block)), 0);
+    const size_t n = std::min({b.length, rec.size(), b.offset < image.size() ? image.size() - b.offset : 0});
+    std::copy_n(image.begin() + long(b.offset), n, rec.begin());
+    return GetInt(rec, *f, 0);
+}
+
+constexpr int kSchemeSize = 56;
+constexpr int kPaletteSize = 16;
+constexpr int kHotLists = 4;
+constexpr int kHotEntries = 10;
+
+int ProtocolOption(std::string_view field) {
+    static constexpr std::string_view kOptions[kProtOptionSlots] = {"ProtTypeMain", "ProtTypeAdd1", "ProtTypeAdd2",
+                                                                    "ProtTypeAdd3", "ProtTypeAdd4", "ProtTypeAdd5",
+                                                                    "ProtTypeAdd6", "ProtTypeAdd7"};
+    for (int k = 0; k < kProtOptionSlots; ++k)
+        if (kOptions[k] == field) return k;
+    return -1;
+}
+
 } // namespace
+
+struct ModelTexts::Catalog {
+    bool english = false;
+    CapSet caps;
+    ProtocolListType protocols;
+    MenuItemList menu;
+    TMeasParList params;
+    int protocol = 0;  // of the image to be written
+
+    const TProtBase* Protocol(int64_t index) const {
+        return index >= 0 && size_t(index) < protocols.size() ? protocols[size_t(index)].get() : nullptr;
+    }
+};
+
+ModelTexts::ModelTexts(uint16_t deviceCode, const std::vector<uint8_t>& image) : c_(std::make_unique<Catalog>()) {
+    c_->english = EnglishVersion;
+    const auto variant = uint8_t(ReadDirectoryOf(image).FirmwareVariant & 0xFF);
+    std::bitset<256> available;
+    if (const prots::ModelRow* m = prots::FindModelRow(deviceCode, variant)) {
+        c_->caps = CapSet(m->caps);
+        for (uint8_t n : prots::ParseNumbers(m->protocols)) available.set(n);
+    }
+    c_->protocols = prots::BuildProtocolList(c_->caps, available);
+    std::vector<uint8_t> numbers;
+    for (const auto& p : c_->protocols) numbers.push_back(p->Number);
+    c_->menu = MakeMenuItems(c_->caps, numbers, c_->english);
+    c_->params.BuildParameterList(c_->caps, c_->english);
+    c_->protocol = int(StoredIn(image, "Protocol"));
+}
+
+ModelTexts::~ModelTexts() = default;
+
+std::vector<SettingPart> ModelTexts::Parts(const FieldDef& f) const {
+    const bool en = c_->english;
+    std::vector<SettingPart> parts;
+    if (f.name == "HotMenus") {
+        for (int e = 0; e < kHotLists * kHotEntries && e < f.count; ++e) {
+            const int list = e / kHotEntries;
+            std::string caption = std::string(HotMenuCaption(list).get(en)) + (en ? ", row " : ", строка ") +
+                                  std::to_string(e % kHotEntries);
+            const bool hidden = (list == 2 && !Has(c_->caps, Cap::Taximeter)) ||
+                                (list == 3 && Has(c_->caps, Cap::NoParktronic));
+            if (hidden) caption += NotShown(en);
+            parts.push_back(GridPart("tsHotMenu", e, e, std::move(caption), en));
+        }
+        return parts;
+    }
+    if (const LayoutField* l = FindLayoutField(f.name)) {
+        for (int e = 0; e < f.count; ++e)
+            parts.push_back(GridPart(l->page, e, e,
+                                     ScreenCaption(e / l->slots + 1, en) + ": " + SlotCaption(*l, e % l->slots, en), en));
+        return parts;
+    }
+    if (f.name == "ColorSchemes") {
+        for (int s = 0; s * kSchemeSize + kSchemeSize <= f.count; ++s) {
+            const int base = s * kSchemeSize;
+            const std::string scheme(ColourSchemeCaption(s).get(en));
+            for (int n = 0; n < kPaletteSize; ++n) {
+                SettingPart p = GridPart("tsColor", base + 2 * n, base + n, scheme + ", " + PaletteRowCaption(n, en), en);
+                p.span = 2;
+                parts.push_back(std::move(p));
+            }
+            int order = base + kPaletteSize;
+            for (const ColourSheet& sheet : ColourSheets())
+                for (const ColourElement& el : sheet.elements)
+                    parts.push_back(GridPart("tsColor", base + el.offset, order++,
+                                             scheme + ", " + std::string(sheet.caption.get(en)) + ": " +
+                                                 std::string(el.caption.get(en)),
+                                             en));
+        }
+        return parts;
+    }
+    parts = ControlTableTexts::Parts(f);
+    if (const int k = ProtocolOption(f.name); k >= 0) {
+        const TProtBase* p = c_->Protocol(c_->protocol);
+        for (SettingPart& part : parts) {
+            if (p && !p->OptionCaption[size_t(k)].empty()) part.caption = p->OptionCaption[size_t(k)];
+            else part.caption += NotShown(en);
+        }
+    }
+    return parts;
+}
+
+std::string ModelTexts::Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record) const {
+    const bool en = c_->english;
+    const int e = p.element;
+    if (e < 0) return ControlTableTexts::Value(f, p, record);
+    if (f.name == "HotMenus") {
+        const int64_t n = GetInt(record, f, e);
+        if (n == 0) return "—";
+        for (const auto& item : c_->menu)
+            if (item->Number == n) return item->Caption;
+        return Numbered(n, en, en ? "not in the model's menu" : "нет в меню модели");
+    }
+    if (const LayoutField* l = FindLayoutField(f.name)) {
+        const int64_t id = GetInt(record, f, e);
+        if (id == 0 && f.name == "DispParamsG" && e % l->slots == 1) return en ? "Absent" : "Отсутствует";
+        if (const TMeasParBase* m = c_->params.FindParameter(int(id))) return m->Caption;
+        return Numbered(id, en, en ? "not a parameter of this model" : "нет такого параметра у модели");
+    }
+    if (f.name == "ColorSchemes") {
+        const size_t at = f.offset + size_t(e);
+        auto rgb = [&](size_t word) {
+            int r = 0, g = 0, b = 0;
+            SplitColor(uint16_t(record[word] | record[word + 1] << 8), r, g, b);
+            return "R " + std::to_string(r) + ", G " + std::to_string(g) + ", B " + std::to_string(b);
+        };
+        if (p.span == 2) return rgb(at);
+        const int index = record[at];
+        if (index >= kPaletteSize) return Numbered(index, en, en ? "no such palette colour" : "нет такого цвета палитры");
+        const size_t palette = f.offset + size_t(e / kSchemeSize * kSchemeSize) + size_t(2 * index);
+        return PaletteRowCaption(index, en) + " (" + rgb(palette) + ")";
+    }
+    if (f.name == "Protocol") {
+        const int64_t index = GetInt(record, f, 0);
+        if (const TProtBase* prot = c_->Protocol(index)) return prot->Name;
+        return Numbered(index, en, en ? "not in the model's list" : "нет в списке модели");
+    }
+    if (const int k = ProtocolOption(f.name); k >= 0) {
+        // The option's items are those of the protocol stored beside it.
+        const FieldDef* protocol = FindField("Protocol");
+        const TProtBase* prot = protocol && protocol->block == f.block ? c_->Protocol(GetInt(record, *protocol, 0)) : nullptr;
+        const int64_t v = GetInt(record, f, 0);
+        if (prot && v >= 0 && v < prot->OptionCount[size_t(k)]) return prot->OptionItems[size_t(k)][size_t(v)];
+        return std::to_string(v);
+    }
+    return ControlTableTexts::Value(f, p, record);
+}
 
 std::vector<SettingPart> ControlTableTexts::Parts(const FieldDef& f) const {
     std::vector<SettingPart> parts;
@@ -62,7 +245,7 @@ std::vector<SettingPart> ControlTableTexts::Parts(const FieldDef& f) const {
                 for (size_t k = 0; k < pages.size(); ++k) {
                     const auto& rows = pages[k].rows;
                     if (rows.empty() || r < &rows.front() || r > &rows.back()) continue;
-                    p.page = PageHeading(pages[k], *r, english);
+                    p.page = PageHeading(pages[k], r->subPage, english);
                     p.pageOrder = int(k);
                     p.order = int(r - &rows.front());
                 }

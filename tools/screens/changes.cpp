@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     ClearTripJournal(m.Records);
     ClearTotals(m.Records, TotalsGroup::Trip);
     for (int k : kBlocks) m.StoreBlock(k);
-    const auto rows = ListChanges(device, m.Image, EditorTexts());
+    const auto rows = ListChanges(device, m.Image, ModelTexts(m.DeviceCode, m.Image));
 
     const QString size = QString("%1x%2").arg(app.primaryScreen()->size().width()).arg(app.primaryScreen()->size().height());
     const QString lang = EnglishVersion ? "en" : "ru";
