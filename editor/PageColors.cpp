@@ -4,6 +4,7 @@
 #include "catalog/Prots.h"
 #include "editor/PreviewBox.h"
 #include "editor/SetParamsDlg.h"
+#include "model/ControlTable.h"
 #include "model/MK.h"
 #include "render/PreviewRenderer.h"
 #include "util/Convert.h"
@@ -68,27 +69,17 @@ private:
     std::function<uint16_t(int)> color_;
 };
 
-// Captions of the element rows, in the order of the tables.
-const std::vector<BiText> kDigitRows = {{"Цвет 1", "Color 1"}, {"Фон 1", "Background 1"}, {"Цвет 2", "Color 2"},
-                                        {"Фон 2", "Background 2"}, {"Рамка", "Frame"},     {"Нижн.панель", "Bott.panel"}};
-const std::vector<BiText> kMenuRows = {{"Цвет активного пункта", "Active item color"},
-                                       {"Фон активного пункта", "Active item background"},
-                                       {"Цвет номера горячего пункта", "Hot item num.color"}};
-const std::vector<BiText> kGraphRows = {{"Оси / Временные метки", "Axes / timestamps"},
-                                        {"Фон графиков", "Graphic backround"},
-                                        {"Цвет графика 1", "Graphic 1 color"},
-                                        {"Цвет графика 2", "Graphic 2 color"},
-                                        {"Фон подписей", "Titles backround"}};
-const std::vector<BiText> kArrowRows = {{"Фон под шкалами", "Scales backround"},
-                                        {"Подписи цвет", "Titles color"},
-                                        {"Левый циферблат", "Left dial"},
-                                        {"Правый циферблат", "Right dial"},
-                                        {"Левая шкала", "Left scale"},
-                                        {"Правая шкала", "Right scale"},
-                                        {"Левая стрелка", "Left arrow"},
-                                        {"Правая стрелка", "Right arrow"},
-                                        {"Подписи фон", "Titles backround"},
-                                        {"Шкала при большом расходе", "Scale on high exp."}};
+// Scheme bytes and captions of the element rows of a sheet, in the order of its table.
+std::vector<int> SheetOffsets(int sheet) {
+    std::vector<int> v;
+    for (const ColourElement& e : ColourSheets()[size_t(sheet)].elements) v.push_back(e.offset);
+    return v;
+}
+std::vector<BiText> SheetRows(int sheet) {
+    std::vector<BiText> v;
+    for (const ColourElement& e : ColourSheets()[size_t(sheet)].elements) v.push_back(e.caption);
+    return v;
+}
 
 const BiText kEditColor = {"Редактировать цвет", "Edit color"};
 const BiText kElementHint = {"Для выбора цвета для редактирования выберите нужную строку таблицы",
@@ -124,7 +115,7 @@ uint16_t ColorsPage::PaletteWord(int n) const {
 }
 
 QString ColorsPage::PaletteCaption(int row) const {
-    return QString::fromUtf8(EnglishVersion ? "Color #" : "Цвет #") + QString::number(row);
+    return QString::fromStdString(PaletteRowCaption(row, EnglishVersion));
 }
 
 QTableWidget* ColorsPage::MakeGrid(const char* name, int rows, QWidget* parent) {
@@ -265,17 +256,17 @@ void ColorsPage::Build() {
     }
     pcColorDig_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    BuildElementPage(pcColorDisp_, "tsColorDigit", {"Цифровые дисплеи", "Digital displays"}, grids_[0], "sgDigit",
-                     "gbDig", "lDigit", "seDigit", {32, 33, 34, 35, 36, 55}, kDigitRows, {}, types);
+    BuildElementPage(pcColorDisp_, "tsColorDigit", ColourSheets()[0].caption, grids_[0], "sgDigit", "gbDig",
+                     "lDigit", "seDigit", SheetOffsets(0), SheetRows(0), {}, types);
     static_cast<QHBoxLayout*>(pcColorDisp_->widget(0)->layout())->insertWidget(1, pcColorDig_, 0, Qt::AlignTop);
 
-    BuildElementPage(pcColorDisp_, "tsColorMenu", {"Меню", "Menu"}, grids_[1], "sgMenu", "gbMenu", "lMenu", "seMenu",
-                     {37, 38, 39}, kMenuRows, {MakePreview("pbMenu", nullptr, [](PreviewRenderer& r) { r.DrawMenu(); })});
-    BuildElementPage(pcColorDisp_, "tsColorGraph", {"Графики", "Graphics"}, grids_[2], "sgGraph", "gbGraph", "lGraph",
-                     "seGraph", {40, 41, 42, 43, 44}, kGraphRows,
+    BuildElementPage(pcColorDisp_, "tsColorMenu", ColourSheets()[1].caption, grids_[1], "sgMenu", "gbMenu", "lMenu",
+                     "seMenu", SheetOffsets(1), SheetRows(1), {MakePreview("pbMenu", nullptr, [](PreviewRenderer& r) { r.DrawMenu(); })});
+    BuildElementPage(pcColorDisp_, "tsColorGraph", ColourSheets()[2].caption, grids_[2], "sgGraph", "gbGraph", "lGraph",
+                     "seGraph", SheetOffsets(2), SheetRows(2),
                      {MakePreview("pbGraph", nullptr, [](PreviewRenderer& r) { r.DrawGraphs(14, 13); })});
-    BuildElementPage(pcColorDisp_, "tsColorArrow", {"Стрелочный дисплей", "Arrow display"}, grids_[3], "sgArrow",
-                     "gbArrow", "lArrow", "seArrow", {45, 46, 47, 48, 49, 50, 51, 52, 53, 54}, kArrowRows,
+    BuildElementPage(pcColorDisp_, "tsColorArrow", ColourSheets()[3].caption, grids_[3], "sgArrow",
+                     "gbArrow", "lArrow", "seArrow", SheetOffsets(3), SheetRows(3),
                      {MakePreview("pbArrow", nullptr, [](PreviewRenderer& r) { r.DrawArrows(13, 12); }),
                       MakePreview("pbArrowM", nullptr, [](PreviewRenderer& r) { r.DrawArrows(14, 12); })});
     cols->addWidget(pcColorDisp_, 0, Qt::AlignTop);

@@ -3,6 +3,7 @@
 #include "catalog/MenuItems.h"
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"
+#include "model/ControlTable.h"
 #include "model/MK.h"
 #include "gui/Texts.h"
 
@@ -34,8 +35,6 @@ private:
 };
 
 const char* const kGridNames[HotMenuPage::kLists] = {"sghmParams", "sghmAver", "sghmTax", "sghmPark"};
-const BiText kGridLabels[HotMenuPage::kLists] = {
-    {"Параметры", "Parameters"}, {"Средние", "Average"}, {"Таксометр", "Taximeter"}, {"Парктроник", "Parktronic"}};
 
 const BiText kHelp[2] = {
     {"Для того, чтобы добавить или удалить пункт меню или очистить всю таблицу, щелкните ПРАВОЙ кнопкой мыши в "
@@ -228,7 +227,7 @@ void HotMenuPage::Build() {
 }
 
 void HotMenuPage::Relabel() {
-    for (int l = 0; l < kLists; ++l) labels_[static_cast<size_t>(l)]->setText(Q(kGridLabels[l]));
+    for (int l = 0; l < kLists; ++l) labels_[static_cast<size_t>(l)]->setText(Q(HotMenuCaption(l)));
     help_->setText(Q(kHelp[0]) + "\n\n" + Q(kHelp[1]));
     context_->findChild<QAction*>("miInsertItem")->setText(Q({"Вставить пункт", "Insert item"}));
     context_->findChild<QAction*>("miDeleteItem")->setText(Q({"Удалить пункт", "Delete item"}));

@@ -4,6 +4,7 @@
 #include "catalog/Prots.h"
 #include "editor/PreviewBox.h"
 #include "editor/SetParamsDlg.h"
+#include "model/ControlTable.h"
 #include "model/MK.h"
 #include "model/ParameterNames.h"
 #include "gui/Texts.h"
@@ -188,7 +189,7 @@ void LayoutsPages::Relabel() {
     for (const Hint& h : hints_) h.label->setText(Q(h.text));
     for (const Preview& p : previews_)
         if (p.label)
-            p.label->setText(QString::fromUtf8(EnglishVersion ? "Display %1" : "Дисплей %1").arg(p.box->Tag() + 1));
+            p.label->setText(QString::fromStdString(ScreenCaption(p.box->Tag() + 1, EnglishVersion)));
 }
 
 void LayoutsPages::RightClick(const Preview& p, QPoint pos, QPoint global) {

@@ -118,12 +118,12 @@ std::string ScreenCaption(int screen, bool english);  // "Дисплей n" / "D
 // A layout field: which page edits it, how many places one screen has, and what each is.
 struct LayoutField {
     std::string_view field, page;
-    int slots;
-    std::vector<BiText> slotCaptions;  // empty: "место n" / "place n"
+    int places;
+    std::vector<BiText> placeCaptions;  // the first places; the others "место n" / "place n"
 };
 const std::vector<LayoutField>& LayoutFields();
 const LayoutField* FindLayoutField(std::string_view field);
-std::string SlotCaption(const LayoutField& l, int slot, bool english);
+std::string PlaceCaption(const LayoutField& l, int place, bool english);
 
 // Stored <-> shown for the numbers of a row. `stored` is the whole field value (the function
 // takes the bit of bit rows). Spin: stored / factor (correction factors by the per-mille rule);

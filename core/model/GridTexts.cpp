@@ -57,9 +57,9 @@ const LayoutField* FindLayoutField(std::string_view field) {
     return nullptr;
 }
 
-std::string SlotCaption(const LayoutField& l, int slot, bool english) {
-    if (slot >= 0 && size_t(slot) < l.slotCaptions.size()) return std::string(l.slotCaptions[size_t(slot)].get(english));
-    return (english ? "place " : "место ") + std::to_string(slot + 1);
+std::string PlaceCaption(const LayoutField& l, int place, bool english) {
+    if (place >= 0 && size_t(place) < l.placeCaptions.size()) return std::string(l.placeCaptions[size_t(place)].get(english));
+    return (english ? "place " : "место ") + std::to_string(place + 1);
 }
 
 } // namespace mk

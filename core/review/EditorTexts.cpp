@@ -138,7 +138,7 @@ std::vector<SettingPart> ModelTexts::Parts(const FieldDef& f) const {
     if (const LayoutField* l = FindLayoutField(f.name)) {
         for (int e = 0; e < f.count; ++e)
             parts.push_back(GridPart(l->page, e, e,
-                                     ScreenCaption(e / l->slots + 1, en) + ": " + SlotCaption(*l, e % l->slots, en), en));
+                                     ScreenCaption(e / l->places + 1, en) + ": " + PlaceCaption(*l, e % l->places, en), en));
         return parts;
     }
     if (f.name == "ColorSchemes") {
@@ -184,7 +184,7 @@ std::string ModelTexts::Value(const FieldDef& f, const SettingPart& p, std::span
     }
     if (const LayoutField* l = FindLayoutField(f.name)) {
         const int64_t id = GetInt(record, f, e);
-        if (id == 0 && f.name == "DispParamsG" && e % l->slots == 1) return en ? "Absent" : "Отсутствует";
+        if (id == 0 && f.name == "DispParamsG" && e % l->places == 1) return en ? "Absent" : "Отсутствует";
         if (const TMeasParBase* m = c_->params.FindParameter(int(id))) return m->Caption;
         return Numbered(id, en, en ? "not a parameter of this model" : "нет такого параметра у модели");
     }
