@@ -49,7 +49,8 @@ int RunNew(const std::vector<std::string>& args) {
 
     mk::TMK m;
     m.DeviceCode = static_cast<uint16_t>(device);
-    m.Image = mk::BuildFactoryImage({static_cast<int>(memory) * 1024, static_cast<uint32_t>(variant)});
+    m.Image = mk::BuildFactoryImage(
+        {static_cast<int>(memory) * 1024, static_cast<uint32_t>(variant), static_cast<uint16_t>(device)});
     mk::SaveSettingsFile(m, out);
     char code[8];
     std::snprintf(code, sizeof code, "0x%04llX", device);

@@ -140,6 +140,7 @@ bool BuildMemory(const MemorySpec& spec, Memory& out, std::string& error) {
             mk::FactoryOptions fo;
             fo.memorySize = size;
             fo.firmwareVariant = uint32_t(spec.variant >= 0 ? spec.variant : 1);
+            fo.deviceCode = uint16_t(spec.deviceCode >= 0 ? spec.deviceCode : 1);
             image = mk::BuildFactoryImage(fo);
             mk::TMK m;
             m.Image = std::move(image);

@@ -198,6 +198,17 @@ void BuildCatalog(uint16_t deviceCode, uint8_t protocolIndex, uint8_t variant) {
     c.current = c.list[protocolIndex].get();
 }
 
+ModelSelection SelectionOf(uint16_t deviceCode, uint8_t variant) {
+    ModelSelection out;
+    std::bitset<256> available;
+    if (const ModelRow* m = FindModel(deviceCode, variant)) {
+        out.caps = CapSet(m->caps);
+        for (uint8_t n : ParseNumbers(m->protocols)) available.set(n);
+    }
+    for (const auto& p : BuildProtocolList(out.caps, available)) out.protocolNumbers.push_back(p->Number);
+    return out;
+}
+
 const std::string& ProjectName() { return State().projectName; }
 bool Has(Cap c) { return mk::Has(State().caps, c); }
 const CapSet& Capabilities() { return State().caps; }

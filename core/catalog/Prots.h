@@ -61,6 +61,14 @@ public:
 // there is no current protocol.
 void BuildCatalog(uint16_t deviceCode, uint8_t protocolIndex, uint8_t variant);
 
+// Capabilities and protocol numbers (in list order) of a model, as BuildCatalog would select
+// them, without changing the current catalog.
+struct ModelSelection {
+    CapSet caps;
+    std::vector<uint8_t> protocolNumbers;
+};
+ModelSelection SelectionOf(uint16_t deviceCode, uint8_t variant);
+
 const std::string& ProjectName();     // empty when the code or variant is not in the table
 bool Has(Cap c);                      // capability of the selected model
 const CapSet& Capabilities();

@@ -1,6 +1,8 @@
 #include "model/FactoryImage.h"
 
+#include "catalog/Prots.h"
 #include "util/Error.h"
+#include "util/Lang.h"
 
 namespace mk {
 
@@ -27,6 +29,9 @@ std::vector<uint8_t> BuildFactoryImage(const FactoryOptions& options) {
     const Geometry g = GeometryForAddress(BusAddressForMemorySize(options.memorySize));
     const Directory d = FactoryDirectory(options.firmwareVariant);
     TMK model;
+    // The same item names as the constructor's, numbered by this model's own menu.
+    const ModelSelection sel = SelectionOf(options.deviceCode, static_cast<uint8_t>(options.firmwareVariant));
+    model.FillDefaultHotMenus(MakeMenuItems(sel.caps, sel.protocolNumbers, EnglishVersion), sel.caps);
     model.Image.assign(static_cast<size_t>(g.imageSize), 0);
     WriteDirectoryOf(model.Image, d);
     for (int k = 1; k <= 14; ++k)

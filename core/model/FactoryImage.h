@@ -12,6 +12,7 @@ namespace mk {
 struct FactoryOptions {
     int memorySize = 8192;         // 8192 or 32768
     uint32_t firmwareVariant = 0;  // stored at directory offset 60
+    uint16_t deviceCode = 1;       // the model whose menu catalog names the default hot menus
 };
 
 // Size of block 12 in the factory layout (data bytes; its directory length is 4 more).
@@ -22,7 +23,9 @@ constexpr int kFactoryBlock12Size = 32;
 // in the first half, below the first oscilloscope record (image offset 3542).
 Directory FactoryDirectory(uint32_t firmwareVariant = 0);
 
-// The image (8128 or 32704 bytes). Blocks hold the defaults of a newly constructed TMK;
+// The image (8128 or 32704 bytes). Blocks hold the defaults of a newly constructed TMK, but
+// the default hot menus are looked up in the menu catalog of `deviceCode` (and the low byte
+// of the variant) with that model's capabilities;
 // everything else (block 12, the trailing bytes of each block, the oscilloscope areas at
 // image offsets 3542..4061 and 7606..8125, the rest of memory) is zero.
 // DeviceCode is not part of the image: the caller keeps it. Throws MkError for a memory size

@@ -3,6 +3,7 @@
 // block records are typed working copies exchanged with the image only by LoadBlock and
 // StoreBlock.
 #include "catalog/MeasPars.h"
+#include "catalog/MenuItems.h"
 #include "model/FieldTable.h"
 
 #include <array>
@@ -122,6 +123,10 @@ public:
     // Steps of construction that need the catalogs: colour schemes into block 10, the
     // catalog for model code 1, protocol 0, variant 0, the menu catalog, default hot menus.
     void ApplyCatalogDefaults();
+    // The default hot menus, each entry the number of its named item in `items` (a menu
+    // catalog built for a device with `caps`); list 2 only with Taximeter, list 3 unless
+    // NoParktronic.
+    void FillDefaultHotMenus(const MenuItemList& items, const CapSet& caps);
     const std::vector<uint8_t>& Record(int block) const { return Records.at(block); }
 };
 

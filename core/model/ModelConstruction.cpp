@@ -84,12 +84,20 @@ void TMK::ApplyCatalogDefaults() {
     Set("Protocol", 0);
     BuildCatalog(1, 0, 0);
     BuildMenuCatalog();
-    const bool taximeter = Has(Cap::Taximeter);
-    const bool parktronic = !Has(Cap::NoParktronic);
+    FillDefaultHotMenus(MenuItems(), Capabilities());
+}
+
+void TMK::FillDefaultHotMenus(const MenuItemList& items, const CapSet& caps) {
+    const FieldDef* hot = FindField("HotMenus");
+    for (int i = 0; i < hot->count; ++i) Set("HotMenus", 0, i);
     for (const HotMenuDefault& h : kHotMenus) {
-        if (h.list == 2 && !taximeter) continue;
-        if (h.list == 3 && !parktronic) continue;
-        if (const TMKMenuItem* item = FindMenuItem(h.item)) Set("HotMenus", item->Number, h.list * 10 + h.entry);
+        if (h.list == 2 && !mk::Has(caps, Cap::Taximeter)) continue;
+        if (h.list == 3 && mk::Has(caps, Cap::NoParktronic)) continue;
+        for (const auto& item : items)
+            if (item->Name == h.item) {
+                Set("HotMenus", item->Number, h.list * 10 + h.entry);
+                break;
+            }
     }
 }
 

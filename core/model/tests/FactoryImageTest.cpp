@@ -1,7 +1,12 @@
 #include "model/FactoryImage.h"
 
+#include "catalog/MenuItems.h"
+#include "catalog/Prots.h"
+#include "catalog/ProtsTables.h"
+
 #include "model/SettingsFile.h"
 #include "util/Error.h"
+#include "util/Lang.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +45,10 @@ TEST(FactoryImage, DirectoryOfFourteenBlocksClearOfTheOscilloscope) {
 }
 
 TEST(FactoryImage, BlocksHoldTheDefaultsAndNothingElseIsSet) {
-    const TMK fresh;
+    TMK fresh;
+    // The hot menus are those of model 1 with variant 7's capabilities.
+    const ModelSelection sel = SelectionOf(1, 7);
+    fresh.FillDefaultHotMenus(MakeMenuItems(sel.caps, sel.protocolNumbers, EnglishVersion), sel.caps);
     TMK mk;
     mk.Image = BuildFactoryImage({32768, 7});
     for (int k = 1; k <= 14; ++k) std::fill(mk.Record(k).begin(), mk.Record(k).end(), 0xEE);
@@ -76,4 +84,55 @@ TEST(FactoryImage, BusAddresses) {
     EXPECT_EQ(BusAddressForMemorySize(32768), 0xFE);
     EXPECT_THROW(BusAddressForMemorySize(16384), MkError);
     EXPECT_THROW(BuildFactoryImage({4096, 0}), MkError);
+}
+
+// The factory image of model X names the same hot-menu items as the constructor's image of
+// model 1, each by its number in X's own menu catalog (0 where X has no such item); lists 2
+// and 3 follow X's capabilities.
+TEST(FactoryImage, HotMenusAreNumberedByTheModelsOwnMenu) {
+    auto hot = [](const std::vector<uint8_t>& image, int i) {
+        TMK m;
+        m.Image = image;
+        m.LoadBlock(10);
+        return static_cast<int>(m.Get("HotMenus", i));
+    };
+    auto nameOf = [](const MenuItemList& items, int number) {
+        for (const auto& it : items)
+            if (it->Number == number) return it->Name;
+        return std::string();
+    };
+    auto numberOf = [](const MenuItemList& items, const std::string& name) {
+        for (const auto& it : items)
+            if (it->Name == name) return static_cast<int>(it->Number);
+        return 0;
+    };
+    const ModelSelection one = SelectionOf(1, 0);
+    const MenuItemList oneItems = MakeMenuItems(one.caps, one.protocolNumbers, false);
+    TMK constructed;
+    std::vector<std::string> names(40);  // by slot, from model 1's catalog
+    for (int i = 0; i < 40; ++i) names[size_t(i)] = nameOf(oneItems, static_cast<int>(constructed.Get("HotMenus", i)));
+    bool sawNoVoice = false, sawTaximeter = false;
+    for (const prots::ModelRow& row : prots::ModelRows()) {
+        SCOPED_TRACE(row.code);
+        const uint8_t variant = row.rule == prots::VariantRule::Number ? row.variant : 0;
+        const std::vector<uint8_t> image = BuildFactoryImage({8192, variant, row.code});
+        const ModelSelection sel = SelectionOf(row.code, variant);
+        const MenuItemList items = MakeMenuItems(sel.caps, sel.protocolNumbers, false);
+        for (int i = 0; i < 20; ++i)
+            if (!names[size_t(i)].empty()) EXPECT_EQ(hot(image, i), numberOf(items, names[size_t(i)])) << i;
+        if (Has(sel.caps, Cap::NoVoice)) {
+            sawNoVoice = true;
+            EXPECT_EQ(hot(image, 2), 30);  // FlagSoundMenu moves down by the two speech items
+        }
+        if (Has(sel.caps, Cap::Taximeter)) {
+            sawTaximeter = true;
+            EXPECT_EQ(hot(image, 20), numberOf(items, "TaxStartFinishMenu"));
+            EXPECT_NE(hot(image, 20), 0);
+        } else {
+            EXPECT_EQ(hot(image, 20), 0);
+        }
+        EXPECT_EQ(hot(image, 30), Has(sel.caps, Cap::NoParktronic) ? 0 : numberOf(items, "ParkOffMenu"));
+    }
+    EXPECT_TRUE(sawNoVoice);
+    EXPECT_TRUE(sawTaximeter);
 }
