@@ -128,6 +128,8 @@ struct Builder {
         row.page = shown ? p.page : kOtherSettings.str();
         row.pageOrder = shown ? p.pageOrder : kOtherOrder;
         row.field = FieldLabel(f, p.element, p.bits);
+        if (p.span > 1 && row.field.back() == ']')
+            row.field.insert(row.field.size() - 1, ".." + std::to_string(p.element + p.span - 1));
         row.caption = shown ? p.caption : row.field;
         if (inOld) row.before = value(a);
         row.after = value(b);

@@ -61,6 +61,12 @@ int main(int argc, char** argv) {
     m.Set("ParkMinLeng0", 9);
     m.Set("InfoPanel", 5, 2);
     m.Set("TareWeight", 250);
+    m.Set("Protocol", 2);
+    m.Set("HotMenus", 5, 2);
+    m.Set("DispParams4", 20, 1);
+    m.Set("DispParamsG", 0, 3);
+    m.Set("ColorSchemes", 0xF8, 56 + 7);  // night palette colour 3: red
+    m.Set("ColorSchemes", 0x00, 56 + 6);
     ClearTripJournal(m.Records);
     ClearTotals(m.Records, TotalsGroup::Trip);
     for (int k : kBlocks) m.StoreBlock(k);

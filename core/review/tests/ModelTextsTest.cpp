@@ -156,6 +156,7 @@ TEST(ModelTexts, ColoursShowTheirComponentsAndPaletteColour) {
     EXPECT_EQ(rows[0].after.rfind("Color #", 0), 0u) << rows[0].after;
     EXPECT_NE(rows[0].after.find("(R "), std::string::npos) << rows[0].after;
     EXPECT_EQ(rows[1].caption, "Night, Color #3");
+    EXPECT_EQ(rows[1].field, "ColorSchemes[62..63]");
     int r = 0, g = 0, b = 0;
     TMK m;
     m.Image = after;
