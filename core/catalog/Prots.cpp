@@ -201,7 +201,7 @@ void BuildCatalog(uint16_t deviceCode, uint8_t protocolIndex, uint8_t variant) {
 ModelSelection SelectionOf(uint16_t deviceCode, uint8_t variant) {
     ModelSelection out;
     std::bitset<256> available;
-    if (const ModelRow* m = FindModel(deviceCode, variant)) {
+    if (const ModelRow* m = FindModelRow(deviceCode, variant)) {
         out.caps = CapSet(m->caps);
         for (uint8_t n : ParseNumbers(m->protocols)) available.set(n);
     }
