@@ -114,6 +114,7 @@ std::string PaletteRowCaption(int n, bool english);  // "Цвет #n" / "Color #
 BiText ColourSchemeCaption(int scheme);               // "День" / "Day", "Ночь" / "Night"
 BiText HotMenuCaption(int list);                      // "Параметры" / "Parameters", ...
 std::string ScreenCaption(int screen, bool english);  // "Дисплей n" / "Display n", n from 1
+std::string InfoPanelRowCaption(int row, bool english);  // "Строка n" / "Row n", n from 1 at the top
 
 // A layout field: which page edits it, how many places one screen has, and what each is.
 struct LayoutField {

@@ -37,6 +37,8 @@ BiText HotMenuCaption(int list) {
 
 std::string ScreenCaption(int screen, bool english) { return (english ? "Display " : "Дисплей ") + std::to_string(screen); }
 
+std::string InfoPanelRowCaption(int row, bool english) { return (english ? "Row " : "Строка ") + std::to_string(row); }
+
 const std::vector<LayoutField>& LayoutFields() {
     static const std::vector<LayoutField> fields = {
         {"DispParams4", "tsParams4", 4,

@@ -8,6 +8,7 @@
 #include "catalog/ProtsTables.h"
 #include "model/ControlTable.h"
 #include "model/MK.h"
+#include "render/InfoPanel.h"
 #include "util/Lang.h"
 
 #include <algorithm>
@@ -95,6 +96,7 @@ struct ModelTexts::Catalog {
     ProtocolListType protocols;
     MenuItemList menu;
     TMeasParList params;
+    InfoPanelItemCodes infoPanel;
     int protocol = 0;  // of the image to be written
 
     const TProtBase* Protocol(int64_t index) const {
@@ -115,6 +117,7 @@ ModelTexts::ModelTexts(uint16_t deviceCode, const std::vector<uint8_t>& image) :
     for (const auto& p : c_->protocols) numbers.push_back(p->Number);
     c_->menu = MakeMenuItems(c_->caps, numbers, c_->english);
     c_->params.BuildParameterList(c_->caps, c_->english);
+    c_->infoPanel = InfoPanelItemCodes(c_->caps);
     c_->protocol = int(StoredIn(image, "Protocol"));
 }
 
@@ -133,6 +136,10 @@ std::vector<SettingPart> ModelTexts::Parts(const FieldDef& f) const {
             if (hidden) caption += NotShown(en);
             parts.push_back(GridPart("tsHotMenu", e, e, std::move(caption), en));
         }
+        return parts;
+    }
+    if (f.name == "InfoPanel") {
+        for (int e = 0; e < f.count; ++e) parts.push_back(GridPart("tsInfoPanel", e, e, InfoPanelRowCaption(e + 1, en), en));
         return parts;
     }
     if (const LayoutField* l = FindLayoutField(f.name)) {
@@ -181,6 +188,14 @@ std::string ModelTexts::Value(const FieldDef& f, const SettingPart& p, std::span
         for (const auto& item : c_->menu)
             if (item->Number == n) return item->Caption;
         return Numbered(n, en, en ? "not in the model's menu" : "нет в меню модели");
+    }
+    if (f.name == "InfoPanel") {
+        const int64_t code = GetInt(record, f, e);
+        InfoItem item{};
+        if (!c_->infoPanel.ItemOf(int(code), item))
+            return Numbered(code, en, en ? "not an item of this model" : "нет такого пункта у модели");
+        const TProtBase* prot = c_->Protocol(c_->protocol);
+        return InfoItemMenuCaption(item, prot && prot->HybridSystem, en);
     }
     if (const LayoutField* l = FindLayoutField(f.name)) {
         const int64_t id = GetInt(record, f, e);

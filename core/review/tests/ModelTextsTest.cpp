@@ -7,6 +7,7 @@
 #include "model/ControlTable.h"
 #include "model/FactoryImage.h"
 #include "model/MK.h"
+#include "render/InfoPanel.h"
 #include "util/Lang.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,23 @@ TEST(ModelTexts, ALayoutCellShowsBothParameters) {
         EXPECT_EQ(rows[0].before, was.Caption);
         EXPECT_EQ(rows[0].after, now.Caption);
     }
+}
+
+TEST(ModelTexts, AnInfoPanelRowShowsBothItems) {
+    const Language lang(false);
+    EditorCatalogs(1);
+    const InfoPanelItemCodes codes(Capabilities());
+    const int speed = codes.CodeOf(InfoItem::Speed), tank = codes.CodeOf(InfoItem::Tank);
+    ASSERT_TRUE(speed >= 0 && tank >= 0);
+    const auto before = Edited(Factory(1), [&](TMK& m) { m.Set("InfoPanel", speed, 2); });
+    const auto after = Edited(before, [&](TMK& m) { m.Set("InfoPanel", tank, 2); });
+    const auto rows = Changes(before, after);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].field, "InfoPanel[2]");
+    EXPECT_EQ(rows[0].caption, "Строка 3");
+    EXPECT_EQ(rows[0].page, "Дисплей › " + std::string(PageCaption("tsInfoPanel", false)));
+    EXPECT_EQ(rows[0].before, InfoItemMenuCaption(InfoItem::Speed, false, false));
+    EXPECT_EQ(rows[0].after, InfoItemMenuCaption(InfoItem::Tank, false, false));
 }
 
 TEST(ModelTexts, AProtocolAndItsOptionShowTheirNames) {
