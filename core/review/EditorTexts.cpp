@@ -280,7 +280,9 @@ std::string ControlTableTexts::Value(const FieldDef& f, const SettingPart& p, st
     if (!r || f.enc == Enc::Text || (bytes && p.element < 0)) return FieldNameTexts().Value(f, p, record);
     const int element = p.element < 0 ? 0 : p.element;
     double stored = f.enc == Enc::F32 ? GetFloat(record, f, element) : double(GetInt(record, f, element));
-    if (bytes) stored = double(uint64_t(GetInt(record, f, element)) << (8 * element));  // the row counts bits from byte 0
+    // The row counts bits from byte 0; a byte past the eighth holds no bit a row can show (and
+    // shifting by 64 or more is undefined).
+    if (bytes) stored = element < 8 ? double(uint64_t(GetInt(record, f, element)) << (8 * element)) : 0.0;
     return FormatStored(*r, stored, EnglishVersion);
 }
 
