@@ -1,5 +1,7 @@
 #include "FieldFormat.h"
 
+#include "Command.h"
+
 #include "model/SettingsFile.h"
 #include "review/Changes.h"
 
@@ -19,6 +21,10 @@ size_t FieldEnd(const mk::FieldDef& f) {
     size_t step = f.stride ? f.stride : w;
     return f.offset + (f.count - 1u) * step + w;
 }
+
+bool InFile(const mk::TMK& m, const mk::FieldDef& f) { return FieldEnd(f) <= m.BlockBytes(f.block); }
+
+std::string NotInFile() { return Msg("(нет в этом файле)", "(not in this file)"); }
 
 std::string FormatElement(std::span<const uint8_t> rec, const mk::FieldDef& f, int index) {
     return mk::StoredElementText(rec, f, index);

@@ -16,6 +16,12 @@ void LoadWholeFile(mk::TMK& m, const std::string& path);
 // Bytes of the field inside its record: offset of the first byte and one past the last.
 size_t FieldEnd(const mk::FieldDef& f);
 
+// Whether the file's block holds the whole field (fields of a block the directory does not
+// locate, or beyond the end of a shorter block, are not in the file).
+bool InFile(const mk::TMK& m, const mk::FieldDef& f);
+// What dump, diff and info show for such a field or block: "(not in this file)".
+std::string NotInFile();
+
 // One element: decimal integer, or the shortest text that reads back as the same float32.
 std::string FormatElement(std::span<const uint8_t> rec, const mk::FieldDef& f, int index);
 

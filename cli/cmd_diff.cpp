@@ -51,6 +51,14 @@ int RunDiff(const std::vector<std::string>& args) {
         const auto& rb = b.Record(f.block);
         size_t w = static_cast<size_t>(mk::EncWidth(f.enc));
         size_t step = f.stride ? f.stride : w;
+        const bool inA = mkctl::InFile(a, f), inB = mkctl::InFile(b, f);
+        if (!inA && !inB) continue;
+        if (inA != inB) {  // a field one file holds and the other does not
+            if (f.kind == mk::FieldKind::Carried) continue;
+            out += std::string(f.name) + ": " + (inA ? mkctl::FormatValue(ra, f) : mkctl::NotInFile()) + " -> " +
+                   (inB ? mkctl::FormatValue(rb, f) : mkctl::NotInFile()) + "\n";
+            continue;
+        }
         if (f.kind == mk::FieldKind::Carried) {
             for (size_t i = f.offset; i < mkctl::FieldEnd(f); ++i) carried += ra[i] != rb[i];
             continue;

@@ -27,11 +27,12 @@ int RunDump(const std::vector<std::string>& args) {
     for (const auto& f : mk::FieldTable()) {
         if (f.kind == mk::FieldKind::Carried) continue;
         const auto& rec = m.Record(f.block);
+        const bool held = mkctl::InFile(m, f);
         if (json) {
             out += first ? "\n  " : ",\n  ";
-            out += mkctl::JsonString(std::string(f.name)) + ": " + mkctl::FormatJson(rec, f);
+            out += mkctl::JsonString(std::string(f.name)) + ": " + (held ? mkctl::FormatJson(rec, f) : "null");
         } else {
-            out += std::string(f.name) + " = " + mkctl::FormatValue(rec, f) + "\n";
+            out += std::string(f.name) + " = " + (held ? mkctl::FormatValue(rec, f) : mkctl::NotInFile()) + "\n";
         }
         first = false;
     }
@@ -45,8 +46,9 @@ MKCTL_COMMAND("dump", "print every setting of a settings file",
               "Prints every named field of the settings file, block by block in offset order,\n"
               "one 'Name = value' line each: numbers in decimal, arrays as comma-separated\n"
               "lists, texts quoted (UTF-8, C escapes for control characters). Bytes the tool\n"
-              "does not interpret are not shown (see mkctl diff). Fields beyond the end of a\n"
-              "block that is shorter in this file than in the model show their defaults.\n"
+              "does not interpret are not shown (see mkctl diff). A field of a block the file's\n"
+              "directory does not locate, or beyond the end of a block that is shorter in this\n"
+              "file, shows '(not in this file)' (JSON: null).\n"
               "--json prints one JSON object keyed by field name instead: arrays as JSON\n"
               "arrays, texts as strings, floats as numbers (null when not finite).",
               RunDump);

@@ -1,6 +1,7 @@
 // mkctl info: what a settings file holds: model code, sizes, firmware variant, protocol and
 // the directory of blocks.
 #include "Command.h"
+#include "FieldFormat.h"
 
 #include "model/MK.h"
 #include "model/SettingsFile.h"
@@ -40,11 +41,14 @@ int RunInfo(const std::vector<std::string>& args) {
     out << Msg("Размер памяти: ", "Memory size: ") << g.memorySize << bytes << " (" << g.memorySize / 1024
         << Msg(" КБ)", " KB)") << "\n";
     out << "FirmwareVariant: " << m.FirmwareVariant() << " (" << Hex(m.FirmwareVariant(), 8) << ")\n";
-    out << "Protocol: " << m.Get("Protocol") << "\n";
+    out << "Protocol: ";
+    if (InFile(m, *mk::FindField("Protocol"))) out << m.Get("Protocol") << "\n";
+    else out << NotInFile() << "\n";
     out << "BlockCount: " << m.Dir.BlockCount << "\n";
     for (int k = 1; k <= 14; ++k)
         out << Msg("Блок ", "Block ") << k << Msg(": адрес ", ": address ") << Hex(m.Dir.BlockAddress[k], 4)
-            << Msg(", длина ", ", length ") << m.Dir.BlockLength[k] << "\n";
+            << Msg(", длина ", ", length ") << m.Dir.BlockLength[k]
+            << (k != 12 && m.BlockBytes(k) == 0 ? " " + NotInFile() : std::string()) << "\n";
     std::cout << out.str() << std::flush;
     return std::cout ? kOk : kError;
 }

@@ -253,6 +253,29 @@ TEST_P(MkctlFiles, WorksOnTheFactoryFileOfMkctlNew) {
     EXPECT_EQ(diff.out, "TimeCorr: 0 -> -5\nTareWeight: 100 -> 7\n");
 }
 
+// A block the file's directory does not locate (block 6, BlockLength 0) and fields beyond the
+// end of a shorter block (block 14, 2 bytes) are not in the file: dump, JSON, diff and info say so.
+TEST_P(MkctlFiles, FieldsTheFileDoesNotHoldAreSaidToBeMissing) {
+    const std::string full = MakeFile("full.trvs");
+    mk::TMK m = MakeModel(GetParam(), 2);
+    m.Image[4 * 6 + 2] = m.Image[4 * 6 + 3] = 0;
+    mk::SaveSettingsFile(m, P("lacking.trvs"));
+    Result r = Mkctl({"--lang", "en", "dump", P("lacking.trvs")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\nVelocityLimit = (not in this file)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nTareWeight = 100\n"), std::string::npos) << r.out;  // bytes 0..1 of block 14
+    EXPECT_NE(r.out.find("\nCargoDens = (not in this file)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nParkType = 0\n"), std::string::npos) << r.out;
+    r = Mkctl({"--lang", "en", "dump", P("lacking.trvs"), "--json"});
+    EXPECT_NE(r.out.find("\"VelocityLimit\": null"), std::string::npos) << r.out;
+    r = Mkctl({"--lang", "en", "diff", full, P("lacking.trvs")});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.out.find("VelocityLimit: 40 -> (not in this file)\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("TareWeight"), std::string::npos) << r.out;
+    r = Mkctl({"--lang", "en", "info", P("lacking.trvs")});
+    EXPECT_NE(r.out.find(", length 0 (not in this file)\n"), std::string::npos) << r.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, MkctlFiles, ::testing::Values(mk::kImageSize8K, mk::kImageSize32K),
                          [](const auto& p) { return p.param == mk::kImageSize8K ? "8K" : "32K"; });
 
