@@ -3,12 +3,14 @@
 #include "catalog/MenuItems.h"
 #include "catalog/Prots.h"
 #include "editor/Modules.h"
+#include "model/FieldTable.h"
 #include "model/MK.h"
 #include "util/Error.h"
 #include "gui/TestHook.h"
 #include "gui/Texts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -28,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace mk::gui {
@@ -212,7 +215,10 @@ TMK_SetParamsDlg::TMK_SetParamsDlg(TMK& mk, QWidget* parent) : QDialog(parent), 
     for (auto& m : modules_) m->Build();
 }
 
-TMK_SetParamsDlg::~TMK_SetParamsDlg() = default;
+TMK_SetParamsDlg::~TMK_SetParamsDlg() {
+    // The focus moves while the widgets are torn down: no marking then.
+    disconnect(focusHook_);
+}
 
 void TMK_SetParamsDlg::AddModule(std::unique_ptr<PageModule> m) { modules_.push_back(std::move(m)); }
 
@@ -400,6 +406,7 @@ void TMK_SetParamsDlg::ApplyCapabilityRules() {
 
 void TMK_SetParamsDlg::done(int r) {
     binder_.Freeze();
+    disconnect(focusHook_);
     QDialog::done(r);
 }
 
@@ -443,6 +450,7 @@ void TMK_SetParamsDlg::showEvent(QShowEvent* e) {
 }
 
 void TMK_SetParamsDlg::OpeningSequence() {
+    opening_ = mk_.Records;
     SuppressColorEvents = true;
     // 1..3: info-panel codes are the model's table; the texts of the current language.
     SetPageShown("tsInfoPanel", Has(Cap::AuxPanel));
@@ -486,6 +494,46 @@ void TMK_SetParamsDlg::OpeningSequence() {
     pcMain_->setCurrentIndex(0);
     pcDisp_->setCurrentIndex(0);
     OrderTabs();
+    MarkCustomControls();
+    // Their writes happen when they are left.
+    focusHook_ = connect(qApp, &QApplication::focusChanged, this, [this] { MarkCustomControls(); });
+}
+
+void TMK_SetParamsDlg::MarkCustomControls() {
+    if (!customFound_) {
+        // Found once: the rows, their fields and the caption (or the check box) that shows the mark.
+        customFound_ = true;
+        std::map<QWidget*, QLabel*> captions;
+        for (QLabel* l : findChildren<QLabel*>())
+            if (l->buddy()) captions[l->buddy()] = l;
+        for (const PageTable& t : ControlTables())
+            for (const ControlRow& r : t.rows) {
+                const FieldDef* f = r.kind == Ctl::Custom ? FindField(r.field) : nullptr;
+                if (!f || f->block >= opening_.size() || opening_[f->block].empty()) continue;
+                auto* w = findChild<QWidget*>(QString::fromUtf8(r.name.data(), static_cast<qsizetype>(r.name.size())));
+                if (!w) continue;
+                QWidget* target = captions.count(w) ? static_cast<QWidget*>(captions[w]) : qobject_cast<QAbstractButton*>(w);
+                if (target) customMarks_.push_back({&r, f, target});  // grids are not marked
+            }
+    }
+    for (const CustomMark& m : customMarks_) {
+        if (!m.target) continue;
+        const FieldDef* f = m.field;
+        const auto& was = opening_[f->block];
+        const auto& now = mk_.Record(f->block);
+        bool changed;
+        if (f->enc == Enc::Text || f->enc == Enc::Bytes) {
+            changed = !std::equal(was.begin() + f->offset, was.begin() + f->offset + f->count, now.begin() + f->offset);
+        } else {
+            const int64_t a = GetInt(was, *f, m.row->element), b = GetInt(now, *f, m.row->element);
+            changed = m.row->conv == Conv::MaskBit ? ((a ^ b) >> m.row->bit & 1) != 0 : a != b;
+        }
+        QFont font = m.target->font();
+        if (font.bold() != changed) {
+            font.setBold(changed);
+            m.target->setFont(font);
+        }
+    }
 }
 
 void SetEditorTestHook(std::function<void(TMK_SetParamsDlg&)> hook) { SetTestHook(std::move(hook)); }

@@ -4,6 +4,7 @@
 #include "editor/PageModule.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <cstdint>
 #include <map>
@@ -20,6 +21,7 @@ class QTabWidget;
 
 namespace mk {
 class TMK;
+struct FieldDef;
 }
 
 namespace mk::gui {
@@ -46,6 +48,9 @@ public:
     // (its page and sub-page shown, the focus on it).
     std::vector<std::pair<QString, QString>> Search(const QString& text) const;
     void GoToControl(const QString& name);
+    // Hand-built controls (dates, times, names, x1 boxes) marked like the bound ones when their
+    // field differs from the opening image.
+    void MarkCustomControls();
     // Tab follows each page's reading order (its layouts, top to bottom, left to right), then
     // OK and Cancel. Run again after groups are rebuilt.
     void OrderTabs();
@@ -112,6 +117,15 @@ private:
     std::map<std::string, PageInfo> pages_;
     std::vector<std::unique_ptr<PageModule>> modules_;
     bool opened_ = false;
+    std::vector<std::vector<uint8_t>> opening_;  // the records as the editor opened
+    QMetaObject::Connection focusHook_;
+    struct CustomMark {
+        const ControlRow* row;
+        const FieldDef* field;
+        QPointer<QWidget> target;
+    };
+    std::vector<CustomMark> customMarks_;
+    bool customFound_ = false;
 };
 
 // The model's operation that opens the editor: loads blocks 1..11 and 14, checks the ranges,

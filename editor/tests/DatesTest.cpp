@@ -4,6 +4,7 @@
 #include "util/Convert.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QTest>
 
 using namespace mk;
@@ -46,6 +47,7 @@ private slots:
         RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             ShowPageSettled(dlg, "tsTO");
             auto* de = W<QDateEdit>(dlg, "deOSAGO");
+            QVERIFY(!W<QLabel>(dlg, "lOSAGO")->font().bold());
             QTest::mouseClick(de->findChild<QLineEdit*>(), Qt::LeftButton, {}, QPoint(4, 4));
             // The month: the cursor behind it, its two digits rubbed out and typed anew.
             QTest::keyClick(de, Qt::Key_End);
@@ -56,6 +58,9 @@ private slots:
             QTest::keyClick(de, Qt::Key_Tab);
             QCOMPARE(de->text(), QString("15.11.25"));
             QVERIFY(!de->hasFocus());
+            // Marked as changed, like the bound controls.
+            QVERIFY(W<QLabel>(dlg, "lOSAGO")->font().bold());
+            QVERIFY(!W<QLabel>(dlg, "lTO")->font().bold());
         });
         QCOMPARE(mk->Get("OSAGODate"), DateToDayNumber(15, 11, 25));
     }
