@@ -148,6 +148,8 @@ private slots:
         Boxes boxes;
         TMainForm w(Ini());
         w.show();
+        // Whether the start finds a free serial port depends on the machine.
+        const int startErrors = boxes.Count(MessageKind::Error);
         w.SetFileChooser([&](bool) { return file; });
         Button(w, "bLoadParams")->click();
         QVERIFY(FiveEnabled(w, true));
@@ -157,7 +159,7 @@ private slots:
         WriteIni(bad, "xx");
         w.SetFileChooser([&](bool) { return bad; });
         Button(w, "bLoadParams")->click();
-        QCOMPARE(boxes.Count(MessageKind::Error), 1);
+        QCOMPARE(boxes.Count(MessageKind::Error), startErrors + 1);
         QVERIFY(FiveEnabled(w, true));
         QCOMPARE(w.Model().Image.size(), static_cast<size_t>(kImageSize8K));
         // Saving over an existing file asks; No writes nothing.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,7 +31,9 @@ protected:
         std::string name = std::string(info->name());
         for (char& c : name)
             if (c == '/') c = '_';
-        dir_ = fs::path(::testing::TempDir()) / ("mkctl_fields_" + name);
+        // Unique per run: several builds of the tree may run their tests at once.
+        std::random_device rd;
+        dir_ = fs::path(::testing::TempDir()) / ("mkctl_fields_" + name + "_" + std::to_string(rd()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
