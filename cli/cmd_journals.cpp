@@ -1,5 +1,6 @@
 // mkctl journals: the journals of a settings file as the journals viewer shows them.
 #include "Command.h"
+#include "FieldFormat.h"
 
 #include "journals/Journals.h"
 #include "model/MK.h"
@@ -65,16 +66,21 @@ int RunJournals(const std::vector<std::string>& args) {
         if (!out.empty()) out += "\r\n";
         out += Title(ru, e);
     };
+    // A journal whose block the file does not hold is said to be missing, not shown from defaults.
+    auto missing = [&](int block) {
+        if (m.BlockBytes(block) > 0) return false;
+        out += NotInFile() + "\r\n";
+        return true;
+    };
     if (all || what == "trips") {
         section("Журнал поездок", "Trip log");
-        out += mk::GridText(mk::TripGrid(r, en));
+        if (!missing(7)) out += mk::GridText(mk::TripGrid(r, en));
     }
     if (all || what == "tank") {
         section("Журнал заправок", "Petrol log");
-        out += mk::GridText(mk::TankGrid(r, en));
+        if (!missing(7)) out += mk::GridText(mk::TankGrid(r, en));
     }
-    if (all || what == "totals") {
-        section("Средние", "Average");
+    if ((all || what == "totals") && (section("Средние", "Average"), !missing(1))) {
         for (int g = 0; g < mk::kTotalsGroupCount; ++g) {
             auto group = static_cast<mk::TotalsGroup>(g);
             if (g > 0) out += "\r\n";
@@ -82,8 +88,7 @@ int RunJournals(const std::vector<std::string>& args) {
             out += mk::GridText(mk::TotalsGrid(r, group, en));
         }
     }
-    if (all || what == "errors") {
-        section("Журнал ошибок", "Faults log");
+    if ((all || what == "errors") && (section("Журнал ошибок", "Faults log"), !missing(13))) {
         mk::FaultFormat format = mk::FaultFormatOf(m);
         out += mk::GridText(mk::ErrorGrid(r, format, en));
         for (int i = 0; i < mk::ErrorArea().Count(); ++i) {

@@ -103,6 +103,10 @@ int RunPreview(const std::vector<std::string>& args) {
 
     mk::TMK m;
     LoadWholeFile(m, a.file);
+    // No picture from defaults: the screens come from block 10, the info panel from block 14.
+    const int block = a.kind == mk::ScreenKind::Info ? 14 : 10;
+    if (m.BlockBytes(block) == 0)
+        return Fail(Msg("блок ", "block ") + std::to_string(block) + " " + NotInFile());
     // The catalogs of the image's own model, as the editor builds them before its previews.
     try {
         mk::BuildCatalog(m.DeviceCode, static_cast<uint8_t>(m.Get("Protocol")),

@@ -262,6 +262,7 @@ TEST_P(MkctlFiles, FieldsTheFileDoesNotHoldAreSaidToBeMissing) {
     const std::string full = MakeFile("full.trvs");
     mk::TMK m = MakeModel(GetParam(), 2);
     m.Image[4 * 6 + 2] = m.Image[4 * 6 + 3] = 0;
+    m.Image[4 * 7 + 2] = m.Image[4 * 7 + 3] = 0;
     mk::SaveSettingsFile(m, P("lacking.trvs"));
     Result r = Mkctl({"--lang", "en", "dump", P("lacking.trvs")});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -277,6 +278,18 @@ TEST_P(MkctlFiles, FieldsTheFileDoesNotHoldAreSaidToBeMissing) {
     EXPECT_EQ(r.out.find("TareWeight"), std::string::npos) << r.out;
     r = Mkctl({"--lang", "en", "info", P("lacking.trvs")});
     EXPECT_NE(r.out.find(", length 0 (not in this file)\n"), std::string::npos) << r.out;
+    r = Mkctl({"--lang", "en", "journals", P("lacking.trvs"), "--what", "trips"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "(not in this file)\r\n");
+    r = Mkctl({"--lang", "en", "journals", P("lacking.trvs"), "--what", "totals"});
+    EXPECT_NE(r.out.find("\t"), std::string::npos) << r.out;  // block 1 is there: its grids
+    // No screen drawn from defaults when the file holds no block 10.
+    m.Image[4 * 10 + 2] = m.Image[4 * 10 + 3] = 0;
+    mk::SaveSettingsFile(m, P("no10.trvs"));
+    r = Mkctl({"--lang", "en", "preview", P("no10.trvs"), "--screen", "x1", "-o", P("x1.png")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("block 10 (not in this file)"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(P("x1.png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MkctlFiles, ::testing::Values(mk::kImageSize8K, mk::kImageSize32K),
