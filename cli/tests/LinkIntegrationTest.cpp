@@ -269,7 +269,7 @@ protected:
         Save(deviceFile, 1, device);
         mk::TMK m;
         mk::LoadSettingsFile(m, deviceFile);
-        for (int k : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13, 14}) {
+        for (int k : mk::kModelBlocks) {
             m.LoadBlock(k);
             for (auto& b : m.Records[k]) b = static_cast<uint8_t>(b ^ 0x5A);
             m.StoreBlock(k);
