@@ -3,6 +3,7 @@
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"
 #include "gui/Texts.h"
+#include "model/ModelItems.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -175,10 +176,8 @@ void ParkSoundsPages::Load(LoadGroup g) {
 }
 
 void ParkSoundsPages::BuildFlagSoundItems() {
-    // Without speech output there is no "voice off" choice; a stored 3 then selects nothing and
-    // stays stored until the user picks an item.
-    std::vector<BiText> items = {{"Да", "Yes"}, {"Нет", "No"}, {"Замок", "Lock"}};
-    if (!Has(Cap::NoVoice)) items.push_back({"ОтГол", "OfVoice"});
+    // Without speech output a stored 3 selects nothing and stays stored until the user picks an item.
+    const std::vector<BiText> items = FlagSoundItems(Capabilities());
     Binder& b = dlg_.Bind();
     b.Find("rgFlagSound")->def.columns = static_cast<int>(items.size());
     b.SetItems("rgFlagSound", items);

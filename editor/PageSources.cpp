@@ -3,6 +3,7 @@
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"
 #include "model/MK.h"
+#include "model/ModelItems.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -24,8 +25,6 @@ constexpr const char* kOptionFields[8] = {"ProtTypeMain", "ProtTypeAdd1", "ProtT
 constexpr int kLabelGap = 12;
 
 // The speed sources in the order the list may show them.
-enum VelocitySource { kVelEcu, kVelGps, kVelSensor, kVelNmea };
-const BiText kVelocityTexts[] = {{"ЭБУ", "ECU"}, {"GPS", "GPS"}, {"Датч.", "Sens."}, {"NMEA", "NMEA"}};
 
 // Runs a callback when the focus leaves the control for another control: a drop-down list that
 // opens its own popup has not been left.
@@ -249,9 +248,7 @@ void SourcesPages::LoadSources() {
     b.Load("rgLockType");
     b.SetShown("rgLockType", !Has(Cap::StartLock));
     b.SetShown("rgLockTypeLevel", dlg_.GetOptionBit(0));
-    std::vector<BiText> levels = {{"1", ""}, {"2", ""}, {"3", ""}};
-    if (Has(Cap::StartLock)) levels.push_back({"Стрт", "Strt"});
-    b.SetItems("rgLockTypeLevel", levels);
+    b.SetItems("rgLockTypeLevel", LockLevelItems(Capabilities()));
     b.Load("rgLockTypeLevel");
     // Side lights, gas calculation.
     b.Load("rgGabarType");
@@ -288,13 +285,10 @@ void SourcesPages::LoadSources() {
 }
 
 void SourcesPages::BuildSelectMethList() {
-    std::vector<BiText> items = {{"Авт.", "Auto"}};
-    if (ObdGroup()) items.push_back({"АвтOBD", "AutoOBD"});
-    if (VagList()) items.push_back({"АвтVAG", "AutoVAG"});
-    if (OpelGroup()) items.push_back({"АвтOpl", "AutoOpl"});
-    items.push_back({"Руч.", "Man."});
+    std::vector<uint8_t> numbers;
+    for (const auto& p : ProtocolList()) numbers.push_back(p->Number);
     Binder& b = dlg_.Bind();
-    b.SetItems("cbProtocolSelectMeth", items);
+    b.SetItems("cbProtocolSelectMeth", ProtocolSelectMethItems(numbers));
     b.Load("cbProtocolSelectMeth");
     ProtocolSelectMethChanged();
 }
@@ -323,14 +317,8 @@ void SourcesPages::ProtocolChanged() {
 }
 
 void SourcesPages::BuildTankSourceList() {
-    std::vector<BiText> items = {{"Расчетный", "Calculated"}};
-    if (!Has(Cap::NoFuelLevelSensor)) items.push_back({"ДУТ", "FLS"});
-    static const BiText ecu[] = {{"ДУТ ЭБУ", "ECU FLS"}, {"ДУТ ЭБУ2", "ECU FLS2"}, {"ДУТ ЭБУ3", "ECU FLS3"}};
-    const TProtBase* p = CurrentProtocol();
-    int sensors = p ? p->EcuFuelLevelSensors : 0;
-    for (int i = 0; i < 3 && i < sensors; ++i) items.push_back(ecu[i]);
     Binder& b = dlg_.Bind();
-    b.SetItems("cbTankMeth", items);
+    b.SetItems("cbTankMeth", TankSourceItems(Capabilities(), CurrentProtocol()));
     b.Load("cbTankMeth");
 }
 
@@ -390,13 +378,8 @@ void SourcesPages::InjectorVisibility() {
 }
 
 void SourcesPages::BuildVelocityList() {
-    velocityItems_.clear();
-    velocityItems_.push_back(kVelEcu);
-    if (Has(Cap::GpsVelocity)) velocityItems_.push_back(kVelGps);
-    if (!Has(Cap::NoVelocitySensor)) velocityItems_.push_back(kVelSensor);
-    if (Has(Cap::NmeaVelocity)) velocityItems_.push_back(kVelNmea);
-    std::vector<BiText> items;
-    for (int v : velocityItems_) items.push_back(kVelocityTexts[v]);
+    const std::vector<BiText> items = VelocitySourceItems(Capabilities());
+    velocitySources_ = static_cast<int>(items.size());
     Binder& b = dlg_.Bind();
     Bound* vb = b.Find("rgVelocityMeth");
     vb->def.columns = static_cast<int>(items.size());
@@ -414,7 +397,7 @@ void SourcesPages::UpdateVelocityItems() {
 void SourcesPages::LockRule() {
     if (!Has(Cap::LastVelocityNeedsVirtLock) || dlg_.GetOptionBit(0)) return;
     Binder& b = dlg_.Bind();
-    int last = static_cast<int>(velocityItems_.size()) - 1;
+    int last = velocitySources_ - 1;
     if (last > 0 && b.Index("rgVelocityMeth") == last) {
         b.SetIndex("rgVelocityMeth", 0);
         dlg_.Model().Set("VelocityMeth", 0);

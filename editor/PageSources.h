@@ -44,7 +44,7 @@ private:
 
     QLabel* optionsHeading_ = nullptr;
     std::vector<QGroupBox*> boxes_;   // the frames of both pages
-    std::vector<int> velocityItems_;  // which sources the speed list shows, in order
+    int velocitySources_ = 0;  // items of the speed list
 };
 
 } // namespace mk::gui

@@ -8,6 +8,8 @@
 #include "catalog/ProtsTables.h"
 #include "model/ControlTable.h"
 #include "model/MK.h"
+#include "model/ModelItems.h"
+#include "model/ParameterNames.h"
 #include "render/InfoPanel.h"
 #include "util/Lang.h"
 
@@ -97,6 +99,7 @@ struct ModelTexts::Catalog {
     MenuItemList menu;
     TMeasParList params;
     InfoPanelItemCodes infoPanel;
+    std::vector<uint8_t> numbers;  // of the protocol list
     int protocol = 0;  // of the image to be written
 
     const TProtBase* Protocol(int64_t index) const {
@@ -113,10 +116,11 @@ ModelTexts::ModelTexts(uint16_t deviceCode, const std::vector<uint8_t>& image) :
         for (uint8_t n : prots::ParseNumbers(m->protocols)) available.set(n);
     }
     c_->protocols = prots::BuildProtocolList(c_->caps, available);
-    std::vector<uint8_t> numbers;
-    for (const auto& p : c_->protocols) numbers.push_back(p->Number);
-    c_->menu = MakeMenuItems(c_->caps, numbers, c_->english);
+    for (const auto& p : c_->protocols) c_->numbers.push_back(p->Number);
+    c_->menu = MakeMenuItems(c_->caps, c_->numbers, c_->english);
     c_->params.BuildParameterList(c_->caps, c_->english);
+    // The parameter names the editor gives at opening, for the image being written.
+    RenameParameters(c_->params, c_->caps, StoredIn(image, "AirWaterShow"), c_->english);
     c_->infoPanel = InfoPanelItemCodes(c_->caps);
     c_->protocol = int(StoredIn(image, "Protocol"));
 }
@@ -228,6 +232,17 @@ std::string ModelTexts::Value(const FieldDef& f, const SettingPart& p, std::span
         const int64_t v = GetInt(record, f, 0);
         if (prot && v >= 0 && v < prot->OptionCount[size_t(k)]) return prot->OptionItems[size_t(k)][size_t(v)];
         return std::to_string(v);
+    }
+    if (const auto* r = static_cast<const ControlRow*>(p.control)) {
+        // Lists the editor fills for the model: the protocol stored beside the value decides.
+        const FieldDef* protocol = FindField("Protocol");
+        const TProtBase* prot = protocol && protocol->block == f.block ? c_->Protocol(GetInt(record, *protocol, 0))
+                                                                         : c_->Protocol(c_->protocol);
+        if (auto items = ModelItemsOf(r->name, {c_->caps, c_->numbers, prot})) {
+            ControlRow row = *r;
+            row.items = std::move(*items);
+            return FormatStored(row, double(GetInt(record, f, e)), en);
+        }
     }
     return ControlTableTexts::Value(f, p, record);
 }

@@ -7,6 +7,8 @@
 #include "model/ControlTable.h"
 #include "model/FactoryImage.h"
 #include "model/MK.h"
+#include "model/ModelItems.h"
+#include "model/ParameterNames.h"
 #include "render/InfoPanel.h"
 #include "util/Lang.h"
 
@@ -218,4 +220,107 @@ TEST(ModelTexts, ABlockTheMkLacksGivesOneRowPerField) {
     for (const FieldDef& f : FieldTable())
         if (f.block == 14 && f.kind == FieldKind::Setting) block14.insert(std::string(f.name));
     EXPECT_EQ(listed, block14);
+}
+
+// The lists the editor fills at opening from the model: both values read as the items of the
+// editor's control for the model (and the protocol stored beside them), not as numbers.
+TEST(ModelTexts, ListsBuiltForTheModelShowTheirItems) {
+    struct Case {
+        std::string_view control;
+        std::function<std::vector<BiText>()> editorItems;  // as the editor fills the control
+    };
+    const std::vector<Case> cases = {
+        {"cbProtocolSelectMeth",
+         [] {
+             std::vector<uint8_t> numbers;
+             for (const auto& p : ProtocolList()) numbers.push_back(p->Number);
+             return ProtocolSelectMethItems(numbers);
+         }},
+        {"cbTankMeth", [] { return TankSourceItems(Capabilities(), CurrentProtocol()); }},
+        {"rgVelocityMeth", [] { return VelocitySourceItems(Capabilities()); }},
+        {"rgLockTypeLevel", [] { return LockLevelItems(Capabilities()); }},
+        {"rgFlagSound", [] { return FlagSoundItems(Capabilities()); }},
+    };
+    // A car, and a boat with a start lock level, no fuel-level sensor and NMEA speed.
+    for (const uint16_t code : {uint16_t(1), uint16_t(0x0F01)}) {
+        FactoryOptions o;
+        o.deviceCode = code;
+        const auto factory = BuildFactoryImage(o);
+        // A protocol with fuel-level sensors of its own where there is one: the tank list then
+        // depends on it.
+        BuildCatalog(code, 0, 0);
+        int protocol = 0;
+        for (size_t i = 0; i < ProtocolList().size(); ++i)
+            if (ProtocolList()[i]->EcuFuelLevelSensors > ProtocolList()[size_t(protocol)]->EcuFuelLevelSensors)
+                protocol = int(i);
+        for (const bool english : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::to_string(code) + " " + std::string(c.control) + (english ? " en" : " ru"));
+                const Language lang(english);
+                const ControlRow* row = FindControl(c.control);
+                ASSERT_TRUE(row);
+                BuildCatalog(code, uint8_t(protocol), 0);
+                std::vector<std::string> items;
+                for (const BiText& t : c.editorItems()) items.emplace_back(t.get(english));
+                ASSERT_GE(items.size(), 2u);
+                const std::string field(row->field);
+                const auto before = Edited(factory, [&](TMK& m) {
+                    m.Set("Protocol", protocol);
+                    m.Set(field, row->offset);
+                });
+                const auto after =
+                    Edited(before, [&](TMK& m) { m.Set(field, row->offset + int64_t(items.size()) - 1); });
+                const auto rows = ListChanges(before, after, ModelTexts(code, after));
+                ASSERT_EQ(rows.size(), 1u);
+                EXPECT_EQ(rows[0].field, field);
+                EXPECT_EQ(rows[0].before, items.front());
+                EXPECT_EQ(rows[0].after, items.back());
+            }
+        }
+    }
+}
+
+// Parameters the editor renames at opening are listed by the editor's names (a car and a boat
+// with a temperature shown as chosen by AirWaterShow).
+TEST(ModelTexts, RenamedParametersShowTheEditorsNames) {
+    struct Case {
+        uint16_t code;
+        int id;
+        bool english;
+        int airWaterShow;
+        bool renamed;  // the editor's name differs from the catalog's
+    };
+    for (const Case& c : {Case{1, 9, false, 0, false}, Case{1, 11, false, 0, true}, Case{1, 11, true, 0, true},
+                          Case{1, 55, false, 0, true}, Case{1, 55, true, 0, false}, Case{0x0E01, 9, true, 0, false},
+                          Case{0x0E01, 11, false, 1, false}, Case{0x0E01, 11, true, 2, true},
+                          Case{0x0E01, 55, false, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(c.id) + (c.english ? " en" : " ru"));
+        const Language lang(c.english);
+        FactoryOptions o;
+        o.deviceCode = c.code;
+        const auto before = Edited(BuildFactoryImage(o), [&](TMK& m) {
+            m.Set("AirWaterShow", c.airWaterShow);
+            m.Set("DispParams4", c.id, 2);
+        });
+        // The editor's names: its model after opening.
+        TMK m;
+        m.Image = before;
+        for (int k : kBlocks) m.LoadBlock(k);
+        BuildCatalog(c.code, 0, 0);
+        m.Params.BuildParameterList();
+        const TMeasParBase* catalog = m.FindParameter(c.id);
+        ASSERT_TRUE(catalog);
+        const std::string catalogCaption = catalog->Caption;
+        RenameParameters(m, c.english);
+        const std::string editorCaption = m.FindParameter(c.id)->Caption;
+        ASSERT_EQ(editorCaption != catalogCaption, c.renamed) << editorCaption;
+        const int other = m.Params[0].Id == c.id ? m.Params[1].Id : m.Params[0].Id;
+        const auto after = Edited(before, [&](TMK& e) { e.Set("DispParams4", other, 2); });
+        const auto rows = ListChanges(before, after, ModelTexts(c.code, after));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].before, editorCaption);
+        const auto back = ListChanges(after, before, ModelTexts(c.code, before));
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].after, editorCaption);
+    }
 }
