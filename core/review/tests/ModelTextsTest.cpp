@@ -324,3 +324,22 @@ TEST(ModelTexts, RenamedParametersShowTheEditorsNames) {
         EXPECT_EQ(back[0].after, editorCaption);
     }
 }
+
+// A stored choice the model's list does not offer (the control selects nothing) reads as its
+// number, not as the item other models have: "voice off" on a model without speech.
+TEST(ModelTexts, AChoiceBeyondTheModelsListIsItsNumber) {
+    const Language lang(true);
+    constexpr uint16_t kSilent = 0x0F01;
+    const ControlRow* row = FindControl("rgFlagSound");
+    ASSERT_TRUE(row);
+    BuildCatalog(kSilent, 0, 0);
+    const int64_t beyond = int64_t(FlagSoundItems(Capabilities()).size());
+    ASSERT_LT(beyond, int64_t(row->items.size()));  // the table's own list has that item
+    FactoryOptions o;
+    o.deviceCode = kSilent;
+    const auto before = Edited(BuildFactoryImage(o), [&](TMK& m) { m.Set("FlagSound", 0); });
+    const auto after = Edited(before, [&](TMK& m) { m.Set("FlagSound", beyond); });
+    const auto rows = ListChanges(before, after, ModelTexts(kSilent, after));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].after, std::to_string(beyond));
+}
