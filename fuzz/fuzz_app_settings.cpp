@@ -1,14 +1,14 @@
 // Arbitrary bytes as the application settings file. Writing one key, as the program does when
 // it closes, must give that key its value and leave every other key of the file reading as it
 // did, whatever the file held: broken sections, quotes, line ends, bytes that are not UTF-8.
-// Every other line keeps its bytes: the write replaces one line, inserts one, or appends.
+// Every other line keeps its bytes, its line end included: the write replaces one line,
+// inserts one, or appends.
 //
 // Byte 0 picks the key written and its value; the rest is the file.
 #include "platform/QtIniStore.h"
 
 #include <QString>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,17 +29,23 @@ constexpr std::array<std::pair<const char*, const char*>, 12> kKeys{{
 }};
 constexpr std::array<const char*, 4> kValues{{"1", "-12", "COM3;/dev/ttyACM0", "путь/к файлу"}};
 
-// The file's lines without their line ends (LF or CR LF) and without a leading byte-order mark.
-std::vector<std::string> Lines(const std::string& bytes) {
+struct Line {
+    std::string text, end;  // end: "\n", "\r\n", or empty for a last line without one
+};
+
+// The file's lines, each with its own line end, without a leading byte-order mark.
+std::vector<Line> Lines(const std::string& bytes) {
     std::string text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
-    std::vector<std::string> lines;
+    std::vector<Line> lines;
     size_t start = 0;
     while (start < text.size()) {
         size_t nl = text.find('\n', start);
-        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (nl != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        if (nl == std::string::npos) break;
+        if (nl == std::string::npos) {
+            lines.push_back({text.substr(start), ""});
+            break;
+        }
+        const bool crlf = nl > start && text[nl - 1] == '\r';
+        lines.push_back({text.substr(start, nl - start - (crlf ? 1 : 0)), crlf ? "\r\n" : "\n"});
         start = nl + 1;
     }
     return lines;
@@ -55,13 +61,21 @@ std::string ReadAll(const std::string& path) {
     return bytes;
 }
 
-// `after` is `before` with one line replaced, one line inserted, or lines appended.
-bool OneChange(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+// `after` is `before` with one line replaced, one line inserted, or lines appended. A last
+// line without a line end may get one when a line comes after it.
+bool OneChange(const std::vector<Line>& before, const std::vector<Line>& after) {
+    auto kept = [&](size_t a, size_t b) {
+        const Line &x = before[a], &y = after[b];
+        return x.text == y.text && (x.end == y.end || (x.end.empty() && a + 1 == before.size()));
+    };
     size_t p = 0;
-    while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
+    while (p < before.size() && p < after.size() && kept(p, p)) ++p;
     if (p == before.size()) return after.size() <= before.size() + 3;
     auto same = [&](size_t a, size_t b) {
-        return before.size() - a == after.size() - b && std::equal(before.begin() + long(a), before.end(), after.begin() + long(b));
+        if (before.size() - a != after.size() - b) return false;
+        for (; a < before.size(); ++a, ++b)
+            if (!kept(a, b)) return false;
+        return true;
     };
     return same(p + 1, p + 1) || same(p, p + 1);
 }
@@ -94,11 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         seen[i] = {before.HasKey(kKeys[i].first, kKeys[i].second), before.ReadString(kKeys[i].first, kKeys[i].second, "")};
 
     before.WriteString(section, key, value);
-    // A last line ending in a lone CR gets a line end after it and reads back as a CR LF line
-    // end: the one case where a kept line cannot keep its bytes.
     const std::string original(reinterpret_cast<const char*>(data + 1), size - 1);
-    if (original.empty() || original.back() != '\r')
-        if (!OneChange(Lines(original), Lines(ReadAll(path)))) std::abort();
+    if (!OneChange(Lines(original), Lines(ReadAll(path)))) std::abort();
     mk::platform::QtIniStore after(qpath);
     if (after.ReadString(section, key, "") != value) std::abort();
     const QString s = QString::fromUtf8(section), k = QString::fromUtf8(key);

@@ -70,18 +70,22 @@ void QtIniStore::Load() {
         bom_ = true;
         text.remove(0, kBom.size());
     }
-    if (text.contains("\r\n"))
-        eol_ = "\r\n";
-    else if (text.contains('\n'))
-        eol_ = "\n";
-    text.replace("\r\n", "\n");
-    lines_ = text.split('\n');
-    if (!lines_.isEmpty() && lines_.back().isEmpty()) lines_.removeLast();  // the final line end
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype nl = text.indexOf('\n', start);
+        if (nl < 0) {
+            lines_.append({text.mid(start), {}});
+            break;
+        }
+        const bool crlf = nl > start && text[nl - 1] == '\r';
+        lines_.append({text.mid(start, nl - start - (crlf ? 1 : 0)), crlf ? "\r\n" : "\n"});
+        start = nl + 1;
+    }
+    if (!lines_.isEmpty() && !lines_.front().end.isEmpty()) eol_ = lines_.front().end;
 }
 
 void QtIniStore::Save() {
     QByteArray text = bom_ ? kBom : QByteArray();
-    for (const QByteArray& l : lines_) text += l + eol_;
+    for (const Line& l : lines_) text += l.text + l.end;
     std::string reason;
     if (!WriteFileAtomically(QFile::encodeName(path_).toStdString(), text.toStdString(), reason))
         throw MkError(("Cannot write file " + path_).toStdString() + ". " + reason);
@@ -91,7 +95,7 @@ int QtIniStore::Find(const QByteArray& section, const QByteArray& key, int* sect
     if (sectionEnd) *sectionEnd = -1;
     bool inside = false;
     for (int i = 0; i < lines_.size(); ++i) {
-        const QByteArray s = SectionOf(lines_[i]);
+        const QByteArray s = SectionOf(lines_[i].text);
         if (!s.isEmpty()) {
             if (inside) return -1;  // only the first section of that name counts
             inside = SameName(s, section);
@@ -99,7 +103,7 @@ int QtIniStore::Find(const QByteArray& section, const QByteArray& key, int* sect
             continue;
         }
         if (!inside) continue;
-        const QByteArray k = KeyOf(lines_[i]);
+        const QByteArray k = KeyOf(lines_[i].text);
         if (k.isEmpty()) continue;
         if (sectionEnd) *sectionEnd = i + 1;
         if (SameName(k, key)) return i;
@@ -109,7 +113,7 @@ int QtIniStore::Find(const QByteArray& section, const QByteArray& key, int* sect
 
 std::string QtIniStore::ReadString(const std::string& section, const std::string& key, const std::string& def) {
     const int i = Find(QByteArray::fromStdString(section), QByteArray::fromStdString(key));
-    return i < 0 ? def : ValueOf(lines_[i]).toStdString();
+    return i < 0 ? def : ValueOf(lines_[i].text).toStdString();
 }
 
 bool QtIniStore::HasKey(const std::string& section, const std::string& key) {
@@ -123,12 +127,20 @@ void QtIniStore::WriteString(const std::string& section, const std::string& key,
     int end = -1;
     const int i = Find(s, k, &end);
     if (i >= 0) {
-        lines_[i] = line;
-    } else if (end >= 0) {
-        lines_.insert(end, line);
+        lines_[i].text = line;
+        Save();
+        return;
+    }
+    // When a line comes after the last one, that one may have no line end yet. After a lone
+    // CR, LF alone would read back as a CR LF line end and take that CR from the line.
+    if ((end < 0 || end == lines_.size()) && !lines_.isEmpty() && lines_.back().end.isEmpty())
+        lines_.back().end = lines_.back().text.endsWith('\r') ? QByteArray("\r\n") : eol_;
+    if (end >= 0) {
+        lines_.insert(end, {line, eol_});
     } else {
-        if (!lines_.isEmpty() && !lines_.back().trimmed().isEmpty()) lines_ << QByteArray();
-        lines_ << '[' + s + ']' << line;
+        if (!lines_.isEmpty() && !lines_.back().text.trimmed().isEmpty()) lines_.append({{}, eol_});
+        lines_.append({'[' + s + ']', eol_});
+        lines_.append({line, eol_});
     }
     Save();
 }

@@ -7,8 +7,9 @@
 // file, changes or adds one line and saves the file at once, atomically; a failed save
 // raises mk::MkError with the reason. Booleans are written as 1 and 0 (IniStore::WriteBool).
 // Texts are UTF-8, but every line a write does not change keeps its bytes as they were (any
-// bytes); line ends and a leading byte-order mark follow the file (CR LF for a new file on
-// Windows). A settings file that is not a regular file (a FIFO, a device) is refused.
+// bytes), its own line end (LF or CR LF) included; a changed line keeps its line end, a new
+// line takes the file's first one (CR LF for a new file on Windows), and a leading byte-order
+// mark stays. A settings file that is not a regular file (a FIFO, a device) is refused.
 //
 // QSettings is not used: it takes ";" in a value for the start of a comment, and rewrites
 // the whole file in its own layout, which would lose such a value for good.
@@ -40,8 +41,12 @@ private:
     static constexpr std::size_t kMaxFileSize = 1 << 20;
 
     QString path_;
-    QList<QByteArray> lines_;
-    QByteArray eol_;
+    struct Line {
+        QByteArray text;  // without its line end
+        QByteArray end;   // "\n", "\r\n", or empty for a last line that has none
+    };
+    QList<Line> lines_;
+    QByteArray eol_;  // for new lines
     bool bom_ = false;
 };
 

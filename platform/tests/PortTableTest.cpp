@@ -150,6 +150,47 @@ private slots:
         QCOMPARE(f.readAll(), expected);
     }
 
+    // Each line keeps its own line end: a file of mixed ends stays mixed, a last line without
+    // one gets the file's line end, and a last line ending in a lone CR keeps that CR as its
+    // own byte. Three saves: a section appended, a line replaced, a line inserted.
+    void settingsStoreKeepsEveryLinesEnd_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("lone CR at the end, LF file")
+            << QByteArray("[Common]\nAuto=1\n[Other]\nK=v\r")
+            << QByteArray("[Common]\nAuto=0\nEnglishVersion=1\n[Other]\nK=v\r\r\n\n[MainWindow]\nLeft=5\n");
+        QTest::newRow("lone CR at the end, CR LF file")
+            << QByteArray("[Common]\r\nAuto=1\r\n[Other]\r\nK=v\r")
+            << QByteArray("[Common]\r\nAuto=0\r\nEnglishVersion=1\r\n[Other]\r\nK=v\r\r\n\r\n[MainWindow]\r\nLeft=5\r\n");
+        QTest::newRow("mixed line ends")
+            << QByteArray("[Common]\nAuto=1\r\n[Other]\r\nK=v\n")
+            << QByteArray("[Common]\nAuto=0\r\nEnglishVersion=1\n[Other]\r\nK=v\n\n[MainWindow]\nLeft=5\n");
+        QTest::newRow("no line end at the end")
+            << QByteArray("\xEF\xBB\xBF[Other]\r\nK=v\r\n[Common]\r\nAuto=1")
+            << QByteArray("\xEF\xBB\xBF[Other]\r\nK=v\r\n[Common]\r\nAuto=0\r\nEnglishVersion=1\r\n\r\n"
+                          "[MainWindow]\r\nLeft=5\r\n");
+    }
+    void settingsStoreKeepsEveryLinesEnd() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ends.ini");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+        f.close();
+        QtIniStore ini(path);
+        ini.WriteInteger("MainWindow", "Left", 5);
+        ini.WriteBool("Common", "Auto", false);
+        ini.WriteBool("Common", "EnglishVersion", true);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), after);
+        f.close();
+        QtIniStore again(path);
+        QCOMPARE(again.ReadString("Other", "K", ""), std::string("v"));
+        QCOMPARE(again.ReadBool("Common", "EnglishVersion", false), true);
+    }
+
     // A save that the system stops halfway keeps the old file whole and leaves no temporary.
     void settingsStoreSaveThatFailsHalfwayKeepsTheOldFile() {
         QTemporaryDir dir;
