@@ -70,12 +70,37 @@ function(mk_layer_includes target folder)
   endif()
 endfunction()
 
-# mk_window_tests(folder LIBS... [PROGRAMS...]) adds one QtTest program per
+# mk_drop_simulator_users(<list variable> <mark>): where there is no mksim (no POSIX
+# pseudo-terminal), removes from the list the source files that contain <mark>, the include or
+# name by which a file starts mksim.
+function(mk_drop_simulator_users var mark)
+  if(UNIX)
+    return()
+  endif()
+  set(kept)
+  foreach(f ${${var}})
+    file(READ ${f} text)
+    string(FIND "${text}" "${mark}" at)
+    if(at EQUAL -1)
+      list(APPEND kept ${f})
+    endif()
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
+# mk_window_tests(folder LIBS... [PROGRAMS...] [SIMULATOR mark]) adds one QtTest program per
 # <folder>/tests/*.cpp, named <folder>_<file>, linked with LIBS. Each program of PROGRAMS is
-# built first and its path given as <PROGRAM>_PATH.
+# built first and its path given as <PROGRAM>_PATH. Where there is no mksim, it is left out of
+# PROGRAMS and so are the tests holding the SIMULATOR mark.
 function(mk_window_tests folder)
-  cmake_parse_arguments(A "" "" "LIBS;PROGRAMS" ${ARGN})
+  cmake_parse_arguments(A "" "SIMULATOR" "LIBS;PROGRAMS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/tests/*.cpp)
+  if(NOT UNIX)
+    list(REMOVE_ITEM A_PROGRAMS mksim)
+    if(A_SIMULATOR)
+      mk_drop_simulator_users(tests "${A_SIMULATOR}")
+    endif()
+  endif()
   foreach(t ${tests})
     get_filename_component(n ${t} NAME_WE)
     mk_qt_test(${folder}_${n} SOURCES ${t} LIBS ${A_LIBS})
