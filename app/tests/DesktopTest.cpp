@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -56,6 +57,23 @@ void Drop(TMainForm& w, const QString& path) {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &drop);
 }
+
+// Watches for the next file dialog while started: hands it to `seen`, then closes it with
+// Escape. Each start() watches for one dialog.
+struct FileDialogWatch {
+    QTimer timer;
+    explicit FileDialogWatch(std::function<void(QFileDialog&)> seen) {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this, seen] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            timer.stop();
+            seen(*dlg);
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+    }
+    void start() { timer.start(); }
+};
 
 } // namespace
 
@@ -271,15 +289,9 @@ private slots:
         Key(*w, Qt::Key_O, Qt::ControlModifier);
         QStringList filters;
         QString folder;
-        QTimer look;
-        look.setInterval(20);
-        connect(&look, &QTimer::timeout, [&] {
-            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dlg) return;
-            look.stop();
-            filters = dlg->nameFilters();
-            folder = dlg->directory().absolutePath();
-            QTest::keyClick(dlg, Qt::Key_Escape);
+        FileDialogWatch look([&](QFileDialog& dlg) {
+            filters = dlg.nameFilters();
+            folder = dlg.directory().absolutePath();
         });
         SetJournalsTestHook([](TMK_ViewJournalsDlg& dlg) {
             QTimer::singleShot(0, &dlg, [&dlg] {
@@ -425,15 +437,7 @@ private slots:
         const QString there = other.filePath("there.trvs");
         QFile::copy(file_, there);
         QString seen;
-        QTimer look;
-        look.setInterval(20);
-        connect(&look, &QTimer::timeout, [&] {
-            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dlg) return;
-            look.stop();
-            seen = dlg->directory().absolutePath();
-            QTest::keyClick(dlg, Qt::Key_Escape);
-        });
+        FileDialogWatch look([&](QFileDialog& dlg) { seen = dlg.directory().absolutePath(); });
         {
             auto w = Open();
             look.start();
