@@ -51,6 +51,16 @@ struct Pty {
     }
 };
 
+// The link on the real adapter, its port opened on the slave side of a fresh pseudo-terminal.
+struct PtyLink {
+    Pty pty;
+    SerialPortQt port;
+    mk::platform::PortTable table{{QString::fromStdString(pty.slave)}};
+    mk::SystemClock clock;
+    mk::TZQ_RS link{port, table, clock};
+    PtyLink() { link.SelectPort(table.NumberOf(QString::fromStdString(pty.slave))); }
+};
+
 class NoPump : public mk::EventPump {
 public:
     void ProcessEvents() override {}
@@ -196,12 +206,9 @@ private slots:
     // a byte time-out after its last byte, not after the time the whole frame would take
     // (here 24 ms: 255 bytes at the line rate).
     void aFrameThatStopsFailsOneByteTimeOutAfterItsLastByte() {
-        Pty pty;
-        SerialPortQt port;
-        mk::platform::PortTable table({QString::fromStdString(pty.slave)});
-        mk::SystemClock clock;
-        mk::TZQ_RS link(port, table, clock);
-        link.SelectPort(table.NumberOf(QString::fromStdString(pty.slave)));
+        PtyLink rig;
+        auto& pty = rig.pty;
+        auto& link = rig.link;
         QVERIFY(link.IsPortOpen());
         link.ReplyTimeout = 5000;
         link.ByteTimeout = 200;
@@ -231,12 +238,9 @@ private slots:
     }
 
     void linkFailsWhenTheOtherSideHangsUp() {
-        Pty pty;
-        SerialPortQt port;
-        mk::platform::PortTable table({QString::fromStdString(pty.slave)});
-        mk::SystemClock clock;
-        mk::TZQ_RS link(port, table, clock);
-        link.SelectPort(table.NumberOf(QString::fromStdString(pty.slave)));
+        PtyLink rig;
+        auto& pty = rig.pty;
+        auto& link = rig.link;
         QVERIFY(link.IsPortOpen());
         pty.Hangup();
         link.ReplyTimeout = 20;
