@@ -30,10 +30,9 @@ using mk::gui::testkit::Simulator;
 
 namespace {
 
-constexpr int kBlocks[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
 
 void SaveImage(const QString& path, TMK& m) {
-    for (int k : kBlocks) m.StoreBlock(k);
+    for (int k : kModelBlocks) m.StoreBlock(k);
     SaveSettingsFile(m, path.toStdString());
 }
 

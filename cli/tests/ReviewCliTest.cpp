@@ -45,7 +45,7 @@ protected:
         fs::remove_all(dir, ec);
     }
     void Save(const std::string& path, mk::TMK& m) {
-        for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14}) m.StoreBlock(k);
+        for (int k : mk::kModelBlocks) m.StoreBlock(k);
         mk::SaveSettingsFile(m, path);
     }
     std::vector<uint8_t> Image(const std::string& path) {

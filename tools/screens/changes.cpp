@@ -24,7 +24,6 @@ using namespace mk::gui;
 
 namespace {
 
-constexpr int kBlocks[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
 
 void Grab(TChangesView& v, const QString& path) {
     QTimer::singleShot(0, &v, [&v, path] {
@@ -69,7 +68,7 @@ int main(int argc, char** argv) {
     m.Set("ColorSchemes", 0x00, 56 + 6);
     ClearTripJournal(m.Records);
     ClearTotals(m.Records, TotalsGroup::Trip);
-    for (int k : kBlocks) m.StoreBlock(k);
+    for (int k : kModelBlocks) m.StoreBlock(k);
     const auto rows = ListChanges(device, m.Image, ModelTexts(m.DeviceCode, m.Image));
 
     const QString size = QString("%1x%2").arg(app.primaryScreen()->size().width()).arg(app.primaryScreen()->size().height());

@@ -14,15 +14,14 @@ using namespace mk;
 
 namespace {
 
-constexpr int kBlocks[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
 
 // A factory image changed through the model's records.
 std::vector<uint8_t> Edited(const std::function<void(TMK&)>& edit, const std::vector<uint8_t>& from = BuildFactoryImage()) {
     TMK m;
     m.Image = from;
-    for (int k : kBlocks) m.LoadBlock(k);
+    for (int k : kModelBlocks) m.LoadBlock(k);
     edit(m);
-    for (int k : kBlocks) m.StoreBlock(k);
+    for (int k : kModelBlocks) m.StoreBlock(k);
     return m.Image;
 }
 

@@ -21,7 +21,6 @@ using namespace mk;
 
 namespace {
 
-constexpr int kBlocks[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14};
 constexpr uint16_t kCode = 1;  // with variant 1 a model with a taximeter, with variant 0 without
 
 std::vector<uint8_t> Factory(uint32_t variant) {
@@ -33,9 +32,9 @@ std::vector<uint8_t> Factory(uint32_t variant) {
 std::vector<uint8_t> Edited(const std::vector<uint8_t>& from, const std::function<void(TMK&)>& edit) {
     TMK m;
     m.Image = from;
-    for (int k : kBlocks) m.LoadBlock(k);
+    for (int k : kModelBlocks) m.LoadBlock(k);
     edit(m);
-    for (int k : kBlocks) m.StoreBlock(k);
+    for (int k : kModelBlocks) m.StoreBlock(k);
     return m.Image;
 }
 
@@ -305,7 +304,7 @@ TEST(ModelTexts, RenamedParametersShowTheEditorsNames) {
         // The editor's names: its model after opening.
         TMK m;
         m.Image = before;
-        for (int k : kBlocks) m.LoadBlock(k);
+        for (int k : kModelBlocks) m.LoadBlock(k);
         BuildCatalog(c.code, 0, 0);
         m.Params.BuildParameterList();
         const TMeasParBase* catalog = m.FindParameter(c.id);
