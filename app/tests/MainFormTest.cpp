@@ -236,6 +236,8 @@ private slots:
         Boxes boxes;
         TMainForm w(Ini());
         w.show();
+        // Whether the start finds a free serial port depends on the machine.
+        const int startErrors = boxes.Count(MessageKind::Error);
         w.SetFileChooser([&](bool) { return file; });
         Button(w, "bLoadParams")->click();
         SetEditorTestHook([](TMK_SetParamsDlg& dlg) { QMetaObject::invokeMethod(&dlg, "reject", Qt::QueuedConnection); });
@@ -249,7 +251,7 @@ private slots:
         Button(w, "bEditParams")->click();
         SetEditorTestHook(nullptr);
         QVERIFY(w.SettingsChanged());
-        QCOMPARE(boxes.Count(MessageKind::Error), 0);
+        QCOMPARE(boxes.Count(MessageKind::Error), startErrors);
         // Saving clears the flag.
         const QString out = dir_.filePath("g.trvs");
         w.SetFileChooser([&](bool) { return out; });

@@ -45,8 +45,10 @@ protected:
     }
     std::string P(const std::string& name) const { return (dir / name).string(); }
 
+    std::string mkctl = MKCTL_PATH;  // a test may run a copy beside its own settings file
+
     pid_t StartMkctl(std::vector<std::string> args) const {
-        args.insert(args.begin(), {MKCTL_PATH, "--lang", "en"});
+        args.insert(args.begin(), {mkctl, "--lang", "en"});
         int out = open((dir / "mkctl.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = Spawn(args, out, dir / "mkctl.err");
         close(out);

@@ -502,7 +502,11 @@ namespace {
 // mkctl asks the address that answered last first and keeps it in [RS232] LastAddress of the
 // application settings file (the GUI's key).
 TEST_F(LinkIntegrationTest, TheAddressThatAnsweredLastIsAskedFirst) {
-    const fs::path ini = fs::path(MKCTL_PATH).parent_path() / "mkconfig.ini";
+    // A copy of mkctl in the scratch folder keeps its settings file there: the other tests'
+    // runs of mkctl share the one beside the built programs and may write it meanwhile.
+    mkctl = P("mkctl");
+    fs::copy_file(MKCTL_PATH, mkctl);
+    const fs::path ini = dir / "mkconfig.ini";
     struct Step {
         const char* memory;
         const char* ignored;  // frames mksim saw for other addresses
