@@ -2,6 +2,7 @@
 
 #include "editor/PreviewBox.h"
 #include "editor/SetParamsDlg.h"
+#include "model/ControlValues.h"
 #include "model/FieldTable.h"
 #include "model/MK.h"
 #include "util/Round.h"
@@ -381,12 +382,7 @@ void Binder::ApplyTexts(Bound& b) {
     ApplyTip(b);
 }
 
-double Binder::Stored(const Bound& b) const {
-    const TMK& mk = dlg_.Model();
-    const FieldDef* f = FindField(b.def.field);
-    if (!f) return 0;
-    return f->enc == Enc::F32 ? mk.GetF(b.def.field, b.def.element) : static_cast<double>(mk.Get(b.def.field, b.def.element));
-}
+double Binder::Stored(const Bound& b) const { return StoredOf(dlg_.Model(), b.def); }
 
 void Binder::ApplyTip(Bound& b) {
     const ControlRow d = InForce(b);
@@ -534,14 +530,7 @@ bool Binder::Changed(const Bound& b) const {
     const ControlRow& d = b.def;
     if (!b.opening || d.conv == Conv::None) return false;
     if (d.kind == Ctl::Text) return dlg_.Model().GetText(d.field) != b.openingText;
-    const double now = Stored(b);
-    if (d.conv == Conv::OptionBit || d.conv == Conv::MaskBit || d.conv == Conv::BitField) {
-        const int width = d.conv == Conv::BitField ? d.width : 1;
-        const uint64_t mask = ((uint64_t{1} << width) - 1) << d.bit;
-        return (static_cast<uint64_t>(static_cast<int64_t>(now)) & mask) !=
-               (static_cast<uint64_t>(static_cast<int64_t>(*b.opening)) & mask);
-    }
-    return now != *b.opening;
+    return !SamePart(d, Stored(b), *b.opening);
 }
 
 void Binder::RefreshMarks() {
@@ -553,19 +542,8 @@ void Binder::Restore(std::string_view name) {
     if (!b || !b->opening || !Changed(*b)) return;
     const ControlRow& d = b->def;
     TMK& mk = dlg_.Model();
-    const FieldDef* f = FindField(d.field);
-    if (d.kind == Ctl::Text) {
-        mk.SetText(d.field, b->openingText);
-    } else if (d.conv == Conv::OptionBit || d.conv == Conv::MaskBit || d.conv == Conv::BitField) {
-        const int width = d.conv == Conv::BitField ? d.width : 1;
-        const int64_t mask = ((int64_t{1} << width) - 1) << d.bit;
-        const int64_t v = mk.Get(d.field, d.element);
-        mk.Set(d.field, (v & ~mask) | (static_cast<int64_t>(*b->opening) & mask), d.element);
-    } else if (f && f->enc == Enc::F32) {
-        mk.SetF(d.field, *b->opening, d.element);
-    } else {
-        mk.Set(d.field, static_cast<int64_t>(*b->opening), d.element);
-    }
+    if (d.kind == Ctl::Text) mk.SetText(d.field, b->openingText);
+    else StoreElement(mk, d, WithPartOf(d, StoredOf(mk, d), *b->opening));
     LoadBound(*b);
     if (b->act.after) b->act.after();
     RefreshMarks();
@@ -577,60 +555,38 @@ void Binder::Write(std::string_view name) {
 
 void Binder::WriteBound(Bound& b) {
     const ControlRow& d = b.def;
-    TMK& mk = dlg_.Model();
+    // What the control shows, in the row's own terms; the core turns it into stored bytes.
+    double shown = 0;
     switch (d.kind) {
     case Ctl::Spin: {
         auto* s = static_cast<QAbstractSpinBox*>(b.widget.data());
         s->interpretText();
-        double v = 0;
-        if (auto* ds = qobject_cast<QDoubleSpinBox*>(s)) v = ds->value();
-        else if (auto* is = qobject_cast<QSpinBox*>(s)) v = is->value();
-        if (d.conv == Conv::None) {
-            if (b.act.onWrite) b.act.onWrite(static_cast<int>(RoundHalfEvenToInt(v * d.factor)));
-        } else if (const FieldDef* f = FindField(d.field); f && f->enc == Enc::F32) {
-            mk.SetF(d.field, ShownToStored(d, v), d.element);
-        } else {
-            mk.Set(d.field, static_cast<int64_t>(ShownToStored(d, v)), d.element);
-        }
+        if (auto* ds = qobject_cast<QDoubleSpinBox*>(s)) shown = ds->value();
+        else if (auto* is = qobject_cast<QSpinBox*>(s)) shown = is->value();
+        if (d.conv == Conv::None && b.act.onWrite) b.act.onWrite(static_cast<int>(ShownToStored(d, shown)));
         break;
     }
     case Ctl::Radio:
     case Ctl::Combo: {
-        int index = Index(d.name);
+        const int index = Index(d.name);
         if (index < 0) return;  // nothing chosen: the stored value stays
-        if (d.conv == Conv::None) {
-            if (b.act.onWrite) b.act.onWrite(index);
-        } else if (d.conv == Conv::OptionBit) {
-            dlg_.SetOptionBit(d.bit, (index == 1) != d.inverse);
-        } else if (d.conv == Conv::BitField) {
-            const int64_t mask = ((int64_t{1} << d.width) - 1) << d.bit;
-            const int64_t v = mk.Get(d.field, d.element);
-            mk.Set(d.field, (v & ~mask) | ((static_cast<int64_t>(index) << d.bit) & mask), d.element);
-        } else if (d.conv == Conv::Values) {
-            if (index < static_cast<int>(d.values.size())) mk.Set(d.field, d.values[index], d.element);
-        } else {
-            mk.Set(d.field, index + d.offset, d.element);
-        }
+        shown = index;
+        if (d.conv == Conv::None && b.act.onWrite) b.act.onWrite(index);
         break;
     }
-    case Ctl::Check: {
-        bool on = static_cast<QCheckBox*>(b.widget.data())->isChecked();
-        if (d.conv == Conv::None) {
-            if (b.act.onWrite) b.act.onWrite(on ? 1 : 0);
-        } else if (d.conv == Conv::OptionBit) {
-            dlg_.SetOptionBit(d.bit, on != d.inverse);
-        } else if (d.conv == Conv::MaskBit) {
-            dlg_.SetMaskBit(std::string(d.field).c_str(), d.bit, on);
-        } else {
-            mk.Set(d.field, on ? 1 : 0, d.element);
-        }
+    case Ctl::Check:
+        shown = static_cast<QCheckBox*>(b.widget.data())->isChecked() ? 1 : 0;
+        if (d.conv == Conv::None && b.act.onWrite) b.act.onWrite(static_cast<int>(shown));
         break;
-    }
     case Ctl::Text:
-        mk.SetText(d.field, static_cast<QLineEdit*>(b.widget.data())->text().toStdString());
+        ApplyShownText(dlg_.Model(), d, static_cast<QLineEdit*>(b.widget.data())->text().toStdString(), EnglishVersion);
         break;
     case Ctl::Custom:
         break;
+    }
+    if (d.conv != Conv::None && d.kind != Ctl::Text && d.kind != Ctl::Custom) {
+        const FieldValue v = ShownToField(InForce(b), StoredOf(dlg_.Model(), d), shown, EnglishVersion);
+        if (v) StoreElement(dlg_.Model(), d, *v.stored);
     }
     b.edited = false;
     if (b.unshown) {

@@ -3,6 +3,7 @@
 #include "gui/Messages.h"
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"
+#include "model/ControlValues.h"
 #include "model/MK.h"
 #include "util/Convert.h"
 #include "util/Error.h"
@@ -315,12 +316,7 @@ uint64_t OptionsPages::ShowDisp1() const {
 }
 
 void OptionsPages::SetShowDisp1Bit(int n, bool on) {
-    TMK& mk = dlg_.Model();
-    const int word = n / 32;
-    uint32_t v = static_cast<uint32_t>(mk.Get("ShowDisp_1", word));
-    const uint32_t bit = 1u << (n % 32);
-    v = on ? (v | bit) : (v & ~bit);
-    mk.Set("ShowDisp_1", v, word);
+    if (const ControlRow* row = FindControl(X1Name(n))) ApplyShown(dlg_.Model(), *row, on ? 1 : 0, EnglishVersion);
 }
 
 void OptionsPages::LoadX1Checks() {

@@ -3,6 +3,7 @@
 #include "gui/Messages.h"
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"
+#include "model/ControlValues.h"
 #include "model/MK.h"
 #include "util/Convert.h"
 #include "util/Text.h"
@@ -294,9 +295,8 @@ bool SystemsPages::Selected(uint8_t code) const {
 
 void SystemsPages::SetSelected(uint8_t code, bool on) {
     TMK& mk = dlg_.Model();
-    int64_t byte = mk.Get("BlocksMask", code / 8);
-    const int64_t bit = int64_t{1} << (code % 8);
-    mk.Set("BlocksMask", on ? (byte | bit) : (byte & ~bit), code / 8);
+    mk.Set("BlocksMask", static_cast<int64_t>(WithBit(static_cast<uint64_t>(mk.Get("BlocksMask", code / 8)), code % 8, on)),
+           code / 8);
 }
 
 void SystemsPages::SetByte0(uint8_t value) {

@@ -3,6 +3,7 @@
 #include "catalog/MenuItems.h"
 #include "catalog/Prots.h"
 #include "editor/Modules.h"
+#include "model/ControlValues.h"
 #include "model/FieldTable.h"
 #include "model/MK.h"
 #include "util/Error.h"
@@ -340,9 +341,7 @@ bool TMK_SetParamsDlg::PageShown(const std::string& name) const {
 }
 
 void TMK_SetParamsDlg::SetOptionBit(int n, bool on) {
-    uint32_t v = static_cast<uint32_t>(mk_.Get("OptionBits"));
-    v = on ? (v | (1u << n)) : (v & ~(1u << n));
-    mk_.Set("OptionBits", v);
+    mk_.Set("OptionBits", static_cast<int64_t>(WithBit(static_cast<uint32_t>(mk_.Get("OptionBits")), n, on)));
 }
 
 bool TMK_SetParamsDlg::GetOptionBit(int n) const {
@@ -350,9 +349,7 @@ bool TMK_SetParamsDlg::GetOptionBit(int n) const {
 }
 
 void TMK_SetParamsDlg::SetMaskBit(const char* field, int n, bool on) {
-    uint16_t v = static_cast<uint16_t>(mk_.Get(field));
-    v = on ? static_cast<uint16_t>(v | (1u << n)) : static_cast<uint16_t>(v & ~(1u << n));
-    mk_.Set(field, v);
+    mk_.Set(field, static_cast<int64_t>(WithBit(static_cast<uint16_t>(mk_.Get(field)), n, on)));
 }
 
 QWidget* TMK_SetParamsDlg::FindControlByName(QWidget* container, const QString& name) {
