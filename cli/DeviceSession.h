@@ -46,7 +46,7 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
 // The folder for backups when --backups is not given (inside a QtAppScope).
 std::string DefaultBackupFolder();
 
-// Keeps the newest [Common] KeepBackups (default 20, 0 all) backups per device code in
+// Keeps the newest [Common] KeepBackups (default 0: all) backups per device code in
 // `folder`; `current`, this write's own, always stays (inside a QtAppScope).
 void PruneOldBackups(const std::string& folder, const std::string& current);
 

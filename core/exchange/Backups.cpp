@@ -1,5 +1,8 @@
 #include "exchange/Backups.h"
 
+#include "exchange/Sequences.h"
+#include "model/SettingsFile.h"
+#include "util/Error.h"
 #include "util/FileIo.h"
 
 #include <algorithm>
@@ -68,6 +71,29 @@ std::vector<std::string> PruneBackups(const std::string& folder, int keep, const
         if (std::filesystem::remove(PathFromUtf8(e.path), ec)) deleted.push_back(e.path);
     }
     return deleted;
+}
+
+std::string SaveBackupFile(const std::string& folder, uint16_t deviceCode, const std::vector<uint8_t>& image,
+                           int64_t when) {
+    if (folder.empty()) throw MkError("no backup folder");
+    std::error_code ec;
+    std::filesystem::create_directories(PathFromUtf8(folder), ec);
+    if (ec) throw MkError(folder + ": " + ec.message());
+    // The full path: a failed write names it as the way back.
+    const std::filesystem::path dir = std::filesystem::absolute(PathFromUtf8(folder), ec).lexically_normal();
+    if (ec) throw MkError(folder + ": " + ec.message());
+    const std::vector<uint8_t> bytes = EncodeSettingsFile(deviceCode, image);
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string stem = Utf8OfPath(PathFromUtf8(BackupFileName(deviceCode, when)).stem());
+    for (int i = 1; i < 10000; ++i) {
+        const std::string name = stem + (i == 1 ? "" : "-" + std::to_string(i)) + ".trvs";
+        const std::string path = Utf8OfPath(dir / PathFromUtf8(name));
+        std::string reason;
+        bool taken = false;
+        if (CreateFileAtomically(path, data, reason, taken)) return path;
+        if (!taken) throw MkError("cannot write " + path + ": " + reason);
+    }
+    throw MkError("cannot write a backup in " + Utf8OfPath(dir) + ": every name of this second is taken");
 }
 
 } // namespace mk

@@ -22,6 +22,15 @@ std::vector<BackupEntry> ListBackups(const std::string& folder);
 // all. Returns the paths deleted.
 std::vector<std::string> PruneBackups(const std::string& folder, int keep, const std::string& protect);
 
-inline constexpr int kDefaultKeepBackups = 20;
+// Saves `image` as a new backup of `deviceCode` in `folder` (created when missing) and returns
+// its full path: BackupFileName of `when`, or "-2", "-3" ... before ".trvs" when that name is
+// taken, also by another program saving at the same moment. An existing file is never replaced.
+// Throws MkError naming the folder or the file when nothing could be saved.
+std::string SaveBackupFile(const std::string& folder, uint16_t deviceCode, const std::vector<uint8_t>& image,
+                           int64_t when);
+
+// Backups are kept unless the user sets a number: the device code is no vehicle, so counting
+// per code would age out the backups of every other car of that model.
+inline constexpr int kDefaultKeepBackups = 0;
 
 } // namespace mk

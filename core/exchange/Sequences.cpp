@@ -1,5 +1,7 @@
 #include "exchange/Sequences.h"
 
+#include "exchange/Backups.h"
+
 #include "link/Requests.h"
 #include "model/FieldTable.h"
 #include "model/SettingsFile.h"
@@ -63,28 +65,8 @@ void CheckBrokenOff(SequenceUi& ui) {
     if (ui.BrokenOff()) throw BrokenOff();
 }
 
-void WriteBackup(const std::string& path, uint16_t deviceCode, const std::vector<uint8_t>& image) {
-    const std::vector<uint8_t> bytes = EncodeSettingsFile(deviceCode, image);
-    std::string reason;
-    if (!WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason))
-        throw MkError("cannot write " + path + ": " + reason);
-}
-
 std::string SaveBackup(const std::string& folder, uint16_t deviceCode, const std::vector<uint8_t>& image) {
-    if (folder.empty()) throw MkError("no backup folder");
-    std::error_code ec;
-    std::filesystem::create_directories(PathFromUtf8(folder), ec);
-    if (ec) throw MkError(folder + ": " + ec.message());
-    // The full path: a failed write names it as the way back.
-    const std::filesystem::path dir = std::filesystem::absolute(PathFromUtf8(folder), ec).lexically_normal();
-    if (ec) throw MkError(folder + ": " + ec.message());
-    const std::string name = BackupFileName(deviceCode, static_cast<int64_t>(std::time(nullptr)));
-    const std::filesystem::path base = dir / name;
-    std::filesystem::path path = base;
-    for (int i = 2; std::filesystem::exists(path, ec); ++i)  // two writes within one second
-        path = dir / PathFromUtf8(Utf8OfPath(base.stem()) + "-" + std::to_string(i) + ".trvs");
-    WriteBackup(Utf8OfPath(path), deviceCode, image);
-    return Utf8OfPath(path);
+    return SaveBackupFile(folder, deviceCode, image, static_cast<int64_t>(std::time(nullptr)));
 }
 
 } // namespace

@@ -140,7 +140,38 @@ ReadStatus ReadRegularFile(const std::string& path, std::size_t limit, std::stri
     return ReadStatus::Ok;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& reason) {
+namespace {
+
+// Puts the complete temporary in place of a target that must not exist yet. A hard link is
+// created or refused in one step, so of two programs taking one name exactly one gets it.
+bool PlaceNew(const fs::path& temp, const fs::path& target, std::string& reason, bool& existed) {
+    std::error_code ec;
+    fs::create_hard_link(temp, target, ec);
+    if (ec && ec != std::errc::file_exists) {
+        // A file system without hard links: the name is reserved by an exclusive create and
+        // the complete file renamed over the reservation.
+        ec.clear();
+#ifdef _WIN32
+        const int fd = ::_wopen(target.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd >= 0) ::_close(fd);
+#else
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0) ::close(fd);
+#endif
+        if (fd < 0) ec = std::error_code(errno, std::generic_category());
+        else fs::rename(temp, target, ec);
+    }
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    if (!ec) return true;
+    existed = ec == std::errc::file_exists;
+    reason = existed ? Tr("файл уже существует", "the file already exists")
+                     : Tr("не удаётся создать файл: ", "cannot create the file: ") + ec.message();
+    return false;
+}
+
+bool WriteAtomically(const std::string& path, std::string_view bytes, std::string& reason, bool* existed) {
+    if (existed) *existed = false;
     const fs::path target = FinalTarget(path);
     std::error_code ec;
     const fs::file_status old = fs::status(target, ec);
@@ -209,7 +240,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     fd = -1;
     if (closed != 0) return fail(Tr("ошибка записи: ", "write error: "), errno);
 #endif
-    fs::rename(temp, target, ec);
+    if (existed) {
+        if (!PlaceNew(temp, target, reason, *existed)) return false;
+        ec.clear();
+    } else {
+        fs::rename(temp, target, ec);
+    }
     if (ec) {
         std::error_code ignored;
         fs::remove(temp, ignored);
@@ -226,6 +262,16 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     }
 #endif
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& reason) {
+    return WriteAtomically(path, bytes, reason, nullptr);
+}
+
+bool CreateFileAtomically(const std::string& path, std::string_view bytes, std::string& reason, bool& existed) {
+    return WriteAtomically(path, bytes, reason, &existed);
 }
 
 } // namespace mk

@@ -33,4 +33,10 @@ ReadStatus ReadRegularFile(const std::string& path, std::size_t limit, std::stri
 // unchanged and no temporary file is left. A symbolic link keeps pointing at the file it names.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& reason);
 
+// The same for a file that must be new: written completely under a temporary name and put in
+// place only if no file of that name exists, in one step, so that of several programs taking
+// one name at once exactly one gets it and no file is ever replaced. `existed` tells that the
+// name was taken (then nothing was written and the other file is untouched).
+bool CreateFileAtomically(const std::string& path, std::string_view bytes, std::string& reason, bool& existed);
+
 } // namespace mk

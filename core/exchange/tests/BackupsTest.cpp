@@ -1,12 +1,19 @@
 // Backups listed newest first and cleaned up to the newest few per device code, never the
 // backup of the write in progress.
 #include "exchange/Backups.h"
+#include "model/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace mk;
@@ -76,3 +83,53 @@ TEST(Backups, PruneKeepsTheNewestPerDeviceCodeAndTheProtectedOne) {
         EXPECT_EQ(deleted.size(), 7 - want.size()) << "keep " << c.keep;
     }
 }
+
+#ifndef _WIN32
+// Twelve programs back up twelve MKs of one model within the same second: twelve names, each
+// file holding its own MK's memory.
+TEST(Backups, SimultaneousBackupsOfOneModelInOneSecondNeverShareAName) {
+    Folder f;
+    constexpr int kPrograms = 12;
+    const int64_t when = 1767225600;  // one second for all
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> kids;
+    for (int i = 0; i < kPrograms; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(go[1]);
+            char c;
+            (void)!read(go[0], &c, 1);
+            try {
+                SaveBackupFile(f.path.string(), 0x0001, std::vector<uint8_t>(8128, static_cast<uint8_t>(i)), when);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        kids.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t pid : kids) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto list = ListBackups(f.path.string());
+    ASSERT_EQ(list.size(), static_cast<size_t>(kPrograms));
+    std::set<int> fills;
+    for (const BackupEntry& e : list) {
+        std::ifstream in(e.path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        uint16_t code = 0;
+        std::vector<uint8_t> image;
+        std::string reason;
+        ASSERT_TRUE(DecodeSettingsFile(bytes, code, image, reason)) << e.path;
+        ASSERT_EQ(image.size(), 8128u);
+        EXPECT_EQ(std::count(image.begin(), image.end(), image[0]), 8128) << e.path;
+        fills.insert(image[0]);
+    }
+    EXPECT_EQ(fills.size(), static_cast<size_t>(kPrograms));
+}
+#endif

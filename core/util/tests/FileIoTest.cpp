@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -181,3 +183,70 @@ TEST_F(FileIoTest, ReadFailuresGiveTheSystemsReason) {
 }
 
 } // namespace
+
+namespace {
+std::vector<std::string> Leftovers(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+} // namespace
+
+TEST_F(FileIoTest, CreateWritesANewFileAndNeverReplacesOne) {
+    std::string reason;
+    bool existed = true;
+    ASSERT_TRUE(CreateFileAtomically(Path("a.trvs"), "first", reason, existed)) << reason;
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(Get(Path("a.trvs")), "first");
+
+    EXPECT_FALSE(CreateFileAtomically(Path("a.trvs"), "second", reason, existed));
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(reason, "the file already exists");
+    EXPECT_EQ(Get(Path("a.trvs")), "first");
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{"a.trvs"});  // no temporary stays
+
+    existed = true;
+    EXPECT_FALSE(CreateFileAtomically(Path("missing/b.trvs"), "x", reason, existed));
+    EXPECT_FALSE(existed);
+}
+
+#ifndef _WIN32
+// Several programs taking one name at the same moment: one gets it, the others are told.
+TEST_F(FileIoTest, CreateGivesOneNameToExactlyOneOfSeveralPrograms) {
+    constexpr int kPrograms = 8;
+    for (int round = 0; round < 5; ++round) {
+        const std::string target = Path("same-" + std::to_string(round));
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> kids;
+        for (int i = 0; i < kPrograms; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(go[1]);
+                char c;
+                (void)!read(go[0], &c, 1);  // all start together
+                std::string why;
+                bool taken = false;
+                const bool made = CreateFileAtomically(target, "program " + std::to_string(i), why, taken);
+                _exit(made ? 10 + i : (taken ? 1 : 2));
+            }
+            kids.push_back(pid);
+        }
+        close(go[0]);
+        close(go[1]);
+        int winners = 0, winner = -1;
+        for (pid_t pid : kids) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            const int code = WEXITSTATUS(status);
+            ASSERT_NE(code, 2) << "a program failed other than by the name being taken";
+            if (code >= 10) ++winners, winner = code - 10;
+        }
+        EXPECT_EQ(winners, 1);
+        EXPECT_EQ(Get(target), "program " + std::to_string(winner));
+    }
+    EXPECT_EQ(Leftovers(dir).size(), 5u);
+}
+#endif
