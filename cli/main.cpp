@@ -4,7 +4,9 @@
 #include "util/Lang.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace mkctl {
@@ -36,8 +38,25 @@ static void PrintUsage() {
         std::printf("  %-10s %s\n", c.name.c_str(), c.synopsis.c_str());
 }
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+// Output that never reached its file (a full disk, a closed pipe) turns success into an error:
+// a script must not take a cut listing for a whole one.
+static int Finish(int code) {
+    errno = 0;
+    std::cout.flush();
+    const bool lost = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (!lost) return code;
+    const int err = errno;
+    std::string message = mkctl::Msg("не удаётся записать вывод", "cannot write the output");
+    if (err != 0) message += std::string(": ") + std::strerror(err);
+    mkctl::Fail(message);
+    return code == mkctl::kOk || code == mkctl::kDiffer ? mkctl::kError : code;
+}
+
+static int Run(std::vector<std::string> args);
+
+int main(int argc, char** argv) { return Finish(Run(std::vector<std::string>(argv + 1, argv + argc))); }
+
+static int Run(std::vector<std::string> args) {
     mk::EnglishVersion = true;  // messages are English unless --lang ru is given
     // --lang may stand anywhere; it is global.
     for (size_t i = 0; i < args.size(); ++i) {
