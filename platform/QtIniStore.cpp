@@ -2,8 +2,10 @@
 
 #include "util/Error.h"
 #include "util/FileIo.h"
+#include "util/Lang.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace mk::platform {
 
@@ -60,10 +62,19 @@ void QtIniStore::Load() {
     eol_ = "\n";
 #endif
     std::string raw, reason;
-    switch (ReadRegularFile(QFile::encodeName(path_).toStdString(), kMaxFileSize, raw, reason)) {
+    // One byte past the limit shows a longer file, which is refused: read in part, it would be
+    // saved cut at the next write.
+    switch (ReadRegularFile(QFile::encodeName(path_).toStdString(), kMaxFileSize + 1, raw, reason)) {
     case ReadStatus::Missing: return;  // created by the first write
     case ReadStatus::Failed: throw MkError(("Cannot read file " + path_).toStdString() + ". " + reason);
     case ReadStatus::Ok: break;
+    }
+    if (raw.size() > kMaxFileSize) {
+        const qint64 size = QFileInfo(path_).size();
+        throw MkError(("Cannot read file " + path_).toStdString() + ". " +
+                      Tr("Файл слишком длинный для файла настроек: ", "The file is too long for a settings file: ") +
+                      std::to_string(size) + Tr(" байт, допустимо не более ", " bytes, at most ") +
+                      std::to_string(kMaxFileSize) + Tr(".", " are allowed."));
     }
     QByteArray text = QByteArray::fromStdString(raw);
     if (text.startsWith(kBom)) {

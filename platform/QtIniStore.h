@@ -37,7 +37,7 @@ private:
     // section's last entry (-1 when the section is absent).
     int Find(const QByteArray& section, const QByteArray& key, int* sectionEnd = nullptr) const;
 
-    // Far more than any settings file of this program; a longer file is read only this far.
+    // Far more than any settings file of this program; a longer file is refused.
     static constexpr std::size_t kMaxFileSize = 1 << 20;
 
     QString path_;

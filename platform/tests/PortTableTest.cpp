@@ -226,6 +226,29 @@ private slots:
         }
     }
 
+    // A file longer than any settings file of this program is refused, never read in part
+    // and saved cut.
+    void settingsStoreRefusesAFileTooLongToBeOne() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.ini");
+        QByteArray before("[Common]\nAuto=1\n[Notes]\n");
+        while (before.size() <= (1 << 20)) before += "Line" + QByteArray::number(before.size()) + "=kept as it is\n";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+        f.close();
+        try {
+            QtIniStore ini(path);
+            ini.WriteBool("Common", "Auto", false);
+            QFAIL("a settings file over the limit was taken");
+        } catch (const mk::MkError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QString::number(1 << 20)), e.what());
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QString::number(before.size())), e.what());
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
     void settingsStoreWriteFailureIsAnError() {
         QtIniStore ini("/nonexistent-folder/mkconfig.ini");
         QCOMPARE(ini.ReadInteger("RS232", "Port", 4), 4);
