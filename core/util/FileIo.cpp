@@ -2,8 +2,10 @@
 
 #include "util/Lang.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -13,7 +15,9 @@
 #include <io.h>
 #include <sys/stat.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -76,6 +80,89 @@ fs::path FinalTarget(const std::string& path) {
     }
     return p;
 }
+
+#ifndef _WIN32
+std::atomic<bool> gUnnamed{true};
+
+// ".NAME.xxxxxxxx.tmp" with eight lower-case hex digits: the names TempBeside gives.
+bool IsTempName(const char* n) {
+    const std::size_t len = std::strlen(n);
+    if (len < 15 || n[0] != '.' || std::strcmp(n + len - 4, ".tmp") != 0 || n[len - 13] != '.') return false;
+    for (std::size_t i = len - 12; i < len - 4; ++i)
+        if (!((n[i] >= '0' && n[i] <= '9') || (n[i] >= 'a' && n[i] <= 'f'))) return false;
+    return true;
+}
+
+// Temporaries of saves that were killed before their rename. A save holds a lock on its
+// temporary until the rename, so one that can be locked belongs to no running save.
+void RemoveStrayTemporaries(const fs::path& folder) {
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    DIR* d = ::fdopendir(dfd);
+    if (!d) {
+        ::close(dfd);
+        return;
+    }
+    while (const dirent* e = ::readdir(d)) {
+        if (!IsTempName(e->d_name)) continue;
+        const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Still the file just locked, not one that took its name meanwhile.
+            struct stat now {};
+            if (::fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+                now.st_dev == st.st_dev)
+                (void)::unlinkat(dfd, e->d_name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+// An unnamed file in the folder, locked; -1 where the file system has none.
+int OpenUnnamed(const fs::path& folder) {
+#ifdef O_TMPFILE
+    const int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    (void)::flock(fd, LOCK_EX);
+    return fd;
+#else
+    (void)folder;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file the name `temp`; false with errno when it cannot be named.
+bool NameUnnamed(int fd, const fs::path& temp) {
+    if (::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0) return true;
+    // Without the right to link by descriptor, through the process's own view of it.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A new, locked file of a temporary name beside the target; -1 with errno.
+int OpenNamed(const fs::path& target, std::mt19937& gen, fs::path& temp) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp = TempBeside(target, gen);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        (void)::flock(fd, LOCK_EX);
+        // A stray-temporary sweep may have taken the name between the open and the lock.
+        struct stat mine {}, named {};
+        if (::fstat(fd, &mine) == 0 && ::lstat(temp.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
+            mine.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+#endif
 
 } // namespace
 
@@ -170,7 +257,11 @@ bool PlaceNew(const fs::path& temp, const fs::path& target, std::string& reason,
     return false;
 }
 
-bool WriteAtomically(const std::string& path, std::string_view bytes, std::string& reason, bool* existed) {
+bool WriteAtomically(const std::string& path, std::string_view bytes, std::string& reason, bool* existed,
+                     bool allowUnnamed) {
+#ifdef _WIN32
+    (void)allowUnnamed;
+#endif
     if (existed) *existed = false;
     const fs::path target = FinalTarget(path);
     std::error_code ec;
@@ -206,22 +297,22 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
         return false;
     }
 #else
-    int fd = -1;
-    int err = 0;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = TempBeside(target, gen);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        err = errno;
-        if (fd < 0 && err != EEXIST) break;
-    }
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    RemoveStrayTemporaries(folder);
+    // The new contents go to an unnamed file, which a kill cannot leave behind; it gets a name
+    // only once it is whole on disk, just before the rename. Without unnamed files, a named
+    // temporary, locked so that the next save's sweep knows it from a killed save's.
+    int fd = allowUnnamed ? OpenUnnamed(folder) : -1;
+    const bool unnamed = fd >= 0;
+    if (!unnamed) fd = OpenNamed(target, gen, temp);
     if (fd < 0) {
         reason = Tr("не удаётся создать файл в этой папке: ", "cannot create a file in this folder: ") +
-                 SystemReason(err);
+                 SystemReason(errno);
         return false;
     }
     auto fail = [&](const std::string& what, int e) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
+        ::close(fd);
+        if (!temp.empty()) ::unlink(temp.c_str());
         reason = what + SystemReason(e);
         return false;
     };
@@ -236,12 +327,35 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
         done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0) return fail(Tr("ошибка записи: ", "write error: "), errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail(Tr("ошибка записи: ", "write error: "), errno);
+    if (unnamed) {
+        bool named = false;
+        for (int attempt = 0; attempt < 16 && !named; ++attempt) {
+            temp = TempBeside(target, gen);
+            named = NameUnnamed(fd, temp);
+            if (!named && errno != EEXIST) break;
+        }
+        if (!named) {
+            const int e = errno;
+            temp.clear();  // nothing of this name is ours
+            // The file system makes unnamed files but cannot name them: the named way.
+            ::close(fd);
+            if (e == ENOENT || e == EPERM || e == EACCES || e == EXDEV || e == EOPNOTSUPP)
+                return WriteAtomically(path, bytes, reason, existed, false);
+            reason = Tr("не удаётся создать файл в этой папке: ", "cannot create a file in this folder: ") +
+                     SystemReason(e);
+            return false;
+        }
+    }
 #endif
+    // On POSIX the lock on the temporary stays until it is in place; the data reached the
+    // disk with the fsync, so the close has nothing left to report.
     if (existed) {
-        if (!PlaceNew(temp, target, reason, *existed)) return false;
+        if (!PlaceNew(temp, target, reason, *existed)) {
+#ifndef _WIN32
+            ::close(fd);
+#endif
+            return false;
+        }
         ec.clear();
     } else {
         fs::rename(temp, target, ec);
@@ -249,12 +363,17 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
     if (ec) {
         std::error_code ignored;
         fs::remove(temp, ignored);
+#ifndef _WIN32
+        ::close(fd);
+#endif
         reason = Tr("не удаётся заменить файл: ", "cannot replace the file: ") + ec.message();
         return false;
     }
 #ifndef _WIN32
+    ::close(fd);
+#endif
+#ifndef _WIN32
     // The rename itself reaches the disk only with the folder.
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         (void)::fsync(dfd);
@@ -266,12 +385,20 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
 
 } // namespace
 
+#ifndef _WIN32
+void UseUnnamedTemporaries(bool use) { gUnnamed = use; }
+static bool Unnamed() { return gUnnamed; }
+#else
+void UseUnnamedTemporaries(bool) {}
+static bool Unnamed() { return false; }
+#endif
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& reason) {
-    return WriteAtomically(path, bytes, reason, nullptr);
+    return WriteAtomically(path, bytes, reason, nullptr, Unnamed());
 }
 
 bool CreateFileAtomically(const std::string& path, std::string_view bytes, std::string& reason, bool& existed) {
-    return WriteAtomically(path, bytes, reason, &existed);
+    return WriteAtomically(path, bytes, reason, &existed, Unnamed());
 }
 
 } // namespace mk

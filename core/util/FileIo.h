@@ -3,10 +3,12 @@
 //
 // Reading refuses anything that is not a regular file before opening it for reading: a FIFO
 // or a device would block the open (or the read) for ever. Writing never touches the target
-// until the new contents are complete on disk: they go to a temporary file with a unique name
-// in the same folder, are flushed and synced, and the temporary is renamed over the target
-// (then the folder is synced where the platform has it). On any failure the temporary is
-// removed and the old file stays as it was.
+// until the new contents are complete on disk: they go to a temporary file in the same folder,
+// are flushed and synced, and the temporary is renamed over the target (then the folder is
+// synced where the platform has it). On any failure the temporary is removed and the old file
+// stays as it was. On Linux the temporary is unnamed until it is whole (O_TMPFILE, then
+// linkat), so a kill leaves nothing; a named one (".NAME.xxxxxxxx.tmp", locked while in use)
+// that a killed save left behind is removed by the next save in that folder.
 //
 // Reasons are short texts in the current language; where the system gave one, they carry the
 // system's own words ("Permission denied", "No such file or directory").
@@ -38,5 +40,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 // one name at once exactly one gets it and no file is ever replaced. `existed` tells that the
 // name was taken (then nothing was written and the other file is untouched).
 bool CreateFileAtomically(const std::string& path, std::string_view bytes, std::string& reason, bool& existed);
+
+// For tests: false makes saves take a named temporary, as on a file system without unnamed
+// ones (Linux only; elsewhere the temporary is always named).
+void UseUnnamedTemporaries(bool use);
 
 } // namespace mk

@@ -15,9 +15,14 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <iostream>
+#include <thread>
 #endif
 
 using namespace mk;
@@ -100,6 +105,73 @@ TEST_F(FileIoTest, WriteRefusesATargetThatIsNoRegularFile) {
     }
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
     EXPECT_EQ(fault::FolderNames(dir), (std::set<std::string>{"pipe", "sub"}));
+}
+#endif
+
+#ifndef _WIN32  // POSIX: fork, SIGKILL, flock
+// A save killed at any moment: the target is always one whole version, and whatever a kill
+// left behind is gone after the next save in that folder. Both ways of saving: through an
+// unnamed temporary, and through a named one as on a file system that has no unnamed ones.
+TEST_F(FileIoTest, SaveKilledMidWayLeavesNothingAfterTheNextSave) {
+    constexpr std::size_t kSize = 256 * 1024;
+    const std::string target = Path("k.bin");
+    std::mt19937 gen(std::random_device{}());
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary" : "named temporary");
+        UseUnnamedTemporaries(unnamed);
+        Put(target, std::string(kSize, 'a'));
+        int leftOver = 0;
+        std::set<std::string> seen;
+        for (int round = 0; round < 24; ++round) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                for (unsigned i = 1;; ++i) {
+                    std::string reason;
+                    (void)WriteFileAtomically(target, std::string(kSize, char('a' + i % 26)), reason);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500 + gen() % 8000));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            const std::string now = Get(target);
+            ASSERT_EQ(now.size(), kSize);
+            EXPECT_EQ(now.find_first_not_of(now[0]), std::string::npos) << "a mixed file";
+            const std::set<std::string> names = fault::FolderNames(dir);
+            for (const std::string& n : names) leftOver += n != "k.bin" && seen.insert(n).second;
+        }
+        std::cout << (unnamed ? "unnamed" : "named") << " temporaries: " << leftOver
+                  << " left behind by 24 kills\n";
+        std::string reason;
+        ASSERT_TRUE(WriteFileAtomically(target, "last", reason)) << reason;
+        EXPECT_EQ(Get(target), "last");
+        EXPECT_EQ(fault::FolderNames(dir), std::set<std::string>{"k.bin"});
+    }
+    UseUnnamedTemporaries(true);
+}
+
+// Only the program's own stray temporaries go: names of its pattern, regular files, no save
+// still writing them (it holds a lock on its temporary).
+TEST_F(FileIoTest, SaveRemovesOnlyStrayTemporariesOfItsOwnPattern) {
+    const char* const removed[] = {".k.bin.0123abcd.tmp", ".other.trvs.89abcdef.tmp"};
+    const char* const kept[] = {"k.bin.0123abcd.tmp", ".k.bin.0123ABCD.tmp", ".k.bin.tmp",
+                                ".k.bin.0123abc.tmp", ".k.bin.0123abcd.tmp.bak", "notes.tmp"};
+    for (const char* n : removed) Put(Path(n), "stray");
+    for (const char* n : kept) Put(Path(n), "mine");
+    fs::create_directory(dir / ".sub.01234567.tmp");
+    Put(Path(".busy.bin.fedcba98.tmp"), "being written");
+    const int busy = ::open(Path(".busy.bin.fedcba98.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    std::string reason;
+    ASSERT_TRUE(WriteFileAtomically(Path("k.bin"), "new", reason)) << reason;
+    ::close(busy);
+    std::set<std::string> expected{"k.bin", ".sub.01234567.tmp", ".busy.bin.fedcba98.tmp"};
+    for (const char* n : kept) expected.insert(n);
+    EXPECT_EQ(fault::FolderNames(dir), expected);
+    for (const char* n : kept) EXPECT_EQ(Get(Path(n)), "mine") << n;
 }
 #endif
 
