@@ -241,6 +241,10 @@ std::string TotalsLabel(TotalsGroup g, bool english) {
     return i >= 0 && i < kTotalsGroupCount ? kGroupLabels[i].get(english) : std::string();
 }
 
+std::string TotalsLineLabel(int line, bool english) {
+    return line >= 0 && line < kTotalsLines ? kTotalsLabels[line].get(english) : std::string();
+}
+
 std::string TotalsGridName(TotalsGroup g) { return "sg" + std::string(TotalsPrefix(g)) + "Sum"; }
 
 Grid ErrorGrid(const BlockRecords& r, const FaultFormat& format, bool english) {

@@ -22,6 +22,9 @@ GridRow JournalRow(const BlockRecords& r, const JournalArea& area, int index, bo
 
 // The six label-value lines of a totals group (fewer when an arithmetic failure stopped it).
 Grid TotalsGrid(const BlockRecords& r, TotalsGroup g, bool english);
+// The label of line 0..5 of a totals group.
+inline constexpr int kTotalsLines = 6;
+std::string TotalsLineLabel(int line, bool english);
 // The group's label above its grid and the grid's object name (sgAllSum ...).
 std::string TotalsLabel(TotalsGroup g, bool english);
 std::string TotalsGridName(TotalsGroup g);
