@@ -2,6 +2,7 @@
 #include "Command.h"
 #include "FieldFormat.h"
 
+#include "journals/JournalCsv.h"
 #include "journals/Journals.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
@@ -29,15 +30,47 @@ bool Option(const std::vector<std::string>& args, size_t& i, const std::string& 
 
 std::string Title(const char* ru, const char* en) { return Msg(ru, en) + "\r\n"; }
 
+// One CSV file per journal asked for, FOLDER/trips.csv ...; a journal whose block the file
+// lacks is not written and named on stderr. Prints the files written.
+int WriteCsv(const mk::TMK& m, const std::string& what, const std::string& folder) {
+    struct Journal {
+        mk::CsvJournal j;
+        const char* name;
+        int block;
+    };
+    const Journal journals[] = {{mk::CsvJournal::Trips, "trips", 7},
+                                {mk::CsvJournal::Tank, "tank", 7},
+                                {mk::CsvJournal::Totals, "totals", 1},
+                                {mk::CsvJournal::Errors, "errors", 13}};
+    const mk::FaultFormat format = mk::FaultFormatOf(m);
+    int code = kOk;
+    for (const Journal& jl : journals) {
+        if (what != "all" && what != jl.name) continue;
+        if (m.BlockBytes(jl.block) == 0) {
+            code = Fail(std::string(mk::CsvJournalName(jl.j)) + ": " + NotInFile());
+            continue;
+        }
+        const std::string file = folder + "/" + std::string(mk::CsvJournalName(jl.j)) + ".csv";
+        mk::SaveCsv(file, mk::CsvTable(m.Records, jl.j, format, mk::EnglishVersion), mk::EnglishVersion);
+        std::printf("%s\n", file.c_str());
+    }
+    return code;
+}
+
 int RunJournals(const std::vector<std::string>& args) {
-    std::string path, what = "all", encoding = "utf8";
+    std::string path, what = "all", encoding = "utf8", csvFolder;
+    bool encodingGiven = false, csv = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string v;
         if (Option(args, i, "--what", v)) {
             what = v;
         } else if (Option(args, i, "--encoding", v)) {
             encoding = v;
-        } else if (args[i] == "--what" || args[i] == "--encoding") {
+            encodingGiven = true;
+        } else if (Option(args, i, "--csv", v)) {
+            csvFolder = v;
+            csv = true;
+        } else if (args[i] == "--what" || args[i] == "--encoding" || args[i] == "--csv") {
             return Fail(args[i] + Msg(": нет значения", ": missing value"));
         } else if (!args[i].empty() && args[i][0] == '-') {
             return Fail(Msg("неизвестный параметр ", "unknown option ") + args[i]);
@@ -53,11 +86,16 @@ int RunJournals(const std::vector<std::string>& args) {
     if (encoding != "utf8" && encoding != "cp1251")
         return Fail(Msg("--encoding: utf8 или cp1251", "--encoding takes utf8 or cp1251"));
 
+    if (csv && encodingGiven) return Fail(Msg("--csv пишет файлы UTF-8, --encoding к нему не относится",
+                                              "--csv writes UTF-8 files; --encoding does not apply"));
+    if (csv && csvFolder.empty()) return Fail(Msg("--csv: нет значения", "--csv: missing value"));
+
     mk::TMK m;
     mk::LoadSettingsFile(m, path);
     const bool en = mk::EnglishVersion;
     const bool all = what == "all";
     const mk::BlockRecords& r = m.Records;
+    if (csv) return WriteCsv(m, what, csvFolder);
 
     // A single journal prints exactly its export text; "all" gives each its page title.
     std::string out;
@@ -105,7 +143,7 @@ int RunJournals(const std::vector<std::string>& args) {
 }
 
 MKCTL_COMMAND("journals", "trip, refuelling, totals and error journals of a settings file",
-              "FILE.trvs [--what trips|tank|totals|errors|all] [--encoding utf8|cp1251]\n"
+              "FILE.trvs [--what trips|tank|totals|errors|all] [--encoding utf8|cp1251] [--csv FOLDER]\n"
               "Prints the journals as the journals viewer shows them, in its text export format:\n"
               "every cell followed by a tab, every row by CR LF, head rows included.\n"
               "  trips   the trip journal (22 rows of 9 cells)\n"
@@ -116,7 +154,11 @@ MKCTL_COMMAND("journals", "trip, refuelling, totals and error journals of a sett
               "  all     all of them under their page titles (the default)\n"
               "Texts are UTF-8 unless --encoding cp1251 is given; then the output of --what\n"
               "trips or tank is byte for byte the viewer's export file. --lang ru|en picks the\n"
-              "language of the texts.",
+              "language of the texts.\n"
+              "--csv FOLDER writes each journal asked for as FOLDER/trips.csv, tank.csv,\n"
+              "totals.csv, errors.csv for a spreadsheet instead (UTF-8 with a byte-order mark;\n"
+              "';' and the decimal comma in Russian, ',' and the decimal point in English) and\n"
+              "prints the files written.",
               RunJournals);
 
 } // namespace

@@ -5,9 +5,15 @@ set -euo pipefail
 
 pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins qt6-translations-l10n libgl-dev
+      qt6-charts-dev
       libgtest-dev libgmock-dev
       xvfb xauth fonts-dejavu-core
       dpkg-dev file)  # cpack -G DEB: dpkg-shlibdeps derives the dependencies, file finds the programs
+# Only the tests need Calc (the CSV export is opened in it; about 200 MB installed).
+# MK_SKIP_CALC=1 leaves it out, and that test is then skipped.
+if [ "${MK_SKIP_CALC:-0}" != 1 ]; then
+  pkgs+=(libreoffice-calc-nogui)
+fi
 if [ "${MK_WITH_CLANG:-0}" = 1 ]; then
   pkgs+=(clang libclang-rt-14-dev)
 fi
