@@ -67,6 +67,18 @@ std::optional<Fault> ParseFault(const std::string& text, std::string& error) {
     else if (kind == "stall") ok = needArg(FaultKind::Stall);
     else if (kind == "slow") ok = needArg(FaultKind::Slow);
     else if (kind == "truncate") ok = needArg(FaultKind::Truncate);
+    else if (kind == "twice") ok = needArg(FaultKind::Twice);
+    else if (kind == "late") ok = needArg(FaultKind::Late);
+    else if (kind == "trailing") ok = needArg(FaultKind::Trailing);
+    else if (kind == "nokeep") f.kind = FaultKind::NotKept;
+    else if (kind == "split") {
+        ok = needArg(FaultKind::Split) && next < parts.size() && ParseInt(parts[next], f.arg2);
+        if (ok) ++next;
+        else {
+            error = "fault 'split' needs two numbers: split:N:MS";
+            return std::nullopt;
+        }
+    }
     else {
         error = "unknown fault kind '" + kind + "'";
         return std::nullopt;
@@ -158,6 +170,7 @@ std::vector<uint8_t> SimDevice::Answer(uint8_t command, const std::vector<uint8_
         if (k > 32 || args != 4u + k) return bad("chunk count does not match its data");
         if (size_t(i) * 32 + k > blockLength_ || i >= chunkSeen_.size()) return bad("chunk beyond the block");
         std::copy(f.begin() + 9, f.begin() + 9 + k, blockData_.begin() + size_t(i) * 32);
+        if (storeChunksAsTheyCome) std::copy(f.begin() + 9, f.begin() + 9 + k, memory_.begin() + blockAddress_ + size_t(i) * 32);
         chunkSeen_[i] = true;
         return {};
     }
@@ -168,7 +181,7 @@ std::vector<uint8_t> SimDevice::Answer(uint8_t command, const std::vector<uint8_
         for (bool seen : chunkSeen_)
             if (!seen) return bad("block closed with a chunk missing");
         // The block stays open, so a repeated end (its reply was lost) commits the same bytes.
-        std::copy(blockData_.begin(), blockData_.end(), memory_.begin() + a);
+        if (!keepNot_) std::copy(blockData_.begin(), blockData_.end(), memory_.begin() + a);
         return {};
     }
     default:
@@ -192,6 +205,7 @@ Reply SimDevice::Handle(const std::vector<uint8_t>& frame) {
         return r;
     }
     uint8_t status = kOk;
+    keepNot_ = active && active->kind == FaultKind::NotKept;
     std::vector<uint8_t> data = Answer(command, frame, status);
     // A well-formed frame that carries fewer data bytes than the request's reply should.
     if (active && active->kind == FaultKind::Truncate && data.size() > size_t(active->arg))
@@ -208,6 +222,16 @@ Reply SimDevice::Handle(const std::vector<uint8_t>& frame) {
     }
     case FaultKind::Stall: r.stallAfter = std::min<int>(active->arg, int(r.bytes.size())); break;
     case FaultKind::Slow: r.delayMs = active->arg; break;
+    case FaultKind::Late:
+        r.delayMs = active->arg;
+        r.outOfOrder = true;
+        break;
+    case FaultKind::Twice: r.repeatGapMs = active->arg; break;
+    case FaultKind::Split:
+        r.splitAt = std::min<int>(active->arg, int(r.bytes.size()));
+        r.splitGapMs = active->arg2;
+        break;
+    case FaultKind::Trailing: r.trailing = active->arg; break;
     case FaultKind::Hangup:
         r.hangup = true;
         r.stallAfter = int(r.bytes.size()) / 2;

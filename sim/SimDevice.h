@@ -8,19 +8,21 @@
 
 namespace mksim {
 
-enum class FaultKind { Silent, Checksum, Busy, Stall, Short, ZeroHeader, Slow, Hangup, Truncate };
+enum class FaultKind { Silent, Checksum, Busy, Stall, Short, ZeroHeader, Slow, Hangup, Truncate,
+                       Twice, Late, Split, Trailing, NotKept };
 
 struct Fault {
     FaultKind kind = FaultKind::Silent;
-    int arg = 0;        // stall: bytes sent before the stall; slow: delay in ms;
-                        // truncate: data bytes kept
+    int arg = 0;        // stall, split: bytes sent before the stall; slow, late: delay in ms;
+                        // truncate: data bytes kept; twice: gap in ms; trailing: stray bytes
+    int arg2 = 0;       // split: gap in ms before the rest
     int command = -1;   // -1: every command
     int nth = 0;        // 0: every matching request; K: only the K-th (counted from 1)
     int seen = 0;       // matching requests seen so far
 };
 
 // "KIND[:CMD][@K]" with KIND one of silent, checksum, busy, stall:N, short, zeroheader,
-// slow:MS, hangup, truncate:N. Returns nothing and sets `error` on a malformed text.
+// slow:MS, hangup, truncate:N, twice:MS, late:MS, split:N:MS, trailing:N, nokeep. Returns nothing and sets `error` on a malformed text.
 std::optional<Fault> ParseFault(const std::string& text, std::string& error);
 
 // What the line should carry in answer to one request.
@@ -29,6 +31,11 @@ struct Reply {
     int delayMs = 0;             // wait before the first byte
     int stallAfter = -1;         // >= 0: send this many bytes, then stall and drop the rest
     bool hangup = false;         // send stallAfter bytes (or half the frame), then hang up
+    bool outOfOrder = false;     // the delay does not hold the line: later answers go first
+    int repeatGapMs = -1;        // >= 0: the same frame again, this long after the first
+    int splitAt = -1;            // >= 0: this many bytes, then splitGapMs of silence, then the rest
+    int splitGapMs = 0;
+    int trailing = 0;            // stray bytes right behind the frame
 };
 
 // A request whose bytes stop coming for this long is abandoned; the next byte starts a frame.
@@ -39,6 +46,8 @@ public:
     SimDevice(uint8_t busAddress, uint16_t deviceCode, std::vector<uint8_t> memory);
 
     void AddFault(const Fault& f) { faults_.push_back(f); }
+    // Chunks go to memory as they come instead of when the block is ended.
+    bool storeChunksAsTheyCome = false;
 
     // Feeds one received byte; `gapMs` is the time since the previous byte. Returns a reply
     // when the byte completed a valid request frame for this address.
@@ -74,6 +83,7 @@ private:
 
     int requests_ = 0;
     int ignored_ = 0;
+    bool keepNot_ = false;  // the request in hand is an end the MK does not keep
 };
 
 } // namespace mksim

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,8 +32,9 @@ void OnSave(int) { gSaveNow = 1; }
 const char* kUsage =
     "Usage: mksim [--memory 8|32] [--address fc|fd|fe] [--device CODE] [--variant V]\n"
     "             [--image FILE.trvs] [--save FILE.trvs] [--link PATH] [--pace]\n"
-    "             [--fault KIND[:CMD][@K]]... [--quiet]\n"
-    "Faults: silent, checksum, busy, stall:N, short, zeroheader, slow:MS, hangup, truncate:N;\n"
+    "             [--fault KIND[:CMD][@K]]... [--store-chunks] [--quiet]\n"
+    "Faults: silent, checksum, busy, stall:N, short, zeroheader, slow:MS, hangup, truncate:N,\n"
+    "  twice:MS, late:MS, split:N:MS, trailing:N, nokeep;\n"
     "  :CMD limits a fault to one command (1, 5, 12, 4, 7), @K to the K-th such request.\n";
 
 // One byte at 115200 baud, 8N2: start, 8 data and 2 stop bits.
@@ -86,6 +89,7 @@ struct Options {
     std::string image, save, link;
     bool pace = false;
     bool quiet = false;
+    bool storeChunks = false;
     std::vector<mksim::Fault> faults;
 };
 
@@ -113,6 +117,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--pace") {
             o.pace = true;
+        } else if (a == "--store-chunks") {
+            o.storeChunks = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--memory" || a == "--address" || a == "--device" || a == "--variant" ||
@@ -171,6 +177,7 @@ int main(int argc, char** argv) {
 
     mksim::SimDevice dev(address, mem.deviceCode, std::move(mem.bytes));
     for (const auto& f : o.faults) dev.AddFault(f);
+    dev.storeChunksAsTheyCome = o.storeChunks;
 
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
@@ -239,18 +246,121 @@ int main(int argc, char** argv) {
         return true;
     };
 
+    // What the line is to carry, in order. A segment starts at its time, or when the one
+    // before it has left (and held the line as long as it says); a late one (out of order)
+    // goes when it is due, between the others.
+    struct Segment {
+        timespec due{};
+        std::vector<uint8_t> bytes;
+        long gapAfterPrevNs = -1;  // >= 0: starts this long after the segment before it ended
+        long holdNs = 0;           // the line stays silent this long after it
+        bool hangup = false;
+    };
+    std::deque<Segment> line;
+    std::vector<Segment> late;
+    timespec lineFree = Now();
+    auto later = [](const timespec& a, const timespec& b) { return Ms(b, a) > 0; };  // a after b
+    auto dueOf = [&](const Segment& g) {
+        timespec d = g.due;
+        if (g.gapAfterPrevNs >= 0) d = Add(lineFree, g.gapAfterPrevNs);
+        return later(lineFree, d) ? lineFree : d;
+    };
+    // Sends one segment at its time; false when it hung up.
+    auto transmit = [&](const Segment& g) {
+        timespec at = dueOf(g);
+        SleepUntil(at);
+        if (o.pace) {
+            for (uint8_t b : g.bytes) {
+                at = Add(at, kByteNs);
+                SleepUntil(at);
+                WriteAll(master, &b, 1);
+            }
+        } else if (!g.bytes.empty()) {
+            WriteAll(master, g.bytes.data(), g.bytes.size());
+        }
+        lineFree = Add(Now(), g.holdNs);
+        return !g.hangup;
+    };
+    // The next segment due and where it is; nullptr when nothing waits.
+    auto nextDue = [&](bool& fromLate, size_t& index) -> const Segment* {
+        const Segment* best = nullptr;
+        if (!line.empty()) best = &line.front();
+        for (size_t k = 0; k < late.size(); ++k)
+            if (!best || later(dueOf(*best), dueOf(late[k]))) {
+                best = &late[k];
+                fromLate = true;
+                index = k;
+            }
+        return best;
+    };
+    auto enqueue = [&](const mksim::Reply& reply, timespec start) {
+        const auto& bytes = reply.bytes;
+        if (bytes.empty()) return;
+        start = Add(start, long(reply.delayMs) * 1000000L);
+        const size_t limit = reply.stallAfter >= 0 ? size_t(reply.stallAfter) : bytes.size();
+        Segment first;
+        first.due = start;
+        first.hangup = reply.hangup;
+        if (reply.stallAfter >= 0 && !reply.hangup) first.holdNs = long(kStallMs) * 1000000L;
+        if (reply.splitAt >= 0) {
+            first.bytes.assign(bytes.begin(), bytes.begin() + reply.splitAt);
+            Segment rest;
+            rest.bytes.assign(bytes.begin() + reply.splitAt, bytes.end());
+            rest.gapAfterPrevNs = long(reply.splitGapMs) * 1000000L;
+            line.push_back(first);
+            line.push_back(rest);
+            return;
+        }
+        first.bytes.assign(bytes.begin(), bytes.begin() + long(limit));
+        first.bytes.insert(first.bytes.end(), size_t(reply.trailing), uint8_t(0x55));
+        if (reply.outOfOrder) {
+            late.push_back(first);
+            return;
+        }
+        line.push_back(first);
+        if (reply.repeatGapMs >= 0) {
+            Segment again;
+            again.bytes.assign(bytes.begin(), bytes.end());
+            again.gapAfterPrevNs = long(reply.repeatGapMs) * 1000000L;
+            line.push_back(again);
+        }
+    };
+
     int rc = 0;
     timespec last = Now();
     timespec frameStart = last;  // when the first byte of the request being assembled arrived
     long frameBytes = 0;
     uint8_t buf[256];
-    while (!gStop) {
+    bool hungUp = false;
+    while (!gStop && !hungUp) {
         if (gSaveNow) {
             gSaveNow = 0;
             save();
         }
+        // What is due within the next millisecond goes now, at its time.
+        int wait = 200;
+        for (;;) {
+            bool fromLate = false;
+            size_t index = 0;
+            const Segment* g = nextDue(fromLate, index);
+            if (!g) break;
+            const double in = Ms(Now(), dueOf(*g));
+            if (in > 1.0) {
+                wait = std::min(200, int(in) - 1 > 0 ? int(in) - 1 : 1);
+                break;
+            }
+            const Segment seg = *g;
+            if (fromLate) late.erase(late.begin() + long(index));
+            else line.pop_front();
+            if (!transmit(seg)) {
+                hungUp = true;
+                break;
+            }
+            last = Now();
+        }
+        if (hungUp) break;
         pollfd pfd{master, POLLIN, 0};
-        int pr = poll(&pfd, 1, 200);
+        int pr = poll(&pfd, 1, wait);
         if (pr < 0) {
             if (errno == EINTR) continue;
             std::perror("mksim: poll");
@@ -264,8 +374,7 @@ int main(int argc, char** argv) {
             SleepMs(10);  // no client on the slave: wait for the next one without spinning
             continue;
         }
-        bool hungUp = false;
-        for (ssize_t j = 0; j < n && !hungUp; ++j) {
+        for (ssize_t j = 0; j < n; ++j) {
             timespec t = Now();
             double gap = Ms(last, t);
             last = t;
@@ -283,37 +392,15 @@ int main(int argc, char** argv) {
                 timespec arrived = Add(frameStart, kByteNs * frameBytes);
                 if (Ms(start, arrived) > 0) start = arrived;
             }
-            if (reply->delayMs > 0) {
-                start = Add(start, long(reply->delayMs) * 1000000L);
-                SleepUntil(start);
-            }
-            const auto& bytes = reply->bytes;
-            size_t limit = reply->stallAfter >= 0 ? size_t(reply->stallAfter) : bytes.size();
-            if (o.pace) {
-                timespec at = start;
-                for (size_t b = 0; b < limit; ++b) {
-                    at = Add(at, kByteNs);
-                    SleepUntil(at);
-                    WriteAll(master, &bytes[b], 1);
-                }
-            } else if (limit > 0) {
-                WriteAll(master, bytes.data(), limit);
-            }
-            if (reply->hangup) {
-                hungUp = true;
-                break;
-            }
-            if (reply->stallAfter >= 0) SleepMs(kStallMs);
-            last = Now();
+            enqueue(*reply, start);
         }
-        if (hungUp) {
-            if (!o.quiet) std::fprintf(stderr, "mksim: hanging up as told\n");
-            close(master);
-            close(keep);
-            master = keep = -1;
-            rc = 3;
-            break;
-        }
+    }
+    if (hungUp) {
+        if (!o.quiet) std::fprintf(stderr, "mksim: hanging up as told\n");
+        close(master);
+        close(keep);
+        master = keep = -1;
+        rc = 3;
     }
     if (!save()) rc = 1;
     if (master >= 0) close(master);

@@ -93,21 +93,73 @@ bool IdentifyDevice(TZQ_RS& link, SequenceUi& ui, DeviceId& id) {
     }
 }
 
+namespace {
+
+constexpr int kReadsToAgree = 4;  // reads of one page before its answers are called unstable
+
+constexpr BiText kTextUnmatched{"МК присылает ответы, которых не ждали; проверьте адаптер и кабель.",
+                                 "The device sends answers nobody asked for; check the adapter and cable."};
+constexpr BiText kTextUnstable{"МК отвечает на чтение страницы по-разному, страница ",
+                               "The device answers differently each time for page "};
+
+using Page = std::array<uint8_t, kPageSize>;
+
+// Reads the page until two answers in a row agree; `data` holds the answer taken before.
+void Recheck(TZQ_RS& link, SequenceUi& ui, uint8_t address, int page, Page& data) {
+    for (int i = 1; i < kReadsToAgree; ++i) {
+        CheckBrokenOff(ui);
+        Page again;
+        ReadPage(link, address, static_cast<uint16_t>(page), again.data());
+        if (again == data) return;
+        data = again;
+    }
+    throw MkError(kTextUnstable.str() + std::to_string(page));
+}
+
+} // namespace
+
+void ReadPagesChecked(TZQ_RS& link, SequenceUi& ui, uint8_t address, const std::vector<int>& pages,
+                      const std::function<void(size_t, const uint8_t*)>& store) {
+    std::vector<Page> taken(pages.size());
+    // Pages before this one were read again after a drained line and agreed.
+    size_t trusted = 0;
+    // Replies name no page: once one answer is displaced, every answer after it may be one
+    // behind, and nothing shows it until the line falls quiet. So when the link doubts a
+    // reply, every page since the last confirmed one is read again on a drained line.
+    auto confirm = [&](size_t end) {
+        link.HeardAfterwards();
+        for (size_t j = trusted; j < end; ++j) {
+            Recheck(link, ui, address, pages[j], taken[j]);
+            store(j, taken[j].data());
+        }
+        trusted = end;
+    };
+    for (size_t i = 0; i < pages.size(); ++i) {
+        CheckBrokenOff(ui);
+        const uint32_t doubts = link.Doubts();
+        ReadPage(link, address, static_cast<uint16_t>(pages[i]), taken[i].data());
+        store(i, taken[i].data());
+        if (link.Doubts() != doubts) confirm(i + 1);
+    }
+    // An answer heard after the last one means some answer was not matched to its request.
+    for (int round = 0; !pages.empty() && link.HeardAfterwards(); ++round) {
+        if (round == kReadsToAgree) throw MkError(kTextUnmatched.str());
+        if (trusted == pages.size()) trusted = 0;  // the pages confirmed last were the ones heard
+        confirm(pages.size());
+    }
+}
+
 void ReadMemory(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, std::vector<uint8_t>& image) {
     const int perHalf = static_cast<int>(id.memorySize / 64);
     const int total = static_cast<int>(id.memorySize / 32) - 2;
-    image.clear();
-    image.reserve(size_t(total) * kPageSize);
-    uint8_t buf[kPageSize];
-    for (int half = 0; half < 2; ++half) {
-        for (int k = 1; k < perHalf; ++k) {
-            const int page = half * perHalf + k;
-            CheckBrokenOff(ui);
-            ReadPage(link, id.busAddress, static_cast<uint16_t>(page), buf);
-            image.insert(image.end(), buf, buf + kPageSize);
-            ui.SetGauge(static_cast<int>(RoundHalfEvenToInt(page * 100.0 / total)));
-        }
-    }
+    std::vector<int> pages;
+    for (int half = 0; half < 2; ++half)
+        for (int k = 1; k < perHalf; ++k) pages.push_back(half * perHalf + k);
+    image.assign(size_t(total) * kPageSize, 0);
+    ReadPagesChecked(link, ui, id.busAddress, pages, [&](size_t i, const uint8_t* data) {
+        std::copy_n(data, kPageSize, image.begin() + long(i * kPageSize));
+        ui.SetGauge(static_cast<int>(RoundHalfEvenToInt(pages[i] * 100.0 / total)));
+    });
 }
 
 namespace {
@@ -180,6 +232,7 @@ size_t FieldEnd(const FieldDef& f) {
 // The file's blocks laid over the MK's fresh memory, and the account of what goes where.
 struct WritePlan {
     std::vector<uint8_t> image;  // what is sent: the fresh memory with the file's blocks over it
+    std::vector<bool> fromFile;  // by image offset: the byte sent is the file's
     std::vector<int> missing;    // model blocks the file holds nothing of: the MK keeps its own
     std::vector<std::pair<int, size_t>> cut;  // blocks shorter in the file: the MK keeps the rest
     // Settings of the file and where the MK keeps them (mkAt valid when kept).
@@ -202,6 +255,7 @@ struct WritePlan {
 WritePlan PlanWrite(const std::vector<uint8_t>& file, const std::vector<uint8_t>& fresh, const Geometry& g) {
     WritePlan plan;
     plan.image = fresh;
+    plan.fromFile.assign(fresh.size(), false);
     const Directory fileDir = ReadDirectoryOf(file), mkDir = ReadDirectoryOf(fresh);
     const Geometry fileGeometry = GeometryOfImage(file.size());
     size_t fileBytes[kMaxBlocks + 1] = {}, mkBytes[kMaxBlocks + 1] = {};
@@ -213,6 +267,7 @@ WritePlan PlanWrite(const std::vector<uint8_t>& file, const std::vector<uint8_t>
         mkBytes[k] = RecordBytes(mkSpan[k], k, fresh.size());
         const size_t n = std::min(fileBytes[k], mkBytes[k]);
         std::copy_n(file.begin() + long(fileSpan[k].offset), n, plan.image.begin() + long(mkSpan[k].offset));
+        std::fill_n(plan.fromFile.begin() + long(mkSpan[k].offset), n, true);
         if (mkBytes[k] == 0) continue;
         if (fileBytes[k] == 0) plan.missing.push_back(k);
         else if (fileBytes[k] < mkBytes[k]) plan.cut.push_back({k, fileBytes[k]});
@@ -265,27 +320,6 @@ std::string KeptText(const WritePlan& plan) {
     return out;
 }
 
-// The settings whose bytes the MK does not hold as the file means them.
-std::vector<std::string> NotAsMeant(const WritePlan& plan, const std::vector<uint8_t>& file,
-                                    const std::vector<uint8_t>& back) {
-    std::vector<std::string> names;
-    for (const WritePlan::Setting& s : plan.settings) {
-        if (!s.kept) continue;
-        const FieldDef& f = *s.field;
-        const bool whole = f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits;
-        const size_t width = whole ? f.count : size_t(EncWidth(f.enc));
-        const size_t step = f.stride ? f.stride : width;
-        bool differs = false;
-        for (size_t i = 0; i < (whole ? 1u : size_t(f.count)) && !differs; ++i)
-            for (size_t b = 0; b < width && !differs; ++b) {
-                const size_t o = i * step + b;
-                differs = s.mkAt + o >= back.size() || file[s.fileAt + o] != back[s.mkAt + o];
-            }
-        if (differs) names.emplace_back(f.name);
-    }
-    return names;
-}
-
 // The MK's directory entries that the write sends: every entry in use that holds a block.
 std::vector<int> EntriesToWrite(const Directory& dir) {
     std::vector<int> out;
@@ -294,29 +328,136 @@ std::vector<int> EntriesToWrite(const Directory& dir) {
     return out;
 }
 
-// Reads back the pages that hold the data of the given entries into an image of their own.
-std::vector<uint8_t> ReadBack(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, const Directory& dir,
-                              const std::vector<int>& entries) {
-    const Geometry g = GeometryForAddress(id.busAddress);
+// The pages holding bytes that the write sends back from the MK's own memory: the bytes of
+// its entries that the file's blocks do not cover.
+std::set<int> OwnPages(const WritePlan& plan, const Directory& mkDir, const Geometry& g) {
+    std::set<int> pages;
+    for (int r : EntriesToWrite(mkDir)) {
+        const BlockSpan s = LocateBlock(mkDir, g, r);
+        if (!s.located) continue;
+        for (size_t o = s.offset; o < s.offset + s.length && o < plan.fromFile.size(); ++o)
+            if (!plan.fromFile[o]) pages.insert(g.MemoryAddress(int(o)) / kPageSize);
+    }
+    return pages;
+}
+
+// The memory pages that hold the data of the given entries.
+std::set<int> PagesOf(const Directory& dir, const std::vector<int>& entries) {
     std::set<int> pages;
     for (int r : entries) {
         const int a = dir.BlockAddress[r];
         for (int m = a; m < a + dir.BlockLength[r] - 4; ++m) pages.insert(m / kPageSize);
     }
-    std::vector<uint8_t> image(size_t(g.imageSize), 0);
+    return pages;
+}
+
+// Reads the given pages into their places in `image` (other bytes are left alone).
+void ReadPagesInto(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, const std::set<int>& pages,
+                   std::vector<uint8_t>& image) {
+    const Geometry g = GeometryForAddress(id.busAddress);
     link.ReplyTimeout = kIdentifyTimeoutMs;
-    int done = 0;
-    uint8_t buf[kPageSize];
-    for (int page : pages) {
-        CheckBrokenOff(ui);
-        ReadPage(link, id.busAddress, static_cast<uint16_t>(page), buf);
+    const std::vector<int> list(pages.begin(), pages.end());
+    size_t done = 0;
+    ReadPagesChecked(link, ui, id.busAddress, list, [&](size_t i, const uint8_t* data) {
         for (int j = 0; j < kPageSize; ++j) {
-            const int offset = g.ImageOffset(page * kPageSize + j);
-            if (offset >= 0 && size_t(offset) < image.size()) image[size_t(offset)] = buf[j];
+            const int offset = g.ImageOffset(list[i] * kPageSize + j);
+            if (offset >= 0 && size_t(offset) < image.size()) image[size_t(offset)] = data[j];
         }
-        ui.SetGauge(static_cast<int>(RoundHalfEvenToInt(++done * 100.0 / double(pages.size()))));
-    }
+        done = std::max(done, i + 1);
+        ui.SetGauge(static_cast<int>(RoundHalfEvenToInt(double(done) * 100.0 / double(list.size()))));
+    });
+}
+
+// Reads back the pages that hold the data of the given entries into an image of their own.
+std::vector<uint8_t> ReadBack(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, const Directory& dir,
+                              const std::vector<int>& entries) {
+    std::vector<uint8_t> image(size_t(GeometryForAddress(id.busAddress).imageSize), 0);
+    ReadPagesInto(link, ui, id, PagesOf(dir, entries), image);
     return image;
+}
+
+// The pages among `pages` on which the two images differ.
+std::set<int> PagesDiffering(const std::set<int>& pages, const Geometry& g, const std::vector<uint8_t>& a,
+                             const std::vector<uint8_t>& b) {
+    std::set<int> out;
+    for (int page : pages)
+        for (int j = 0; j < kPageSize; ++j) {
+            const int o = g.ImageOffset(page * kPageSize + j);
+            if (o >= 0 && size_t(o) < a.size() && size_t(o) < b.size() && a[size_t(o)] != b[size_t(o)]) {
+                out.insert(page);
+                break;
+            }
+        }
+    return out;
+}
+
+// What goes back to the MK from its own memory is read a second time: both reads must agree,
+// or the write would put back a page that was misread (and the backup would hold it too). A
+// page read differently is read a third time; that answer must match the second.
+void AgreeOwnPages(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, const std::vector<uint8_t>& file,
+                   const Geometry& g, std::vector<uint8_t>& fresh, WritePlan& plan) {
+    const std::set<int> own = OwnPages(plan, ReadDirectoryOf(fresh), g);
+    std::vector<uint8_t> second = fresh;
+    ReadPagesInto(link, ui, id, own, second);
+    const std::set<int> differ = PagesDiffering(own, g, fresh, second);
+    if (differ.empty()) return;
+    std::vector<uint8_t> third = second;
+    ReadPagesInto(link, ui, id, differ, third);
+    if (!PagesDiffering(differ, g, second, third).empty())
+        throw MkError(kTextUnstable.str() + std::to_string(*PagesDiffering(differ, g, second, third).begin()));
+    fresh = second;
+    plan = PlanWrite(file, fresh, g);
+}
+
+// The MK changes these itself while it runs: the totals of block 1 grow with every trip and
+// the Device fields are the MK's own. What it holds there after a write says nothing of it.
+bool ChangedByTheMk(const FieldDef& f) {
+    return f.kind == FieldKind::Device || (f.kind == FieldKind::Journal && f.block == 1);
+}
+
+// The field table's row of every byte of block k, by block offset (null: no row).
+std::vector<const FieldDef*> RowsOfBlock(int k, size_t length) {
+    std::vector<const FieldDef*> rows(length, nullptr);
+    for (const FieldDef& f : FieldTable()) {
+        if (f.block != k) continue;
+        const bool whole = f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits;
+        const size_t width = whole ? f.count : size_t(EncWidth(f.enc));
+        const size_t step = f.stride ? f.stride : width;
+        for (size_t i = 0; i < (whole ? 1u : size_t(f.count)); ++i)
+            for (size_t b = 0; b < width; ++b)
+                if (f.offset + i * step + b < length) rows[f.offset + i * step + b] = &f;
+    }
+    return rows;
+}
+
+// Every byte the write sent that the MK does not hold, outside what it changes itself, named
+// by its field (or by block and offset where no field names it), in block order.
+std::vector<std::string> BytesNotKept(const std::vector<uint8_t>& sent, const std::vector<uint8_t>& back,
+                                      const Directory& dir, const Geometry& g, const std::vector<int>& entries,
+                                      std::set<int>* pages = nullptr) {
+    std::vector<std::string> names;
+    for (int r : entries) {
+        const BlockSpan s = LocateBlock(dir, g, r);
+        if (!s.located) continue;
+        const std::vector<const FieldDef*> rows = RowsOfBlock(r, s.length);
+        const FieldDef* lastRow = nullptr;
+        size_t lastLoose = SIZE_MAX;
+        for (size_t j = 0; j < s.length; ++j) {
+            const size_t o = s.offset + j;
+            if (o >= sent.size() || (o < back.size() && sent[o] == back[o])) continue;
+            if (rows[j] && ChangedByTheMk(*rows[j])) continue;
+            if (pages) pages->insert(g.MemoryAddress(int(o)) / kPageSize);
+            if (rows[j]) {
+                if (rows[j] != lastRow) names.emplace_back(rows[j]->name);
+                lastRow = rows[j];
+            } else {
+                if (lastLoose == SIZE_MAX || j != lastLoose + 1)
+                    names.push_back(Tr("блок ", "block ") + std::to_string(r) + Tr(", байт ", ", byte ") + std::to_string(j));
+                lastLoose = j;
+            }
+        }
+    }
+    return names;
 }
 
 // What the MK holds after a write that broke off at entry `at` of `entries`, and the way back.
@@ -379,10 +520,15 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
             ui.ShowCancel(false);
             std::vector<uint8_t> fresh;
             ReadMemory(link, ui, out.device, fresh);
-            // The MK's directory is checked before anything is laid over its memory.
+            // The MK's directory is checked before anything is laid over its memory; a damaged
+            // one is read again before the MK is blamed for it.
             const Geometry g = GeometryForAddress(out.device.busAddress);
+            std::string mkProblem = DirectoryProblem(ReadDirectoryOf(fresh), g);
+            if (!mkProblem.empty()) {
+                ReadPagesInto(link, ui, out.device, {1, 2, 3}, fresh);
+                mkProblem = DirectoryProblem(ReadDirectoryOf(fresh), g);
+            }
             const Directory mkDir = ReadDirectoryOf(fresh);
-            const std::string mkProblem = DirectoryProblem(mkDir, g);
             if (!mkProblem.empty()) {
                 out.result = SequenceResult::Refused;
                 out.cause = FailureCause::Directory;
@@ -391,7 +537,7 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
                 model.Image = plan.image;
                 out.result = SequenceResult::Refused;
                 out.message = kTextOtherFirmware.str();
-            } else if (!ui.ConfirmWrite(fresh, file)) {
+            } else if (AgreeOwnPages(link, ui, out.device, file, g, fresh, plan); !ui.ConfirmWrite(fresh, file)) {
                 out.result = SequenceResult::Cancelled;
                 out.declined = true;
             } else {
@@ -419,7 +565,14 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
                 std::vector<std::string> differ;
                 if (options.verify) {
                     StartStage(ui, kTextVerifying);
-                    differ = NotAsMeant(plan, file, ReadBack(link, ui, out.device, mkDir, entries));
+                    std::vector<uint8_t> back = ReadBack(link, ui, out.device, mkDir, entries);
+                    std::set<int> pages;
+                    differ = BytesNotKept(model.Image, back, mkDir, g, entries, &pages);
+                    // A misread is not the MK's fault: the pages that differ are read once more.
+                    if (!differ.empty()) {
+                        ReadPagesInto(link, ui, out.device, pages, back);
+                        differ = BytesNotKept(model.Image, back, mkDir, g, entries);
+                    }
                 }
                 checking = false;
                 out.notWritten = plan.lostNames;

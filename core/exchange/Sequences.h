@@ -38,6 +38,14 @@ struct DeviceId {
 // cancelled flag tested. False when cancelled.
 bool IdentifyDevice(TZQ_RS& link, SequenceUi& ui, DeviceId& id);
 
+// Reads the pages in order, handing each answer to `store` (index into `pages`, 32 bytes).
+// When the link doubts a reply, the page before and the page itself are read again until
+// two answers agree (`store` is then called again with the agreed bytes); the read ends by
+// listening for one reply window, and an answer heard there re-checks the last two pages.
+// Link errors, answers that never agree and a break-off are raised.
+void ReadPagesChecked(TZQ_RS& link, SequenceUi& ui, uint8_t address, const std::vector<int>& pages,
+                      const std::function<void(size_t, const uint8_t*)>& store);
+
 // Every page but the first of each half, in address order, into `image` (replaced); the gauge
 // follows the page number. Link errors are raised.
 void ReadMemory(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, std::vector<uint8_t>& image);

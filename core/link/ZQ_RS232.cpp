@@ -48,9 +48,10 @@ void TZQ_RS::Exchange() {
     BusyScope busy(busy_);
     FinishFrame();
     bool anyTimedOut = false;
+    bool trouble = false;
     for (int attempt = 1;; ++attempt) {
         timedOut_ = false;
-        if (Observer) Observer->OnRequest(RequestBuffer.data(), RequestBuffer[0] == 0 ? 256 : RequestBuffer[0], attempt);
+        attempt_ = attempt;
         try {
             Transact();
             // The answer taken may have been a late one to an earlier attempt; the answer to
@@ -58,12 +59,22 @@ void TZQ_RS::Exchange() {
             if (anyTimedOut) OweQuiet(replyWindowMs_);
             ReadPosition = 5;
             if (Observer) Observer->OnReply(ReplyBuffer.data(), ReplyBuffer[0], attempt);
+            trouble = trouble || strayBeforeSend_;
+            troubleRun_ = trouble ? troubleRun_ + 1 : 0;
             return;
         } catch (const MkError& e) {
             // A time-out leaves no whole reply frame behind.
             if (Observer) Observer->OnFailure(e.what(), ReplyBuffer.data(), timedOut_ ? 0 : ReplyBuffer[0] < 6 ? 1 : ReplyBuffer[0], attempt);
             anyTimedOut = anyTimedOut || timedOut_;
-            if (attempt == kAttempts) throw;
+            // Whatever failed may have been an answer meant for another request, and the answer
+            // to this one may still come: the retry goes out on a quiet line.
+            ++doubts_;
+            trouble = true;
+            if (!timedOut_) OweQuiet(std::min<int64_t>(replyWindowMs_, kShortQuietMs));
+            if (attempt == kAttempts) {
+                troubleRun_ = 0;
+                throw;
+            }
         }
         clock_.SleepMs(kRetryPauseMs);
     }
@@ -92,11 +103,87 @@ void TZQ_RS::AwaitQuietLine() {
     quietOwedMs_ = 0;
 }
 
+void TZQ_RS::Note(const std::string& text) {
+    if (Observer) Observer->OnNote(text);
+}
+
+size_t TZQ_RS::Settle() {
+    // Bytes that follow a reply come right behind it; a few byte times of quiet show they are over.
+    const int64_t settleMs = 2;
+    size_t heard = 0;
+    int64_t since = clock_.NowMs();
+    while (port_.IsOpen() && clock_.NowMs() - since < settleMs) {
+        if (port_.BytesAvailable() > 0) {
+            heard += port_.BytesAvailable();
+            port_.Purge(true, false);
+            since = clock_.NowMs();
+        } else {
+            port_.WaitForData(1);
+        }
+    }
+    return heard;
+}
+
 void TZQ_RS::Send() {
+    if (!settling_ && troubleRun_ >= kTroubleBeforeSettling) {
+        settling_ = true;
+        if (!strayNoticed_) {
+            strayNoticed_ = true;
+            Note(kNoticeStrayBytes);
+            if (Notice) Notice(kNoticeStrayBytes);
+        }
+    }
+    const bool owed = quietOwedMs_ > 0;
+    const int64_t quietFrom = clock_.NowMs();
     AwaitQuietLine();
+    strayBeforeSend_ = false;
+    // Bytes behind a reply (fewer than a frame) are what a settling line expects to drop.
+    const size_t settled = settling_ ? Settle() : 0;
+    if (port_.IsOpen() && (port_.BytesAvailable() > 0 || settled >= 6)) {
+        // An answer nobody asked for, or one that came after its request was answered by
+        // another: what was taken before may not be what it seemed.
+        strayBeforeSend_ = true;
+        ++doubts_;
+        Note("stray bytes before the request: " + std::to_string(port_.BytesAvailable() + settled));
+        OweQuiet(std::max<int64_t>(replyWindowMs_, ReplyTimeout));
+        AwaitQuietLine();
+    }
+    if (owed || strayBeforeSend_) Note("quiet line waited for " + std::to_string(clock_.NowMs() - quietFrom) + " ms");
     port_.Purge(true, true);
     const int length = RequestBuffer[0] == 0 ? 256 : RequestBuffer[0];
+    if (Observer) Observer->OnRequest(RequestBuffer.data(), static_cast<size_t>(length), attempt_);
     port_.Write(RequestBuffer.data(), static_cast<size_t>(length));
+}
+
+bool TZQ_RS::HeardAfterwards() {
+    CheckIdle();
+    if (!port_.IsOpen()) return false;
+    AwaitQuietLine();
+    const int64_t window = std::max<int64_t>(replyWindowMs_, ReplyTimeout);
+    const int64_t until = clock_.NowMs() + window;
+    size_t heard = 0;
+    while (port_.IsOpen() && clock_.NowMs() < until) {
+        if (port_.BytesAvailable() > 0) {
+            heard += port_.BytesAvailable();
+            port_.Purge(true, false);
+        } else {
+            port_.WaitForData(static_cast<int>(std::min<int64_t>(until - clock_.NowMs(), std::max(1, port_.MaxWaitMs()))));
+            if (pump_) pump_->ProcessEvents();
+        }
+    }
+    // A settling line drops the few bytes it expects behind a reply.
+    if (heard == 0 || (settling_ && heard < 6)) return false;
+    ++doubts_;
+    Note("bytes heard after the last reply: " + std::to_string(heard));
+    return true;
+}
+
+void TZQ_RS::ClosePort() {
+    TZQ_RS_Base::ClosePort();
+    settling_ = false;
+    troubleRun_ = 0;
+    strayNoticed_ = false;
+    quietOwedMs_ = 0;
 }
 
 bool TZQ_RS::ReadAttempt(uint8_t& byte, int64_t deadline) {
@@ -121,7 +208,7 @@ void TZQ_RS::Receive() {
         if (pump_) pump_->ProcessEvents();
         if (got || t > deadline) break;
     }
-    if (!got) TimedOut(kErrNoLink);
+    if (!got) TimedOut(kErrNoLink, replyWindowMs_);
     if (ReplyBuffer[0] < 6) throw MkError(kErrNoLink);
 
     const int length = ReplyBuffer[0];
@@ -137,7 +224,9 @@ void TZQ_RS::Receive() {
             const int64_t t = clock_.NowMs();
             if (got || t > deadline) break;
         }
-        if (!got) TimedOut(kErrDelayInBlock);
+        // The rest of a stalled frame may still come, long after: keep the line quiet for a
+        // byte time-out and a reply window before the retry, so it cannot join the retry's answer.
+        if (!got) TimedOut(kErrDelayInBlock, int64_t(ByteTimeout) + replyWindowMs_);
         lastByteAt = clock_.NowMs();
     }
     VerifyReply();
@@ -161,9 +250,9 @@ int64_t TZQ_RS::TakeRestOfFrame(int length, int& i) {
     return std::min(clock_.NowMs(), lengthByteAt + late * byteUs / 1000);
 }
 
-void TZQ_RS::TimedOut(const char* error) {
+void TZQ_RS::TimedOut(const char* error, int64_t quietMs) {
     timedOut_ = true;
-    OweQuiet(replyWindowMs_);
+    OweQuiet(quietMs);
     throw MkError(error);
 }
 

@@ -26,6 +26,8 @@
 #include "link/ZQ_RS_Base.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace mk {
 
@@ -38,7 +40,12 @@ public:
     virtual void OnRequest(const uint8_t* frame, size_t size, int attempt) = 0;
     virtual void OnReply(const uint8_t* frame, size_t size, int attempt) = 0;
     virtual void OnFailure(const char* error, const uint8_t* frame, size_t size, int attempt) = 0;
+    // A line of its own: the quiet waited for before a request, stray bytes heard.
+    virtual void OnNote(const std::string& text) { (void)text; }
 };
+
+inline constexpr const char* kNoticeStrayBytes =
+    "the MK sends bytes after its replies; check the adapter and cable";
 
 class TZQ_RS : public TZQ_RS_Base {
 public:
@@ -51,9 +58,13 @@ public:
     uint8_t PortType = 0;          // 0: plain full-duplex RS232, the only kind used
 
     FrameObserver* Observer = nullptr;  // the exchange log, when one is kept
+    // Told once per open port when the MK keeps sending bytes after its replies.
+    std::function<void(const std::string&)> Notice;
 
     static constexpr int kAttempts = 3;
     static constexpr int kRetryPauseMs = 50;
+    static constexpr int kTroubleBeforeSettling = 3;
+    static constexpr int kShortQuietMs = 100;  // after a reply that came but failed its checks
 
     // BeginFrame, then address, the header word 1, command.
     void BeginRequest(uint8_t address, uint8_t command) override;
@@ -77,6 +88,18 @@ public:
     // True while the line owes quiet after a time-out (the next Send waits it out).
     bool OwesQuiet() const { return quietOwedMs_ > 0; }
 
+    // Grows whenever some reply may have been taken for the wrong request: bytes were waiting
+    // when a request was about to go out, an attempt failed, a frame stalled. The reader then
+    // checks the pages around it again.
+    uint32_t Doubts() const { return doubts_; }
+    // Listens for one reply window of the last request; true when anything was heard (it is
+    // discarded). A read ends with this: an answer heard now was not matched to its request.
+    bool HeardAfterwards();
+    // After repeated trouble with bytes behind every reply the line settles briefly before each
+    // request; reset when the port is opened again.
+    bool Settling() const { return settling_; }
+    void ClosePort() override;
+
 private:
     bool ReadAttempt(uint8_t& byte, int64_t deadline);
     // After the length byte: waits for the rest of the frame as the line rate brings it and
@@ -85,12 +108,21 @@ private:
     // From now on the line owes `windowMs` of quiet before anything is sent.
     void OweQuiet(int64_t windowMs);
     void AwaitQuietLine();
-    [[noreturn]] void TimedOut(const char* error);
+    // Lets the line settle for a few byte times; returns the bytes heard (discarded).
+    size_t Settle();
+    void Note(const std::string& text);
+    [[noreturn]] void TimedOut(const char* error, int64_t quietMs);
 
     int64_t quietSince_ = 0;    // last moment something was heard (or the time-out)
     int64_t quietOwedMs_ = 0;   // 0: nothing owed
     int64_t replyWindowMs_ = 0; // first-byte window of the last attempt
     bool timedOut_ = false;     // the last Receive ended in a time-out
+    uint32_t doubts_ = 0;
+    int attempt_ = 0;           // attempt of the exchange in progress
+    int troubleRun_ = 0;        // exchanges in a row that found stray bytes or needed a retry
+    bool settling_ = false;
+    bool strayNoticed_ = false;
+    bool strayBeforeSend_ = false;  // the request of the attempt in progress found bytes waiting
 };
 
 } // namespace mk

@@ -380,7 +380,10 @@ TEST(Write, JournalChangesDoNotFailTheCheckAndTheCheckCanBeSwitchedOff) {
         };
         const auto out = rig.Write(verify);
         EXPECT_EQ(out.result, SequenceResult::Done) << out.message;
-        const int pagesAfterWrite = rig.mk.Count(5) - 254;
+        size_t firstBlock = 0;
+        while (rig.mk.sent[firstBlock].command != 12) ++firstBlock;
+        int pagesAfterWrite = 0;
+        for (size_t i = firstBlock; i < rig.mk.sent.size(); ++i) pagesAfterWrite += rig.mk.sent[i].command == 5;
         if (verify) EXPECT_GT(pagesAfterWrite, 0);
         else EXPECT_EQ(pagesAfterWrite, 0);
     }
@@ -456,9 +459,18 @@ TEST(Write, ThirtyTwoKilobyteMkIsReadWholeBeforeTheFirstBlock) {
     size_t firstBlock = 0;
     while (rig.mk.sent[firstBlock].command != 12) ++firstBlock;
     int pages = 0;
-    for (size_t i = 0; i < firstBlock; ++i) pages += rig.mk.sent[i].command == 5;
-    EXPECT_EQ(pages, 1022);
-    EXPECT_EQ(rig.mk.Count(5), 1022);
+    std::set<uint16_t> distinct;
+    for (size_t i = 0; i < firstBlock; ++i) {
+        if (rig.mk.sent[i].command != 5) continue;
+        ++pages;
+        distinct.insert(rig.mk.sent[i].Word(0));
+        // The whole memory in order first; then the pages the write sends back from it, again.
+        if (pages <= 1022) {
+            EXPECT_EQ(rig.mk.sent[i].Word(0), pages < 512 ? pages : pages + 1);
+        }
+    }
+    EXPECT_EQ(distinct.size(), 1022u);
+    EXPECT_EQ(rig.mk.Count(5), pages);
     EXPECT_EQ(rig.mk.Count(12), 14);
     EXPECT_EQ(rig.model.Image.size(), size_t(kImageSize32K));
 }

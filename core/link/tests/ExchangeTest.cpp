@@ -127,12 +127,12 @@ TEST(Exchange, NothingConnectedTakesThreeTimeoutsWithQuietWindowsBetween) {
 TEST(Exchange, ShortFrameFailsWithoutWaitingForMoreBytes) {
     Rig rig;
     auto& link = rig.Open();
-    link.ByteTimeout = 200;
+    link.ByteTimeout = 2000;
     const auto shortFrame = ScriptedReply::Of({0x05, 0xFC, 0x01, 0x00, 0xFE});
     rig.port.replies = {shortFrame, shortFrame, shortFrame};
     const int64_t start = rig.clock.now;
     EXPECT_EQ(Identify(link), kErrNoLink);
-    EXPECT_LT(rig.clock.now - start, 200);
+    EXPECT_LT(rig.clock.now - start, 2000);
 }
 
 // The first byte is awaited for ReplyTimeout plus the length term

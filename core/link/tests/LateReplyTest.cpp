@@ -116,8 +116,7 @@ TEST(LateReply, RetryWaitsForAQuietWindow) {
     EXPECT_EQ(rig.clock.sleeps, std::vector<int>{50});
 }
 
-// On a clean line, or after a failure that was no time-out, nothing is waited for: the next
-// request follows the last reply byte at once, a retry the 50 ms pause.
+// On a clean line nothing is waited for: the next request follows the last reply byte at once.
 TEST(LateReply, ACleanLineOwesNothing) {
     Rig rig;
     auto& link = rig.Open();
@@ -134,7 +133,9 @@ TEST(LateReply, ACleanLineOwesNothing) {
     Page(link, 3);
     ASSERT_EQ(rig.port.writeTimes.size(), 4u);
     EXPECT_EQ(rig.port.writeTimes[1] - rig.port.writeTimes[0], 7);
-    EXPECT_EQ(rig.port.writeTimes[2] - rig.port.writeTimes[1], 7 + 50);
+    // A damaged reply may be part of an answer meant for something else: the retry waits
+    // for a quiet line (the pause counts towards it).
+    EXPECT_EQ(rig.port.writeTimes[2] - rig.port.writeTimes[1], 7 + TZQ_RS::kShortQuietMs);
     EXPECT_EQ(rig.port.writeTimes[3] - rig.port.writeTimes[2], 7);
 }
 

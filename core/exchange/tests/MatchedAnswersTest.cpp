@@ -1,0 +1,201 @@
+// Answers that do not answer the request in progress (twice, late and out of order, the rest
+// of a split frame, bytes behind every frame) and an MK that does not keep what it was sent:
+// a read gives the MK's memory or fails; a write leaves the MK as intended or names what
+// differs, and its backup is the memory as it was.
+#include "tests/support/FakeMk.h"
+#include "tests/support/LineMk.h"
+
+#include "exchange/Sequences.h"
+#include "model/FactoryImage.h"
+#include "model/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace mk::test {
+namespace {
+
+constexpr int kPages = 254;  // page requests of a whole 8 KB read
+
+struct LineRig {
+    FakeClock clock{1000};
+    FakeNames names{{{1, "/dev/line"}}};
+    LineMk mk;
+    TZQ_RS link;
+    RecordingUi ui;
+    TMK model;
+    std::filesystem::path backups;
+
+    explicit LineRig(const std::vector<uint8_t>& image)
+        : mk(clock, 0xFC, 1, MemoryOfImage(image)), link(mk, names, clock) {
+        mk.replyDelayMs = 5;  // a page request and its answer take about that on the line
+        backups = std::filesystem::temp_directory_path() /
+                  ("mk-matched-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(backups);
+    }
+    ~LineRig() { std::filesystem::remove_all(backups); }
+};
+
+// A factory memory whose page data make the rest of a frame split after 10 bytes, followed by
+// the head of the same answer, a frame that passes every check: byte 5 of each page's data
+// equals the length of a page reply (past the directory's pages).
+std::vector<uint8_t> DeviceImage() {
+    FactoryOptions o;
+    o.firmwareVariant = 1;
+    std::vector<uint8_t> memory = MemoryOfImage(BuildFactoryImage(o));
+    for (size_t page = 4; page < memory.size() / 32; ++page) {
+        memory[page * 32 + 5] = 38;
+        memory[page * 32 + 6] |= 1;  // the rotated frame's header is not all zero
+    }
+    return ImageOfMemory(memory);
+}
+
+// The file: every byte of every model block differs from the MK's.
+std::vector<uint8_t> FileImage(const std::vector<uint8_t>& device) {
+    TMK m;
+    m.Image = device;
+    m.LoadBlocksAfterRead();
+    m.LoadBlock(14);
+    for (int k : kModelBlocks) {
+        for (auto& b : m.Records[k]) b = static_cast<uint8_t>(b ^ 0x5A);
+        m.StoreBlock(k);
+    }
+    return m.Image;
+}
+
+std::vector<uint8_t> BackupImage(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint16_t code = 0;
+    std::vector<uint8_t> image;
+    std::string reason;
+    EXPECT_TRUE(DecodeSettingsFile(bytes, code, image, reason)) << path << ": " << reason;
+    return image;
+}
+
+// The first image offset at which the two differ (-1: none; the shorter one's size when one
+// is a beginning of the other).
+long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    const auto m = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return m.first == a.end() && m.second == b.end() ? -1 : long(m.first - a.begin());
+}
+
+// The line faults, each to be struck at the first, a middle and the last page of a read.
+std::vector<LineFault> LineFaults(int nth) {
+    return {
+        {LineFault::Twice, 5, nth, 3, 0},      // the second answer comes while the next waits
+        {LineFault::Twice, 5, nth, 0, 0},      // right behind the first
+        {LineFault::Late, 5, nth, 400, 0},     // after the retry was answered
+        {LineFault::Split, 5, nth, 305, 10},   // the rest comes while the retry waits for its answer
+        {LineFault::Split, 5, nth, 900, 10},   // the rest comes much later
+        {LineFault::Trailing, 5, nth, 0, 1},   // a stray byte behind every frame from then on
+    };
+}
+
+std::string Describe(const LineFault& f) {
+    return std::string(KindName(f.kind)) + " at request " + std::to_string(f.nth) + " of command " +
+           std::to_string(f.command) + " (" + std::to_string(f.ms) + " ms, " + std::to_string(f.bytes) + " bytes)";
+}
+
+TEST(MatchedAnswers, AReadGivesTheMksMemoryOrFails) {
+    const std::vector<uint8_t> device = DeviceImage();
+    for (int nth : {1, kPages / 2, kPages})
+        for (const LineFault& fault : LineFaults(nth)) {
+            SCOPED_TRACE(Describe(fault));
+            LineRig rig(device);
+            rig.mk.faults = {fault};
+            const SequenceOutcome out = ReadSettings(rig.link, rig.model, rig.ui, nullptr);
+            if (out.result == SequenceResult::Done) {
+                EXPECT_EQ(FirstDifference(rig.model.Image, device), -1);
+            } else {
+                EXPECT_EQ(out.result, SequenceResult::Failed);
+                EXPECT_TRUE(rig.model.Image.empty());
+            }
+        }
+}
+
+// The MK after the write, the backup, and what the write said, for a fault in the fresh read,
+// in the pages read a second time, in the read-back, or in what the MK keeps.
+TEST(MatchedAnswers, AWriteLeavesTheMkAsIntendedOrNamesWhatDiffers) {
+    const std::vector<uint8_t> device = DeviceImage();
+    const std::vector<uint8_t> file = FileImage(device);
+    // Where the second reads and the read-back fall: the pages read a second time are those
+    // of block 12 (every model block is in the file); the read-back follows them.
+    int secondReads = 0, readBack = 0;
+    {
+        TMK m;
+        m.Image = device;
+        const BlockSpan s = m.Block(12);
+        const Geometry g = GeometryForAddress(0xFC);
+        secondReads = g.MemoryAddress(int(s.offset + s.length - 1)) / 32 - g.MemoryAddress(int(s.offset)) / 32 + 1;
+        LineRig rig(device);
+        rig.model.DeviceCode = 1;
+        rig.model.Image = file;
+        rig.model.LoadBlocksAfterRead();
+        WriteOptions o;
+        o.backupFolder = rig.backups.string();
+        ASSERT_EQ(WriteSettings(rig.link, rig.model, rig.ui, nullptr, o).result, SequenceResult::Done);
+        ASSERT_EQ(ImageOfMemory(rig.mk.memory), rig.model.Image);
+        readBack = rig.mk.counts[5] - kPages - secondReads;
+    }
+    ASSERT_GT(secondReads, 0);
+    ASSERT_GT(readBack, 2);
+
+    std::vector<std::pair<std::string, std::vector<LineFault>>> cases;
+    const std::vector<std::pair<const char*, std::vector<int>>> phases = {
+        {"fresh read", {1, kPages / 2, kPages}},
+        {"second read", {kPages + 1, kPages + secondReads}},
+        {"read-back", {kPages + secondReads + 1, kPages + secondReads + readBack / 2, kPages + secondReads + readBack}},
+    };
+    for (const auto& [phase, positions] : phases)
+        for (int nth : positions)
+            for (const LineFault& f : LineFaults(nth)) cases.push_back({phase, {f}});
+    for (int nth : {1, 8, 14}) cases.push_back({"block", {{LineFault::NotKept, 7, nth, 0, 0}}});
+
+    for (const auto& [phase, faults] : cases) {
+        SCOPED_TRACE(std::string(phase) + ": " + Describe(faults[0]));
+        LineRig rig(device);
+        rig.mk.faults = faults;
+        rig.model.DeviceCode = 1;
+        rig.model.Image = file;
+        rig.model.LoadBlocksAfterRead();
+        WriteOptions o;
+        o.backupFolder = rig.backups.string();
+        const SequenceOutcome out = WriteSettings(rig.link, rig.model, rig.ui, nullptr, o);
+        if (!out.backupPath.empty()) EXPECT_EQ(BackupImage(out.backupPath), device);
+        const bool notKept = faults[0].kind == LineFault::NotKept;
+        if (out.result == SequenceResult::Done) {
+            EXPECT_FALSE(notKept) << out.message;
+            EXPECT_EQ(ImageOfMemory(rig.mk.memory), rig.model.Image);
+            // Every block of the file is in the MK; block 12 is the MK's own.
+            for (int k : kModelBlocks) {
+                TMK mkNow, fileModel;
+                mkNow.Image = ImageOfMemory(rig.mk.memory);
+                fileModel.Image = file;
+                const BlockSpan a = mkNow.Block(k), b = fileModel.Block(k);
+                EXPECT_TRUE(std::equal(mkNow.Image.begin() + long(a.offset), mkNow.Image.begin() + long(a.offset + a.length),
+                                       file.begin() + long(b.offset)))
+                    << "block " << k;
+            }
+            TMK before, after;
+            before.Image = device;
+            after.Image = ImageOfMemory(rig.mk.memory);
+            const BlockSpan a = after.Block(12), b = before.Block(12);
+            EXPECT_TRUE(std::equal(after.Image.begin() + long(a.offset), after.Image.begin() + long(a.offset + a.length),
+                                   device.begin() + long(b.offset)))
+                << "block 12";
+        } else {
+            EXPECT_EQ(out.result, SequenceResult::Failed) << out.message;
+            if (notKept) {
+                EXPECT_EQ(out.cause, FailureCause::Verify) << out.message;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace mk::test
