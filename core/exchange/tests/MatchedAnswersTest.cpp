@@ -166,7 +166,9 @@ TEST(MatchedAnswers, AWriteLeavesTheMkAsIntendedOrNamesWhatDiffers) {
         WriteOptions o;
         o.backupFolder = rig.backups.string();
         const SequenceOutcome out = WriteSettings(rig.link, rig.model, rig.ui, nullptr, o);
-        if (!out.backupPath.empty()) EXPECT_EQ(BackupImage(out.backupPath), device);
+        if (!out.backupPath.empty()) {
+            EXPECT_EQ(BackupImage(out.backupPath), device);
+        }
         const bool notKept = faults[0].kind == LineFault::NotKept;
         if (out.result == SequenceResult::Done) {
             EXPECT_FALSE(notKept) << out.message;
