@@ -1,5 +1,7 @@
 #include "editor/Binder.h"
 
+#include "catalog/MeasPars.h"
+#include "catalog/Prots.h"
 #include "editor/PreviewBox.h"
 #include "editor/SetParamsDlg.h"
 #include "model/ControlValues.h"
@@ -415,6 +417,52 @@ void Binder::ApplyTip(Bound& b) {
 
 void Binder::Relabel() {
     for (auto& b : bound_) ApplyTexts(*b);
+}
+
+ControlContext Binder::Context() const {
+    ControlContext c;
+    c.caps = Capabilities();
+    auto& numbers = protocolNumbers_;
+    numbers.clear();
+    for (const auto& p : ProtocolList()) numbers.push_back(p->Number);
+    c.protocolNumbers = numbers;
+    c.protocol = CurrentProtocol();
+    const TMK& mk = dlg_.Model();
+    c.value = [&mk](std::string_view field) { return FindField(field) ? mk.Get(field) : 0; };
+    c.parameterName = [&mk](int id) {
+        const TMeasParBase* m = mk.FindParameter(id);
+        return m ? m->Caption : std::string();
+    };
+    return c;
+}
+
+bool Binder::Resolve(std::string_view name) {
+    Bound* b = Find(name);
+    const ControlRow* row = FindControl(name);
+    if (!b || !row) return false;
+    ResolvedControl rc = ResolveControl(*row, Context());
+    // Items and columns are the page's (built from the model's lists at opening).
+    rc.row.items = b->def.items;
+    rc.row.columns = b->def.columns;
+    const bool rangeChanged = rc.row.min != b->def.min || rc.row.max != b->def.max || rc.row.factor != b->def.factor ||
+                              rc.row.decimals != b->def.decimals;
+    b->def = rc.row;
+    if (rc.row.kind == Ctl::Spin) {
+        ++loading_;
+        if (auto* ds = qobject_cast<QDoubleSpinBox*>(b->widget)) {
+            ds->setDecimals(rc.row.decimals);
+            ds->setRange(rc.row.min, rc.row.max);
+            ds->setSingleStep(rc.row.step);
+        } else if (auto* is = qobject_cast<QSpinBox*>(b->widget)) {
+            is->setRange(static_cast<int>(rc.row.min), static_cast<int>(rc.row.max));
+            is->setSingleStep(static_cast<int>(rc.row.step));
+        }
+        --loading_;
+    }
+    ApplyTexts(*b);
+    SetShown(name, rc.shown);
+    if (rangeChanged && b->opening) LoadBound(*b);
+    return rc.shown;
 }
 
 void Binder::SetShown(std::string_view name, bool shown) {

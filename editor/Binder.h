@@ -3,6 +3,7 @@
 // (object name, kind, field, conversion, range, texts in both languages, items) and one
 // generic binder builds the Qt widget, loads it from the model, writes it back on the event the
 // control uses, and relabels it.
+#include "model/ControlResolve.h"
 #include "model/ControlTable.h"
 #include "util/Lang.h"
 
@@ -73,6 +74,13 @@ public:
     // Shows or hides a control together with its label.
     void SetShown(std::string_view name, bool shown);
 
+    // The model as the rows are resolved for it: the current catalog, protocol and settings.
+    ControlContext Context() const;
+    // Takes a control's row as the model shows it (caption, range, step, factor, decimals) and
+    // shows or hides it; a spin edit whose range changes shows its stored value again.
+    // Returns whether the control is shown.
+    bool Resolve(std::string_view name);
+
     // Replaces the items of a radio group or combo (keeps the definition in step).
     void SetItems(std::string_view name, const std::vector<BiText>& items);
     // Selected item of a radio group or combo (-1 for none).
@@ -98,6 +106,7 @@ private:
 
     TMK_SetParamsDlg& dlg_;
     std::vector<std::unique_ptr<Bound>> bound_;
+    mutable std::vector<uint8_t> protocolNumbers_;  // of the catalog the context was last made for
     int loading_ = 0;
     bool frozen_ = false;
     bool tabOrderPending_ = false;

@@ -4,6 +4,7 @@
 // edits it, so that leaving the other group later writes what it shows.
 #include "catalog/Prots.h"
 #include "editor/PageLimits.h"
+#include "model/ControlResolve.h"
 #include "editor/SetParamsDlg.h"
 #include "model/MK.h"
 #include "gui/Texts.h"
@@ -22,64 +23,11 @@ namespace mk::gui {
 namespace {
 
 
-enum AlarmPage { kVoice, kTrim, kCutter };
-
 constexpr const char* kPageNames[] = {"tsVoice", "tsUniMeas", "tsCutter"};
 constexpr const char* kBoxNames[] = {"gbAlarmsVoice", "gbAlarmsTrim", "gbAlarmsCutter"};
-
-// The five reactions; their meaning belongs to the MK, the editor stores the index.
-const std::vector<BiText> kReactions = {{"О", "O"}, {"Н", "N"}, {"Б", "B"}, {"М", "M"}, {"Г", "V"}};
-
-struct RowDef {
-    AlarmPage page;
-    int slot;
-    const char* first;
-    const char* next;
-    BiText caption;
-};
-
-// In the order the rows stand on their pages: pairs, then single groups of the sounds page;
-// the trim pairs; the systems rows.
-const RowDef kRows[] = {
-    {kVoice, 0, "rgapUAccHigh_F", "rgapUAccHigh_N", {"Высокое U АКБ", "High batt.volt."}},
-    {kVoice, 1, "rgapUAccLow_F", "rgapUAccLow_N", {"Низкое U АКБ", "Low batt.volt."}},
-    {kVoice, 2, "rgapVel_F", "rgapVel_N", {"Превыш.скорость", "High speed"}},
-    {kVoice, 3, "rgapRev_F", "rgapRev_N", {"Превыш.обороты", "High eng.speed"}},
-    {kVoice, 4, "rgapTank_F", "rgapTank_N", {"Остаток бака", "Fuel rem."}},
-    {kVoice, 5, "rgapHolo_F", "rgapHolo_N", {"Гололед", "Glaze ice"}},
-    {kVoice, 7, "rgap100_F", "rgap100_N", {"Разгон", "Acceleration"}},
-    {kVoice, 8, "rgap100Down_F", "rgap100Down_N", {"Торможение", "Brakihg"}},
-    {kVoice, 10, "rgapLiqTempHigh_F", "rgapLiqTempHigh_N", {"Перегрев ОЖ", "Coolant overheat"}},
-    {kVoice, 11, "rgapEconom_F", "rgapEconom_N", {"Эконометр", "Econometer"}},
-    {kVoice, 17, "rgapWaterInFuel_F", "rgapWaterInFuel_N", {"Вода в топливе", "Water in fuel"}},
-    {kVoice, 18, "rgapHVBTemperHigh_F", "rgapHVBTemperHigh_N", {"Перегрев ВВБ", "HVB overheat"}},
-    {kVoice, 19, "rgapTemperOilAKPPHigh_F", "rgapTemperOilAKPPHigh_N", {"Перегрев АКПП", "AT overheat"}},
-    {kVoice, 20, "rgapTemperOilEngHigh_F", "rgapTemperOilEngHigh_N", {"Перегрев масла ДВС", "Eng.overheat"}},
-    {kVoice, 22, "rgapRetarderOilTemperHigh_F", "rgapRetarderOilTemperHigh_N",
-     {"Перегрев ретардера", "Retarder  overheat"}},
-    {kVoice, 23, "rgapInvTemperHigh_F", "rgapInvTemperHigh_N", {"Перегрев инвертора", "Inverter overheat"}},
-    {kVoice, 6, "rgapTO_F", nullptr, {"Выполнить ТО", "Make TS"}},
-    {kVoice, 9, "rgapError_F", nullptr, {"Неисправность", "Fault"}},
-    {kVoice, 12, "rgapGabar_F", nullptr, {"Габариты", "PArk.lights"}},
-    {kVoice, 13, "rgapTankFull_F", nullptr, {"Полный бак", "Full tank"}},
-    {kVoice, 14, "rgapInjTime_F", nullptr, {"%Впрыск/расход", "%Inj/Exp"}},
-    {kVoice, 15, "rgapLiqTempReady_F", nullptr, {"Прогрев ДВС", "Eng.heat."}},
-    {kVoice, 16, "rgapLights_F", nullptr, {"Ближн.Свет", "Low beam"}},
-    {kVoice, 17, "rgapSFilter_F", nullptr, {"Сажевый фильтр", "Diesel filter"}},
-    {kVoice, 21, "rgapCVTFDeterior_F", nullptr, {"Износ масла АКПП", "AT iol deter."}},
-    {kTrim, 24, "rgapTrimLow_F", "rgapTrimLow_N", {"Низкий трим", "Low Trim"}},
-    {kTrim, 24, "rgapTrimHigh_F", "rgapTrimHigh_N", {"Высокий трим", "High Trim"}},
-    {kCutter, 26, "rgapNMEAConvFireLoopFire", nullptr, {"ПШ Пожар", "Fire"}},
-    {kCutter, 16, "rgapNMEAConvFireLoopBreak", nullptr, {"ПШ обрыв", "FLoop Break"}},
-    {kCutter, 12, "rgapNMEAConvFireLoopFault", nullptr, {"ПШ неисправность", "FLoop Fault"}},
-    {kCutter, 18, "rgapNMEAConvTank", nullptr, {"Бак 1 + 2", "Tank 1+2"}},
-    {kCutter, 27, "rgapNMEAConvTankClWt", nullptr, {"Бак питьевая вода", "Tank ClearWt"}},
-    {kCutter, 28, "rgapNMEAConvTankGrWt", nullptr, {"Бак техническая вода", "Tank GrayWt"}},
-    {kCutter, 29, "rgapNMEAConvTankBlWt", nullptr, {"Септик", "Tank BlackWt"}},
-    {kCutter, 30, "rgapNMEAConvTemper_0", nullptr, {"Температура 1", "Temper.1"}},
-    {kCutter, 31, "rgapNMEAConvTemper_1", nullptr, {"Температура 2", "Temper.2"}},
-    {kCutter, 23, "rgapNMEAConvDIInput", nullptr, {"Помпа", "Pump"}},
-};
+constexpr int kVoice = static_cast<int>(AlarmPage::Voice);
+constexpr int kTrim = static_cast<int>(AlarmPage::Trim);
+constexpr int kCutter = static_cast<int>(AlarmPage::Cutter);
 
 // "rgapVel_F" -> "lapVel": the label of a row.
 QString LabelName(const char* group) {
@@ -91,7 +39,7 @@ QString LabelName(const char* group) {
 } // namespace
 
 void LimitsPage::BuildAlarms() {
-    for (const RowDef& r : kRows) rows_.push_back({r.page, r.slot, r.first, r.next, r.caption});
+    for (const AlarmGroup& g : AlarmGroups()) rows_.push_back({static_cast<int>(g.page), g.slot, g.first, g.next, g.caption});
     for (int p = kVoice; p <= kCutter; ++p) BuildAlarmsBox(p, kPageNames[p], kBoxNames[p]);
 }
 
@@ -206,13 +154,9 @@ void LimitsPage::LoadSlot(int slot) {
 }
 
 bool LimitsPage::RowWrites(const AlarmRow& row) const {
-    const TProtBase* p = CurrentProtocol();
-    const bool evinrude = p && p->Number == 225;
-    // Slot 17 is the particulate filter warning, except with protocol 225 where it is water in
-    // the fuel; a hybrid drive reports its engine pump in it.
-    if (std::strcmp(row.first, "rgapSFilter_F") == 0) return !evinrude;
-    if (std::strcmp(row.first, "rgapWaterInFuel_F") == 0) return evinrude || (p && p->HybridSystem);
-    return true;
+    // A group the model does not show shares its slot with one it shows: that one writes.
+    const AlarmGroup* g = FindAlarmGroup(row.first);
+    return !g || ResolveAlarm(*g, dlg_.Bind().Context()).shown;
 }
 
 void LimitsPage::WriteReaction(const AlarmRow& row) {
@@ -237,22 +181,14 @@ void LimitsPage::WriteReaction(const AlarmRow& row) {
 }
 
 void LimitsPage::AlarmRules() {
-    const TProtBase* p = CurrentProtocol();
-    const int number = p ? p->Number : -1;
-    const bool hybrid = p && p->HybridSystem;
-    const bool hourly = Has(Cap::HourlyExpense);
-    const bool noLights = Has(Cap::NoLightsAlarms);
-    ShowRow("rgap100_F", !hourly);
-    ShowRow("rgap100Down_F", !hourly);
-    ShowRow("rgapError_F", p && p->FaultsAlarm);
-    ShowRow("rgapLiqTempReady_F", p && p->CoolantTemp);
-    ShowRow("rgapGabar_F", !noLights);
-    ShowRow("rgapLights_F", !noLights);
-    ShowRow("rgapHolo_F", !Has(Cap::NoAirTemperCorr) && !Has(Cap::Marine));
-    ShowRow("rgapSFilter_F", VagGroup());
-    ShowRow("rgapWaterInFuel_F", number == 225 || hybrid);
-    SetRowCaption("rgapWaterInFuel_F",
-                  hybrid ? BiText{"Помпа ДВС", "Engine pump"} : BiText{"Вода в топливе", "Water in fuel"});
+    const ControlContext context = dlg_.Bind().Context();
+    for (AlarmRow& r : rows_) {
+        const AlarmGroup* g = FindAlarmGroup(r.first);
+        if (!g) continue;
+        const ResolvedAlarm a = ResolveAlarm(*g, context);
+        ShowRow(r.first, a.shown);
+        SetRowCaption(r.first, a.caption);
+    }
 
     // Without speech the spoken reactions are not offered on the sounds page.
     const bool noVoice = Has(Cap::NoVoice);

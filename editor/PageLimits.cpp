@@ -18,11 +18,6 @@
 namespace mk::gui {
 namespace {
 
-bool ProtocolFlag(bool TProtBase::*flag) {
-    const TProtBase* p = CurrentProtocol();
-    return p && p->*flag;
-}
-
 // Both trim limits lie in -9..90 and the low one stays below the high one; the bounds each
 // sets for the other are kept inside that range, so that neither range is ever empty.
 constexpr int kTrimMin = -9;
@@ -136,14 +131,6 @@ void LimitsPage::Relabel() {
     for (const AlarmRow& row : rows_) row.label->setText(Q(row.caption));
 }
 
-void LimitsPage::SetCaption(const char* control, BiText caption) {
-    Bound* bd = dlg_.Bind().Find(control);
-    if (!bd) return;
-    // Kept in the definition too, so that a later relabelling keeps it.
-    bd->def.caption = caption;
-    if (bd->label) bd->label->setText(Q(caption));
-}
-
 void LimitsPage::Load(LoadGroup g) {
     if (g == LoadGroup::Limits) LoadLimits();
     if (g == LoadGroup::AlarmReactions) LoadAlarms();
@@ -151,19 +138,8 @@ void LimitsPage::Load(LoadGroup g) {
 
 void LimitsPage::LoadLimits() {
     Binder& b = dlg_.Bind();
-    // The ranges first: a value is shown clamped to the range in force.
-    const bool v24 = Has(Cap::Battery24V);
-    static_cast<QDoubleSpinBox*>(b.Widget("seUaccLowLimit"))->setRange(v24 ? 18.0 : 9.0, v24 ? 27.8 : 13.9);
-    static_cast<QDoubleSpinBox*>(b.Widget("seUaccHighLimit"))->setRange(v24 ? 28.0 : 14.0, v24 ? 32.0 : 16.0);
-    const bool hybrid = ProtocolFlag(&TProtBase::HybridSystem);
-    static_cast<QSpinBox*>(b.Widget("seVentTempLimit"))->setRange(hybrid ? 25 : 75, hybrid ? 60 : 115);
-    const bool hourly = Has(Cap::HourlyExpense);
-    auto* vel100 = static_cast<QSpinBox*>(b.Widget("seVel100"));
-    vel100->setRange(hourly ? 5 : 40, hourly ? 15 : 200);
-    vel100->setSingleStep(hourly ? 1 : 2);
-    SetCaption("seVel100", hourly ? BiText{"Расх 100/час", "Expense 100/h"} : BiText{"Разгон до, км/час", "Zero to km/h"});
-    b.SetShown("seVel100Down", !hourly);
-    b.SetShown("rg24VMode", v24);
+    // The rows as the model shows them first: a value is shown clamped to the range in force.
+    for (const char* n : kLimitControls) b.Resolve(n);
     for (const char* n : kLimitControls) b.Load(n);
     LoadTrimLimits();
 }
@@ -173,8 +149,9 @@ void LimitsPage::LoadTrimLimits() {
     TMK& mk = dlg_.Model();
     auto* low = static_cast<QSpinBox*>(b.Widget("seTrimLowLimit"));
     auto* high = static_cast<QSpinBox*>(b.Widget("seTrimHighLimit"));
-    low->setRange(kTrimMin, kTrimMax);
-    high->setRange(kTrimMin, kTrimMax);
+    // The table's range first, then the bounds each limit sets for the other.
+    b.Resolve("seTrimLowLimit");
+    b.Resolve("seTrimHighLimit");
     b.Load("seTrimHighLimit");
     b.Load("seTrimLowLimit");
     high->setMinimum(TrimHighMinimum(mk.Get("InvTemperLimit")));
@@ -211,80 +188,9 @@ void LimitsPage::ApplyCapabilityRules() {
 
 void LimitsPage::LimitRules() {
     Binder& b = dlg_.Bind();
-    const int number = ProtocolNumber();
-    const bool coolant = ProtocolFlag(&TProtBase::CoolantTemp);
-    const bool hybrid = ProtocolFlag(&TProtBase::HybridSystem);
-    const bool j1939x = number == 14 && Has(Cap::J1939Extended);
-
-    // Coolant temperature and its overheat warning.
-    const bool coolantShown =
-        coolant || number == 222 || ((number == 254 || number == 255) && dlg_.Model().Get("AirWaterShow") == 2);
-    b.SetShown("seLiqTemperLimit", coolantShown);
-    ShowRow("rgapLiqTempHigh_F", coolantShown);
-    if (number == 222) {
-        SetCaption("seLiqTemperLimit", {"Тводы, C", "Twater, C"});
-        SetRowCaption("rgapLiqTempHigh_F", {"Перегрев воды", "Water overheat"});
-    } else if (coolant) {
-        SetCaption("seLiqTemperLimit", {"ТОЖ, С", "Tcoolant, C"});
-        SetRowCaption("rgapLiqTempHigh_F", {"Перегрев ОЖ", "Coolant overheat"});
-    } else {
-        SetCaption("seLiqTemperLimit", {"Тдв., С", "Teng., C"});
-        SetRowCaption("rgapLiqTempHigh_F", {"Перегрев двиг.", "Engine overheat"});
-    }
-
-    // Warm-up.
-    b.SetShown("seLiqTemperReady", coolant || number == 222 || number == 223 || number == 224);
-
-    // Retarder oil (or what the marine and hybrid protocols report in its place).
-    const bool retarder = j1939x || (number >= 222 && number <= 225) || hybrid;
-    b.SetShown("seRetarderOilTemperLimit", retarder);
-    ShowRow("rgapRetarderOilTemperHigh_F", retarder);
-    if (hybrid) {
-        SetCaption("seRetarderOilTemperLimit", {"Т эл.двиг., С", "T el.motor, C"});
-        SetRowCaption("rgapRetarderOilTemperHigh_F", {"Перегрев эл.виг", "El.motor  overheat"});
-    } else if (number == 222) {
-        SetCaption("seRetarderOilTemperLimit", {"Т двиг., С", "T eng., C"});
-        SetRowCaption("rgapRetarderOilTemperHigh_F", {"Перегрев двиг.", "Engine overheat"});
-    } else if (number >= 223 && number <= 225) {
-        SetCaption("seRetarderOilTemperLimit", {"Т цил., С", "T cyl., C"});
-        SetRowCaption("rgapRetarderOilTemperHigh_F", {"Перегрев цил.", "Cylinder  overheat"});
-    } else {
-        SetCaption("seRetarderOilTemperLimit", {"Т масла ретардера, С", "T ret.oil, C"});
-        SetRowCaption("rgapRetarderOilTemperHigh_F", {"Перегрев ретардера", "Retarder  overheat"});
-    }
-
-    // Gearbox and engine oil.
-    const bool atOil = ProtocolFlag(&TProtBase::ATOilTemp);
-    const bool engOil = ProtocolFlag(&TProtBase::EngineOilTemp);
-    b.SetShown("seOilAKPPTemperLimit", atOil);
-    ShowRow("rgapTemperOilAKPPHigh_F", atOil);
-    b.SetShown("seOilEngTemperLimit", engOil);
-    ShowRow("rgapTemperOilEngHigh_F", engOil);
-    b.SetShown("seCVTFDeteriorLim", number == 1);
-    ShowRow("rgapCVTFDeterior_F", number == 1 || j1939x);
-
-    // Fan: shown with the fan setting or a hybrid drive, whose range is lower. The range follows
-    // the protocol; the stored value is shown again within it.
-    b.SetShown("seVentTempLimit", ProtocolFlag(&TProtBase::FanTemp) || hybrid);
-    if (auto* fan = static_cast<QSpinBox*>(b.Widget("seVentTempLimit"));
-        fan->minimum() != (hybrid ? 25 : 75) || fan->maximum() != (hybrid ? 60 : 115)) {
-        fan->setRange(hybrid ? 25 : 75, hybrid ? 60 : 115);
-        b.Load("seVentTempLimit");
-    }
-
-    // Hybrid drive.
-    for (const char* n : {"seInvTemperLimit", "seHVBTemperLimit", "cbHybridCoolHVB", "cbHybrUse6VentSpeed",
-                          "seHybrVentSpeedStep"})
-        b.SetShown(n, hybrid);
-    b.SetShown("seAddCoolingTemper", hybrid && ProtocolFlag(&TProtBase::AddCooling));
-    ShowRow("rgapHVBTemperHigh_F", hybrid);
-    ShowRow("rgapInvTemperHigh_F", hybrid);
-
-    b.SetShown("seVAGSFilterLimit", number == 82);
-    const bool cargo = Has(Cap::CargoWeight) && number == 14;
-    b.SetShown("seTareWeight", cargo);
-    b.SetShown("seCargoDens", cargo);
-    b.SetShown("seStopVelocityLimit", !Has(Cap::NoStopVelocity));
+    // Captions, ranges and visibility follow the protocol; a range that changes shows the
+    // stored value again within it.
+    for (const char* n : kLimitControls) b.Resolve(n);
     trimBox_->setVisible(Has(Cap::Trim));
 }
 

@@ -42,7 +42,6 @@ private:
     void LoadTrimLimits();
     void TrimLimitLeft(bool high);
     void LimitRules();
-    void SetCaption(const char* control, BiText caption);
 
     // Alarm reactions.
     void BuildAlarms();

@@ -39,8 +39,6 @@ constexpr const char* kNameFields[3] = {"ForsTOCntKName", "GRMStrapCntKName", "C
 constexpr const char* kNameEdits[3] = {"eForsTOCntK", "eGRMStrapCntK", "eCandleCntK"};
 constexpr int kNameChars = 15;
 
-const BiText kAirFilterCaption{"Замена.возд.ф.", "Air filt.repl."};
-const BiText kServiceCaption{"ТО тыс.км", "TS th.km"};
 
 // Names hold what the MK's single-byte character set can store, nothing it would lose.
 class SingleByteNameValidator : public QValidator {
@@ -265,15 +263,7 @@ void TankPages::FillMaintenancePage() {
     Binder& b = dlg_.Bind();
     TMK& mk = dlg_.Model();
     // The air filter counter is the "TS" counter in tenths on models without distance counters.
-    const bool tenths = Has(Cap::NoKmServiceCounters);
-    Bound* air = b.Find("seAirFiltCntK");
-    air->def.factor = tenths ? 10 : 1;
-    air->def.caption = tenths ? kServiceCaption : kAirFilterCaption;
-    air->label->setText(QString::fromUtf8(air->def.caption.str()));
-    auto* airSpin = static_cast<QDoubleSpinBox*>(air->widget.data());
-    airSpin->setDecimals(tenths ? 3 : 0);
-    airSpin->setRange(0, tenths ? 9.9 : 99);
-    airSpin->setSingleStep(tenths ? 0.1 : 1);
+    b.Resolve("seAirFiltCntK");
     for (const char* n : {"seAirFiltCntK", "seKPPOilCntK", "seForsTOCntK", "seGRMStrapCntK", "seCoolLiqCntK",
                           "seEngOilCntK", "seCandleCntK", "seMotoHourLim", "cbAirFiltCntK", "cbKPPOilCntK",
                           "cbForsTOCntK", "cbGRMStrapCntK", "cbCoolLiqCntK", "cbEngOilCntK", "cbCandleCntK", "cbTO",
@@ -290,15 +280,17 @@ void TankPages::FillMaintenancePage() {
 }
 
 void TankPages::MaintenanceCapabilityRules() {
-    const bool noKm = Has(Cap::NoKmServiceCounters);
     Binder& b = dlg_.Bind();
     for (const char* n : {"seKPPOilCntK", "seForsTOCntK", "seGRMStrapCntK", "seCoolLiqCntK", "seEngOilCntK",
                           "seCandleCntK", "cbKPPOilCntK", "cbForsTOCntK", "cbGRMStrapCntK", "cbCoolLiqCntK",
                           "cbEngOilCntK", "cbCandleCntK", "cbAirFiltCntK", "cbTO", "cbOSAGO"})
-        b.SetShown(n, !noKm);
-    for (QLineEdit* e : names_) e->setVisible(!noKm);
-    dates_[1]->setVisible(!noKm);
-    dateLabels_[1]->setVisible(!noKm);
+        b.Resolve(n);
+    // The names and the insurance date are the page's own widgets.
+    const ControlContext context = b.Context();
+    for (int i = 0; i < 3; ++i) names_[i]->setVisible(ResolveControl(*FindControl(kNameEdits[i]), context).shown);
+    const bool osago = ResolveControl(*FindControl("deOSAGO"), context).shown;
+    dates_[1]->setVisible(osago);
+    dateLabels_[1]->setVisible(osago);
 }
 
 void TankPages::LoadDate(int i) {

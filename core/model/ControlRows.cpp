@@ -1,4 +1,5 @@
 // The editor's controls, page by page in reading order (top to bottom, column by column).
+#include "model/ControlResolve.h"
 #include "model/ControlTable.h"
 
 #include <deque>
@@ -197,17 +198,11 @@ Rows LimitRows() {
     };
 }
 
-// One alarm row: the reaction to the first occurrence (bits 0..2 of its slot) and, for pairs,
-// to the following ones (bits 3..5).
-struct AlarmDef {
-    int slot;
-    const char* first;
-    const char* next;
-    BiText caption;
-};
-
-void AddAlarms(Rows& rows, std::initializer_list<AlarmDef> defs) {
-    for (const AlarmDef& a : defs) {
+// The rows of one page's alarm groups: the reaction to the first occurrence (bits 0..2 of its
+// slot) and, for pairs, to the following ones (bits 3..5).
+void AddAlarms(Rows& rows, AlarmPage page) {
+    for (const AlarmGroup& a : AlarmGroups()) {
+        if (a.page != page) continue;
         const bool pair = a.next != nullptr;
         auto half = [&](const char* name, int bit, BiText which) {
             const std::string_view ru = pair ? Keep(std::string(a.caption.ru) + ": " + std::string(which.ru)) : a.caption.ru;
@@ -241,33 +236,7 @@ Rows SoundRows() {
         Check("cbSoundKeys", {"Вкл. звук при нажатии кнопок", "Sound on when key pressed"}, "SoundKeys"),
         Check("cbSoundLock", {"Вкл. звук при включении замка зажигания", "Sound on when lock on"}, "SoundLock"),
     };
-    AddAlarms(rows, {
-        {0, "rgapUAccHigh_F", "rgapUAccHigh_N", {"Высокое U АКБ", "High batt.volt."}},
-        {1, "rgapUAccLow_F", "rgapUAccLow_N", {"Низкое U АКБ", "Low batt.volt."}},
-        {2, "rgapVel_F", "rgapVel_N", {"Превыш.скорость", "High speed"}},
-        {3, "rgapRev_F", "rgapRev_N", {"Превыш.обороты", "High eng.speed"}},
-        {4, "rgapTank_F", "rgapTank_N", {"Остаток бака", "Fuel rem."}},
-        {5, "rgapHolo_F", "rgapHolo_N", {"Гололед", "Glaze ice"}},
-        {7, "rgap100_F", "rgap100_N", {"Разгон", "Acceleration"}},
-        {8, "rgap100Down_F", "rgap100Down_N", {"Торможение", "Brakihg"}},
-        {10, "rgapLiqTempHigh_F", "rgapLiqTempHigh_N", {"Перегрев ОЖ", "Coolant overheat"}},
-        {11, "rgapEconom_F", "rgapEconom_N", {"Эконометр", "Econometer"}},
-        {17, "rgapWaterInFuel_F", "rgapWaterInFuel_N", {"Вода в топливе", "Water in fuel"}},
-        {18, "rgapHVBTemperHigh_F", "rgapHVBTemperHigh_N", {"Перегрев ВВБ", "HVB overheat"}},
-        {19, "rgapTemperOilAKPPHigh_F", "rgapTemperOilAKPPHigh_N", {"Перегрев АКПП", "AT overheat"}},
-        {20, "rgapTemperOilEngHigh_F", "rgapTemperOilEngHigh_N", {"Перегрев масла ДВС", "Eng.overheat"}},
-        {22, "rgapRetarderOilTemperHigh_F", "rgapRetarderOilTemperHigh_N", {"Перегрев ретардера", "Retarder  overheat"}},
-        {23, "rgapInvTemperHigh_F", "rgapInvTemperHigh_N", {"Перегрев инвертора", "Inverter overheat"}},
-        {6, "rgapTO_F", nullptr, {"Выполнить ТО", "Make TS"}},
-        {9, "rgapError_F", nullptr, {"Неисправность", "Fault"}},
-        {12, "rgapGabar_F", nullptr, {"Габариты", "PArk.lights"}},
-        {13, "rgapTankFull_F", nullptr, {"Полный бак", "Full tank"}},
-        {14, "rgapInjTime_F", nullptr, {"%Впрыск/расход", "%Inj/Exp"}},
-        {15, "rgapLiqTempReady_F", nullptr, {"Прогрев ДВС", "Eng.heat."}},
-        {16, "rgapLights_F", nullptr, {"Ближн.Свет", "Low beam"}},
-        {17, "rgapSFilter_F", nullptr, {"Сажевый фильтр", "Diesel filter"}},
-        {21, "rgapCVTFDeterior_F", nullptr, {"Износ масла АКПП", "AT iol deter."}},
-    });
+    AddAlarms(rows, AlarmPage::Voice);
     return rows;
 }
 
@@ -460,10 +429,7 @@ Rows UniMeasRows() {
         {.name = "seUniMeasADC1", .kind = Ctl::Spin, .field = "UniMeasADC1", .conv = Conv::None, .min = 0,
          .max = 1023, .listCaption = {"Калибровка: АЦП макс", "Calibration: ADC max"}},
     };
-    AddAlarms(rows, {
-        {24, "rgapTrimLow_F", "rgapTrimLow_N", {"Низкий трим", "Low Trim"}},
-        {24, "rgapTrimHigh_F", "rgapTrimHigh_N", {"Высокий трим", "High Trim"}},
-    });
+    AddAlarms(rows, AlarmPage::Trim);
     return rows;
 }
 
@@ -486,18 +452,7 @@ Rows CutterRows() {
         group("rgControl0Name", "Реле 1 название", relayNames, "Control0Name"),
         group("rgControl1Name", "Реле 2 название", relayNames, "Control1Name"),
     };
-    AddAlarms(rows, {
-        {26, "rgapNMEAConvFireLoopFire", nullptr, {"ПШ Пожар", "Fire"}},
-        {16, "rgapNMEAConvFireLoopBreak", nullptr, {"ПШ обрыв", "FLoop Break"}},
-        {12, "rgapNMEAConvFireLoopFault", nullptr, {"ПШ неисправность", "FLoop Fault"}},
-        {18, "rgapNMEAConvTank", nullptr, {"Бак 1 + 2", "Tank 1+2"}},
-        {27, "rgapNMEAConvTankClWt", nullptr, {"Бак питьевая вода", "Tank ClearWt"}},
-        {28, "rgapNMEAConvTankGrWt", nullptr, {"Бак техническая вода", "Tank GrayWt"}},
-        {29, "rgapNMEAConvTankBlWt", nullptr, {"Септик", "Tank BlackWt"}},
-        {30, "rgapNMEAConvTemper_0", nullptr, {"Температура 1", "Temper.1"}},
-        {31, "rgapNMEAConvTemper_1", nullptr, {"Температура 2", "Temper.2"}},
-        {23, "rgapNMEAConvDIInput", nullptr, {"Помпа", "Pump"}},
-    });
+    AddAlarms(rows, AlarmPage::Cutter);
     return rows;
 }
 

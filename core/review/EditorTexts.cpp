@@ -6,7 +6,9 @@
 #include "catalog/MeasPars.h"
 #include "catalog/MenuItems.h"
 #include "catalog/ProtsTables.h"
+#include "model/ControlResolve.h"
 #include "model/ControlTable.h"
+#include "model/ControlValues.h"
 #include "model/MK.h"
 #include "model/ModelItems.h"
 #include "model/ParameterNames.h"
@@ -24,6 +26,8 @@ namespace {
 
 uint64_t BitsOf(const ControlRow& r) {
     if (r.bit < 0) return 0;
+    // A single alarm group stores its reaction in both halves of its slot.
+    if (const AlarmGroup* g = FindAlarmGroup(r.name); g && !g->next) return 0x3F;
     if (r.conv == Conv::OptionBit || r.conv == Conv::MaskBit) return uint64_t(1) << r.bit;
     if (r.width > 0) return ((uint64_t(1) << r.width) - 1) << r.bit;
     return 0;
@@ -54,6 +58,36 @@ SettingPart GridPart(std::string_view page, int element, int order, std::string 
             p.pageOrder = int(k);
         }
     return p;
+}
+
+// A control's place among the pages: its page heading, the page's and its own order.
+void Place(SettingPart& p, const ControlRow* r, bool english) {
+    const std::vector<PageTable>& pages = ControlTables();
+    for (size_t k = 0; k < pages.size(); ++k) {
+        const auto& rows = pages[k].rows;
+        if (rows.empty() || r < &rows.front() || r > &rows.back()) continue;
+        p.page = PageHeading(pages[k], r->subPage, english);
+        p.pageOrder = int(k);
+        p.order = int(r - &rows.front());
+    }
+}
+
+// A grid the page builds itself: one part per element, named by its number.
+bool IsGrid(const ControlRow& r, const FieldDef& f) {
+    return r.kind == Ctl::Custom && r.conv == Conv::None && f.enc != Enc::Text && f.count > 1 && r.bit < 0;
+}
+
+// A part's value as the row shows it.
+std::string RowValue(const ControlRow& r, const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record,
+                     bool english) {
+    const bool bytes = f.enc == Enc::Bytes || f.enc == Enc::Bits;
+    if (bytes && p.element < 0) return FieldNameTexts().Value(f, p, record);
+    const int element = p.element < 0 ? 0 : p.element;
+    double stored = f.enc == Enc::F32 ? GetFloat(record, f, element) : double(GetInt(record, f, element));
+    // The row counts bits from byte 0; a byte past the eighth holds no bit a row can show (and
+    // shifting by 64 or more is undefined).
+    if (bytes) stored = element < 8 ? double(uint64_t(GetInt(record, f, element)) << (8 * element)) : 0.0;
+    return FormatStored(r, stored, english);
 }
 
 std::string NotShown(bool english) {
@@ -101,9 +135,30 @@ struct ModelTexts::Catalog {
     InfoPanelItemCodes infoPanel;
     std::vector<uint8_t> numbers;  // of the protocol list
     int protocol = 0;  // of the image to be written
+    std::vector<uint8_t> image;  // the image to be written: its settings decide as in the editor
 
     const TProtBase* Protocol(int64_t index) const {
         return index >= 0 && size_t(index) < protocols.size() ? protocols[size_t(index)].get() : nullptr;
+    }
+    ControlContext Context() const {
+        ControlContext c;
+        c.caps = caps;
+        c.protocolNumbers = numbers;
+        c.protocol = Protocol(protocol);
+        c.value = [this](std::string_view field) { return StoredIn(image, field); };
+        c.parameterName = [this](int id) {
+            const TMeasParBase* m = params.FindParameter(id);
+            return m ? m->Caption : std::string();
+        };
+        return c;
+    }
+    // The row a control shows for this model, with the lists the editor fills for it.
+    ControlRow Resolved(const ControlRow& r, const TProtBase* prot) const {
+        ControlContext c = Context();
+        if (prot) c.protocol = prot;
+        ControlRow row = ResolveControl(r, c).row;
+        if (auto items = ModelItemsOf(r.name, {caps, numbers, c.protocol})) row.items = std::move(*items);
+        return row;
     }
 };
 
@@ -123,6 +178,7 @@ ModelTexts::ModelTexts(uint16_t deviceCode, const std::vector<uint8_t>& image) :
     RenameParameters(c_->params, c_->caps, StoredIn(image, "AirWaterShow"), c_->english);
     c_->infoPanel = InfoPanelItemCodes(c_->caps);
     c_->protocol = int(StoredIn(image, "Protocol"));
+    c_->image = image;
 }
 
 ModelTexts::~ModelTexts() = default;
@@ -172,11 +228,44 @@ std::vector<SettingPart> ModelTexts::Parts(const FieldDef& f) const {
         return parts;
     }
     parts = ControlTableTexts::Parts(f);
+    // A setting is named by the control that shows it for this model: where several rows show
+    // the same part (a trim limit in a hybrid temperature's field), the one shown.
+    const ControlContext context = c_->Context();
+    std::set<std::pair<const void*, int>> named;  // a control stands for one part of an element
+    for (auto it = parts.begin(); it != parts.end();) {
+        SettingPart& part = *it;
+        const auto* r = static_cast<const ControlRow*>(part.control);
+        if (!r || IsGrid(*r, f)) {
+            ++it;
+            continue;
+        }
+        ResolvedControl chosen = ResolveControl(*r, context);
+        const ControlRow* row = r;
+        if (!chosen.shown)
+            for (const ControlRow* o : ControlsOfField(f.name, r->element)) {
+                if (o == r || PartMask(*o) != PartMask(*r) || ElementOf(*o) != ElementOf(*r)) continue;
+                ResolvedControl other = ResolveControl(*o, context);
+                if (!other.shown) continue;
+                chosen = std::move(other);
+                row = o;
+                break;
+            }
+        if (!named.insert({row, part.element}).second) {
+            it = parts.erase(it);
+            continue;
+        }
+        part.control = row;
+        Place(part, row, en);
+        part.caption = std::string(ListCaption(chosen.row, en));
+        if (part.caption.empty()) part.caption = std::string(f.name);
+        if (!chosen.shown) part.caption += NotShown(en);
+        ++it;
+    }
     if (const int k = ProtocolOption(f.name); k >= 0) {
         const TProtBase* p = c_->Protocol(c_->protocol);
         for (SettingPart& part : parts) {
             if (p && !p->OptionCaption[size_t(k)].empty()) part.caption = p->OptionCaption[size_t(k)];
-            else part.caption += NotShown(en);
+            else if (part.caption.find(NotShown(en)) == std::string::npos) part.caption += NotShown(en);
         }
     }
     return parts;
@@ -233,16 +322,12 @@ std::string ModelTexts::Value(const FieldDef& f, const SettingPart& p, std::span
         if (prot && v >= 0 && v < prot->OptionCount[size_t(k)]) return prot->OptionItems[size_t(k)][size_t(v)];
         return std::to_string(v);
     }
-    if (const auto* r = static_cast<const ControlRow*>(p.control)) {
+    if (const auto* r = static_cast<const ControlRow*>(p.control); r && f.enc != Enc::Text) {
         // Lists the editor fills for the model: the protocol stored beside the value decides.
         const FieldDef* protocol = FindField("Protocol");
         const TProtBase* prot = protocol && protocol->block == f.block ? c_->Protocol(GetInt(record, *protocol, 0))
                                                                          : c_->Protocol(c_->protocol);
-        if (auto items = ModelItemsOf(r->name, {c_->caps, c_->numbers, prot})) {
-            ControlRow row = *r;
-            row.items = std::move(*items);
-            return FormatStored(row, double(GetInt(record, f, e)), en);
-        }
+        return RowValue(c_->Resolved(*r, prot), f, p, record, en);
     }
     return ControlTableTexts::Value(f, p, record);
 }
@@ -251,7 +336,6 @@ std::vector<SettingPart> ControlTableTexts::Parts(const FieldDef& f) const {
     std::vector<SettingPart> parts;
     std::set<std::pair<int, uint64_t>> taken;  // a value shown by two controls is listed once
     const bool english = EnglishVersion;
-    const std::vector<PageTable>& pages = ControlTables();
     const bool text = f.enc == Enc::Text;
     const bool bytes = f.enc == Enc::Bytes || f.enc == Enc::Bits;
     const int elements = text || bytes ? 1 : f.count;
@@ -272,13 +356,7 @@ std::vector<SettingPart> ControlTableTexts::Parts(const FieldDef& f) const {
                 p.element = i;
                 p.bits = bits;
                 p.control = r;
-                for (size_t k = 0; k < pages.size(); ++k) {
-                    const auto& rows = pages[k].rows;
-                    if (rows.empty() || r < &rows.front() || r > &rows.back()) continue;
-                    p.page = PageHeading(pages[k], r->subPage, english);
-                    p.pageOrder = int(k);
-                    p.order = int(r - &rows.front());
-                }
+                Place(p, r, english);
                 p.caption = std::string(ListCaption(*r, english));
                 if (p.caption.empty()) p.caption = std::string(f.name);
                 if (grid) p.caption += " #" + std::to_string(i + 1);
@@ -293,12 +371,7 @@ std::string ControlTableTexts::Value(const FieldDef& f, const SettingPart& p, st
     const auto* r = static_cast<const ControlRow*>(p.control);
     const bool bytes = f.enc == Enc::Bytes || f.enc == Enc::Bits;
     if (!r || f.enc == Enc::Text || (bytes && p.element < 0)) return FieldNameTexts().Value(f, p, record);
-    const int element = p.element < 0 ? 0 : p.element;
-    double stored = f.enc == Enc::F32 ? GetFloat(record, f, element) : double(GetInt(record, f, element));
-    // The row counts bits from byte 0; a byte past the eighth holds no bit a row can show (and
-    // shifting by 64 or more is undefined).
-    if (bytes) stored = element < 8 ? double(uint64_t(GetInt(record, f, element)) << (8 * element)) : 0.0;
-    return FormatStored(*r, stored, EnglishVersion);
+    return RowValue(*r, f, p, record, EnglishVersion);
 }
 
 } // namespace mk

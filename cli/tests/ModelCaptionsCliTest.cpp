@@ -1,0 +1,124 @@
+// diff --captions names each change as the editor shows it for the file's model: the caption,
+// range, factor and unit the model and its protocol give the control, in both languages.
+#include "MkctlRun.h"
+
+#include "model/MK.h"
+#include "model/SettingsFile.h"
+#include "review/Changes.h"
+#include "util/Lang.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using mkctl_test::RunMkctl;
+namespace fs = std::filesystem;
+
+class ModelCaptions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("mk-captions-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string P(const std::string& name) const { return (dir / name).string(); }
+    fs::path dir;
+};
+
+struct Case {
+    const char* device;
+    const char* variant;
+    const char* base;  // settings of the file before (the protocol)
+    const char* edit;  // the user's change
+    const char* en;    // the lines diff --captions gives
+    const char* ru;
+};
+
+const Case kCases[] = {
+    // 24 V: the battery limits' ranges are those of a 24 V system.
+    {"0x8002", "0", "Protocol=0", "UaccLowLimit=230",
+     "Limits\n  Low batt.voltage, V (UaccLowLimit): 11.5 V (stored 115, outside 18.0..27.8 V) -> 23.0 V\n",
+     "Границы\n  Низкое напряжение АКБ, В (UaccLowLimit): 11.5 В (хранится 115, вне 18.0..27.8 В) -> 23.0 В\n"},
+    // No distance counters: the air filter counter is the service counter, in tenths.
+    {"0x0D01", "0", "Protocol=0", "AirFiltCntK=25", "TS\n  TS th.km (AirFiltCntK): 1.500 th.km -> 2.500 th.km\n",
+     "ТО\n  ТО тыс.км (AirFiltCntK): 1.500 тыс.км -> 2.500 тыс.км\n"},
+    // Hourly expense and trim: the acceleration field and the hybrid temperature fields.
+    {"0x0E01", "0", "Protocol=0", "Vel100=10 InvTemperLimit=5",
+     "Limits\n  Expense 100/h (Vel100): 100 (stored 100, outside 5..15) -> 10\n"
+     "  Trim: low limit (InvTemperLimit): 120 (stored 120, outside -9..90) -> 5\n",
+     "Границы\n  Расх 100/час (Vel100): 100 (хранится 100, вне 5..15) -> 10\n"
+     "  Трим: нижний предел (InvTemperLimit): 120 (хранится 120, вне -9..90) -> 5\n"},
+    // A cutter's single alarm group (both halves of its slot) is one row.
+    {"0x8005", "0", "Protocol=0", "Vel100=12 AlarmParams[26]=9",
+     "Limits\n  Expense 100/h (Vel100): 100 (stored 100, outside 5..15) -> 12\nSystems\n  Fire (AlarmParams[26]): O -> N\n",
+     "Границы\n  Расх 100/час (Vel100): 100 (хранится 100, вне 5..15) -> 12\nСистемы\n  ПШ Пожар (AlarmParams[26]): О -> Н\n"},
+    // Hybrid protocol: the battery heating, the electric motor, the engine pump.
+    {"0x0105", "6", "Protocol=1", "HybridCoolHVB=1 RetarderOilTemperLimit=100 AlarmParams[17]=9",
+     "Limits\n  T el.motor, C (RetarderOilTemperLimit): 165 °C -> 100 °C\n  HVB heating (HybridCoolHVB): off -> on\n"
+     "Sounds\n  Engine pump: first (AlarmParams[17]): O -> N\n  Engine pump: next (AlarmParams[17]): O -> N\n",
+     "Границы\n  Т эл.двиг., С (RetarderOilTemperLimit): 165 °C -> 100 °C\n  Нагр.ВВБ (HybridCoolHVB): откл -> вкл\n"
+     "Озвуч.сообщения\n  Помпа ДВС: первое (AlarmParams[17]): О -> Н\n  Помпа ДВС: последующие (AlarmParams[17]): О -> Н\n"},
+    // Marine protocol 222: water and engine temperatures in the coolant and retarder fields.
+    {"0x0E01", "0", "Protocol=4", "LiqTemperLimit=90 RetarderOilTemperLimit=80",
+     "Limits\n  Twater, C (LiqTemperLimit): 115 °C -> 90 °C\n  T eng., C (RetarderOilTemperLimit): 165 °C -> 80 °C\n",
+     "Границы\n  Тводы, C (LiqTemperLimit): 115 °C -> 90 °C\n  Т двиг., С (RetarderOilTemperLimit): 165 °C -> 80 °C\n"},
+    // x1 screens: each box is named by the protocol's parameter.
+    {"0x0E01", "0", "Protocol=0", "ShowDisp_1=4294967294,0",
+     "Display › Divers\n  Show x1: Time/Trip (ShowDisp_1[0] bit 0): on -> off\n",
+     "Дисплей › Разное\n  Показывать x1: Время/Поез. (ShowDisp_1[0] bit 0): вкл -> откл\n"},
+};
+
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < s.size()) {
+        const size_t sp = s.find(' ', at);
+        out.push_back(s.substr(at, sp == std::string::npos ? std::string::npos : sp - at));
+        if (sp == std::string::npos) break;
+        at = sp + 1;
+    }
+    return out;
+}
+
+TEST_F(ModelCaptions, DiffNamesEachChangeAsTheModelsEditorShowsIt) {
+    int n = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.device) + " " + c.edit);
+        const std::string factory = P("factory" + std::to_string(n) + ".trvs");
+        const std::string before = P("before" + std::to_string(n) + ".trvs");
+        const std::string after = P("after" + std::to_string(n) + ".trvs");
+        ++n;
+        ASSERT_EQ(RunMkctl({"new", "--device", c.device, "--variant", c.variant, "-o", factory}).code, 0);
+        std::vector<std::string> set = {"set", factory};
+        for (const std::string& w : Words(c.base)) set.push_back(w);
+        set.insert(set.end(), {"-o", before});
+        ASSERT_EQ(RunMkctl(set).code, 0);
+        set = {"set", before};
+        for (const std::string& w : Words(c.edit)) set.push_back(w);
+        set.insert(set.end(), {"-o", after});
+        const auto s = RunMkctl(set);
+        ASSERT_EQ(s.code, 0) << s.err;
+        for (const bool english : {true, false}) {
+            const auto r = RunMkctl({"--lang", english ? "en" : "ru", "diff", "--captions", before, after});
+            EXPECT_EQ(r.code, 1) << r.err;
+            EXPECT_EQ(r.out, english ? c.en : c.ru);
+            // The review window lists the rows of the same list.
+            mk::TMK a, b;
+            mk::LoadSettingsFile(a, before);
+            mk::LoadSettingsFile(b, after);
+            const bool was = mk::EnglishVersion;
+            mk::EnglishVersion = english;
+            const std::string listed = mk::ChangesText(mk::ListChanges(a.Image, b.Image, mk::ModelTexts(b.DeviceCode, b.Image)));
+            mk::EnglishVersion = was;
+            EXPECT_EQ(listed, r.out);
+        }
+    }
+}
+
+} // namespace

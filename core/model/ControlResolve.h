@@ -1,0 +1,66 @@
+#pragma once
+// A control as it stands for one model: the table row with the caption, items, range, step,
+// factor and visibility that the model's capabilities, its selected protocol and the current
+// settings give it. The editor builds and relabels its controls from resolved rows, and every
+// list of changes names a setting by the same resolved row, so that both say the same.
+#include "catalog/Capabilities.h"
+#include "model/ControlTable.h"
+#include "model/ModelItems.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace mk {
+
+// The model's lists (capabilities, protocol list, selected protocol) and its current settings.
+struct ControlContext : ModelLists {
+    // A setting's current value (element 0); 0 when not given.
+    std::function<int64_t(std::string_view field)> value;
+    // A display parameter's caption in the catalog's language ("" for none or not given).
+    std::function<std::string(int id)> parameterName;
+
+    int ProtocolNumber() const;  // -1 without a protocol
+    bool ListHas(int number) const;
+    int64_t Value(std::string_view field) const { return value ? value(field) : 0; }
+};
+
+struct ResolvedControl {
+    ControlRow row;      // the row as the model shows it
+    bool shown = true;   // the control is shown (and writes) for the model
+};
+
+// The row of a control for the model. Rows without model rules come back as they are.
+ResolvedControl ResolveControl(const ControlRow& r, const ControlContext& c);
+
+// The first shown row among those showing a field's element (or bit), resolved; for a field no
+// row shows for this model, the first row resolved with `shown` false. nullopt when no row
+// shows the field at all.
+std::optional<ResolvedControl> ResolveControlOfField(std::string_view field, int element, int bit,
+                                                     const ControlContext& c);
+
+// The reaction groups of the alarm table: one byte per slot of AlarmParams, bits 0..2 the
+// reaction to the first occurrence, bits 3..5 to the following ones; a single group stores its
+// reaction in both halves.
+enum class AlarmPage { Voice, Trim, Cutter };
+struct AlarmGroup {
+    AlarmPage page;
+    int slot;
+    const char* first;  // control of the first reaction
+    const char* next;   // control of the following ones (nullptr: a single group)
+    BiText caption;
+};
+const std::vector<AlarmGroup>& AlarmGroups();
+const AlarmGroup* FindAlarmGroup(std::string_view control);  // by either control
+// The group's caption and whether it is shown and written for the model.
+struct ResolvedAlarm {
+    BiText caption;
+    bool shown = true;
+};
+ResolvedAlarm ResolveAlarm(const AlarmGroup& g, const ControlContext& c);
+
+} // namespace mk
