@@ -1,6 +1,9 @@
 // mkctl write: the write sequence of the main window, on the terminal.
 #include "Command.h"
 #include "DeviceSession.h"
+#include "HistoryOptions.h"
+
+#include "history/Visits.h"
 
 #include "model/MK.h"
 #include "model/SettingsFile.h"
@@ -50,14 +53,27 @@ private:
     bool dryRun_;
 };
 
+// The MK's memory as the backup keeps it; empty when it cannot be read (nothing then differs
+// for the count, and the archive says why).
+std::vector<uint8_t> BackupImage(const std::string& path) {
+    mk::TMK m;
+    try {
+        mk::LoadSettingsFile(m, path);
+    } catch (const std::exception&) {
+        return {};
+    }
+    return m.Image;
+}
+
 int RunWrite(const std::vector<std::string>& args) {
     DeviceOptions device;
+    HistoryOptions history;
     std::string file;
     bool verify = true;
     bool dryRun = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string error;
-        if (TakeDeviceOption(args, i, device, error)) {
+        if (TakeDeviceOption(args, i, device, error) || TakeHistoryOption(args, i, history, error)) {
             if (!error.empty()) return Fail(error);
         } else if (args[i] == "--no-verify") {
             verify = false;
@@ -98,13 +114,29 @@ int RunWrite(const std::vector<std::string>& args) {
     }
     for (const std::string& name : outcome.notWritten)
         std::cout << Msg("не записано: ", "not written: ") << name << "\n";
+    if (history.archive && !outcome.backupPath.empty()) {
+        mk::History h(HistoryFolder(history.folder));
+        try {
+            const int changes = static_cast<int>(
+                mk::ListChanges(BackupImage(outcome.backupPath), model.Image, mk::ModelTexts(model.DeviceCode, model.Image))
+                    .size());
+            const mk::ArchivedWrite a = mk::ArchiveWrite(h, history.label, device.port, outcome, verify,
+                                                         model.DeviceCode, model.Image, changes);
+            for (const mk::HistoryEntry* e : {&a.backup, &a.write})
+                if (!e->id.empty()) std::cout << Msg("в истории: ", "history: ") << e->id << "\n";
+        } catch (const std::exception& e) {
+            // The MK is written and the backup is in its folder; only the history's copy is missing.
+            std::cerr << "mkctl: " << Msg("не сохранено в истории: ", "not kept in the history: ") << e.what() << "\n";
+            if (rc == kOk) return kError;
+        }
+    }
     if (dryRun && reviewed && outcome.declined) return differs ? kOk : kDiffer;
     return rc;
 }
 
 MKCTL_COMMAND("write", "write a settings file into an MK",
               "--port N|PATH FILE.trvs [--dry-run] [--no-verify] [--wait S] [--backups DIR]\n"
-              "[--log LOG]\n"
+              "[--log LOG] [--label L] [--history DIR]\n"
               "Runs the write sequence of the main window: identifies the MK, refuses another\n"
               "model, reads its memory afresh and lays the file's blocks over it, refuses\n"
               "another firmware variant, prints the settings that will change to stderr (page,\n"
@@ -117,7 +149,9 @@ MKCTL_COMMAND("write", "write a settings file into an MK",
               "hold stay as the MK has them. Settings the MK keeps no block for are printed on\n"
               "stdout as 'not written: NAME'. Backups go to DIR, by default the folder\n"
               "\"backups\" beside the application settings file; without a backup nothing is\n"
-              "written. Identification repeats until Ctrl-C, or for at most S seconds; while the\n"
+              "written. --label L keeps the backup and what was written in the vehicle\n"
+              "history under the vehicle label L (see 'mkctl history'; --history DIR names its\n"
+              "folder). Identification repeats until Ctrl-C, or for at most S seconds; while the\n"
               "MK is written a second Ctrl-C, SIGTERM or SIGHUP breaks off after the block in\n"
               "progress and says what the MK now holds.\n"
               "Exit codes: 0 written (--dry-run: something differs), 1 --dry-run: nothing\n"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -14,14 +15,16 @@ namespace {
 class Workshop : public LinkIntegrationTest {
 protected:
     // An MK of model 1 with its own overall distance, as the one thing that tells the cars apart.
-    std::string Car(int n) {
+    std::string Car(int n, int velocityLimit = 40) {
         mk::TMK m;
         m.DeviceCode = 1;
         m.Image = mk::BuildFactoryImage({8192, 1});
         m.LoadBlocksAfterRead();
         m.Set("AllSumPath", 100000 + n);
         m.StoreBlock(1);
-        const std::string path = P("car" + std::to_string(n) + ".trvs");
+        m.Set("VelocityLimit", velocityLimit);
+        m.StoreBlock(6);
+        const std::string path = P("car" + std::to_string(n) + "-" + std::to_string(velocityLimit) + ".trvs");
         mk::SaveSettingsFile(m, path);
         return path;
     }
@@ -62,6 +65,55 @@ TEST_F(Workshop, EveryCarsBackupStaysWhenManyCarsOfOneModelAreWritten) {
     }
     for (int n = 0; n < kCars; ++n) EXPECT_EQ(backupsOfCar[n], 1) << "car " << n;
     EXPECT_EQ(backupsOfCar.size(), static_cast<size_t>(kCars));
+}
+
+// A visit: the MK read and written under its label, then found again by the label proposal,
+// listed, and the write's change shown.
+TEST_F(Workshop, AVisitIsKeptUnderTheVehiclesLabelAndItsChangeShown) {
+    const std::string history = P("history"), backups = P("backups");
+    const std::string job = Car(0, 120);
+    {
+        Sim sim(dir, {"--image", Car(0), "--quiet"});
+        const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("read.trvs"), "--label", "AB 123",
+                                 "--history", history, "--wait", "5"});
+        ASSERT_EQ(r.code, kOk) << r.err;
+        EXPECT_TRUE(Has(r.out, "history: ")) << r.out;
+        const Outcome w = Mkctl({"write", "--port", sim.Path(), job, "--label", "AB 123", "--history", history,
+                                 "--backups", backups, "--wait", "5"});
+        ASSERT_EQ(w.code, kOk) << w.err;
+        EXPECT_TRUE(Has(w.out, "_backup")) << w.out;
+        EXPECT_TRUE(Has(w.out, "_write")) << w.out;
+    }
+    const Outcome list = Mkctl({"history", "--history", history, "--backups", backups});
+    EXPECT_EQ(list.code, kOk) << list.err;
+    EXPECT_TRUE(Has(list.out, "AB 123\t")) << list.out;
+    EXPECT_TRUE(Has(list.out, "\t3\n")) << list.out;
+    EXPECT_FALSE(Has(list.out, "(unlabelled)")) << "the write's backup is the vehicle's: " << list.out;
+
+    const Outcome entries = Mkctl({"history", "--history", history, "--label", "AB 123"});
+    EXPECT_EQ(entries.code, kOk) << entries.err;
+    EXPECT_TRUE(Has(entries.out, "\twrite\t")) << entries.out;
+    EXPECT_TRUE(Has(entries.out, "1 changes, check: ok")) << entries.out;
+
+    // 2 the backup, 1 the write: the speed limit the workshop set.
+    const Outcome diff = Mkctl({"history", "--history", history, "--label", "AB 123", "--diff", "2", "1"});
+    EXPECT_EQ(diff.code, 1) << diff.err;
+    EXPECT_TRUE(Has(diff.out, "(VelocityLimit)")) << diff.out;
+    EXPECT_EQ(std::count(diff.out.begin(), diff.out.end(), '\n'), 3) << diff.out;  // title, page, row
+
+    struct Case {
+        int car;
+        int code;
+        const char* out;
+    };
+    for (const Case c : {Case{1, kOk, "AB 123\n"}, Case{-1, 1, ""}}) {  // further on; the odometer back
+        const Outcome p = Mkctl({"history", "--history", history, "--propose", Car(c.car)});
+        EXPECT_EQ(p.code, c.code) << c.car << p.err;
+        EXPECT_EQ(p.out, c.out) << c.car;
+    }
+    const Outcome bad = Mkctl({"history", "--history", history, "--label", "AB 123", "--diff", "9", "1"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(Has(bad.err, "no entry 9")) << bad.err;
 }
 
 } // namespace

@@ -334,6 +334,7 @@ std::string HistoryLine(const HistoryEntry& e) {
     if (!e.before.empty()) w.Str("before", e.before);
     if (e.changes >= 0) w.Int("changes", e.changes);
     if (!e.verify.empty()) w.Str("verify", e.verify);
+    if (!e.backupFile.empty()) w.Str("backupFile", e.backupFile);
     return w.Line();
 }
 
@@ -362,6 +363,7 @@ bool ParseHistoryLine(const std::string& line, HistoryEntry& e) {
     r.before = Str(m, "before");
     r.changes = static_cast<int>(Int(m, "changes").value_or(-1));
     r.verify = Str(m, "verify");
+    r.backupFile = Str(m, "backupFile");
     e = std::move(r);
     return true;
 }

@@ -1,0 +1,19 @@
+#include "platform/HistoryPath.h"
+
+#include "history/History.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace mk::platform {
+
+QString HistoryFolderPath(IniStore& settings) {
+    const std::string set = settings.ReadString("Common", "HistoryFolder", "");
+    if (!set.empty()) return QString::fromStdString(set);
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty() || !QFileInfo(docs).isDir()) docs = QDir::homePath();
+    return QString::fromStdString(HistoryFolderIn(QDir::toNativeSeparators(docs).toStdString()));
+}
+
+} // namespace mk::platform
