@@ -423,7 +423,8 @@ void TMainForm::FormShow() {
         ShowError(QString::fromUtf8(ex.what()));
     }
     ApplyQtTranslations(EnglishVersion);
-    link_->CloseAtStart();
+    link_->CloseAtStart(auto_);
+    if (!link_->StartNote(EnglishVersion).isEmpty()) Confirm([this] { return link_->StartNote(EnglishVersion); });
     cbAuto_->setChecked(auto_);
     settingsChanged_ = false;
     cbEnglishVersion_->setChecked(EnglishVersion);

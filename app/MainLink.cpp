@@ -36,26 +36,11 @@ public:
 class GuiLinkUi : public LinkUi {
 public:
     QWidget* owner = nullptr;
-    // Error boxes wait until the start is over: the link's first scan runs before the port
-    // table knows the device paths of the settings file, so its verdict is not the final one.
-    bool holdErrors = true;
-    std::vector<std::string> held;
+    // At start the link's complaints (no free port) are not boxes: the window says in its
+    // status line what is wrong with the port, and the box comes when an exchange needs it.
+    bool atStart = true;
     void ShowError(const std::string& text) override {
-        if (holdErrors) held.push_back(text);
-        else gui::ShowError(U(text));
-    }
-    // Shows what was held back, each text once and in one box with `reasons` below, or
-    // forgets it when `stillTrue` is false.
-    void ReleaseErrors(bool stillTrue, const QString& reasons) {
-        holdErrors = false;
-        std::vector<std::string> texts;
-        texts.swap(held);
-        if (!stillTrue || texts.empty()) return;
-        QStringList lines;
-        for (const std::string& t : texts)
-            if (!lines.contains(U(t))) lines << U(t);
-        if (!reasons.isEmpty()) lines << reasons;
-        gui::ShowError(lines.join("\n\n"));
+        if (!atStart) gui::ShowError(U(text));
     }
     int ChoosePort(const std::vector<PortChoice>& items, int selected) override {
         QList<int> numbers;
@@ -143,7 +128,8 @@ private:
 } // namespace
 
 struct MainLink::Impl {
-    platform::SerialPortQt port;
+    // Scans ask the system for its ports: only the port an exchange needs is ever opened.
+    platform::SerialPortQt port{platform::SerialPortQt::Probe::Listing};
     platform::PortTable table;
     SystemClock clock;
     QtEventPump pump;
@@ -154,23 +140,42 @@ struct MainLink::Impl {
     bool cancelRequest = false;
     int wantedPort = 0;  // the "Port" of the settings file
 
-    // The verdict of the first scan, once the port table is complete (or never will be).
-    void ReleaseStartErrors() {
-        if (!linkUi.holdErrors) return;
-        linkUi.ReleaseErrors(link.FreePortCount == 0, link.FreePortCount == 0 ? RefusedPorts() : QString());
+    // The link's choice of a port number (n itself when free, else the lowest free port;
+    // n <= 0 changes nothing), without opening it.
+    void ChoosePortNumber(int n) {
+        if (n <= 0) return;
+        const bool free = n <= TZQ_RS::kMaxPorts && link.FreePorts[size_t(n - 1)];
+        link.PortNumber = free ? n : link.FirstFreePort();
     }
 
-    // Why each port of the table that exists cannot be opened, one line each.
-    QString RefusedPorts() {
-        QStringList lines;
-        for (int n = 1; n <= TZQ_RS::kMaxPorts; ++n) {
-            const std::string path = table.DevicePath(n);
-            if (path.empty()) continue;
-            const platform::PortRefusal r = platform::ProbePort(path);
-            if (r.kind == platform::PortRefusalKind::Permission || r.kind == platform::PortRefusalKind::Busy)
-                lines << U(platform::PortRefusalText(path, r, EnglishVersion));
+    // What is wrong with the port the next exchange would use, as far as the system tells
+    // without opening it (the port table, the device file and its rights).
+    struct StartNote {
+        bool noPort = false;
+        std::string path;
+        platform::PortRefusal refusal;
+    } note;
+
+    void NoteStart(bool autoSearch) {
+        linkUi.atStart = false;
+        note = {};
+        std::vector<int> ports;
+        if (autoSearch) ports = usb.MatchingPorts();
+        else if (const int n = wantedPort > 0 ? wantedPort : link.PortNumber; n > 0) ports.push_back(n);
+        if (!autoSearch && ports.empty()) {
+            note.noPort = true;
+            return;
         }
-        return lines.join("\n");
+        for (int n : ports) {
+            const std::string path = table.DevicePath(n);
+            const platform::PortRefusal r = path.empty() ? platform::PortRefusal{platform::PortRefusalKind::Missing, {}}
+                                                         : platform::PortRefusalWithoutOpening(path);
+            if (r.kind == platform::PortRefusalKind::None) return;
+            if (note.path.empty()) {
+                note.path = path.empty() ? "COM" + std::to_string(n) : path;
+                note.refusal = r;
+            }
+        }
     }
 
     // The port n cannot be opened: says why, once, and true. False when it opens.
@@ -230,23 +235,41 @@ void MainLink::LoadPortSettings(IniStore& ini) {
     d_->link.ScanPorts();
     if (d_->link.PortNumber == 0) d_->link.PortNumber = d_->link.FirstFreePort();
     d_->wantedPort = ini.ReadInteger(d_->link.SectionName, "Port", 0);
-    d_->link.LoadPortSettings(ini);
-    d_->ReleaseStartErrors();  // one box for what the scans and the port choice found
+    // The link's own LoadPortSettings would open the port: only the number is taken here.
+    d_->link.LoadLastAddress(ini);
+    d_->ChoosePortNumber(ini.ReadInteger(d_->link.SectionName, "Port", d_->link.PortNumber));
 }
 
 void MainLink::SavePortSettings(IniStore& ini) { d_->link.SavePortSettings(ini); }
 
-void MainLink::CloseAtStart() {
-    d_->ReleaseStartErrors();  // when the settings file could not be read
+void MainLink::CloseAtStart(bool autoSearch) {
     d_->link.SetBaudRate(115200);
     d_->link.ClosePort();
+    d_->NoteStart(autoSearch);
+}
+
+QString MainLink::StartNote(bool english) const {
+    const Impl::StartNote& n = d_->note;
+    if (n.noPort) return U(kErrNoFreePort);
+    return U(platform::PortRefusalText(n.path, n.refusal, english));
 }
 
 void MainLink::SelectPortDialog(QWidget* owner) {
     d_->linkUi.owner = owner;
-    d_->link.SelectPortDialog();
-    d_->link.ClosePort();
-    if (d_->link.PortNumber > 0) d_->wantedPort = d_->link.PortNumber;
+    // As the link's own dialog, but the port chosen is opened by the next exchange, not now.
+    TZQ_RS& link = d_->link;
+    link.ScanPorts();
+    if (link.FreePortCount == 0) {
+        d_->linkUi.ShowError(kErrNoFreePort);
+        return;
+    }
+    const std::vector<PortChoice> items = link.FreePortChoices();
+    int selected = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].number == link.PortNumber) selected = static_cast<int>(i);
+    const int chosen = d_->linkUi.ChoosePort(items, selected);
+    d_->ChoosePortNumber(chosen > 0 ? chosen : link.PortNumber);
+    if (link.PortNumber > 0) d_->wantedPort = link.PortNumber;
 }
 
 void MainLink::RequestCancel() { d_->cancelRequest = true; }

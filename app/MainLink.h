@@ -27,7 +27,11 @@ public:
 
     void LoadPortSettings(IniStore& ini);  // also reads the extra devices of the port table
     void SavePortSettings(IniStore& ini);
-    void CloseAtStart();                   // SetBaudRate(115200); ClosePort
+    // SetBaudRate(115200); ClosePort; notes what the system says about the port the next
+    // exchange would use. Opens no port.
+    void CloseAtStart(bool autoSearch);
+    // One line on that port for the status line; empty when nothing is known to be wrong.
+    QString StartNote(bool english) const;
     void SelectPortDialog(QWidget* owner);
     // Done: the five commands are to be enabled; Failed: disabled; Unchanged: as they were.
     Outcome ReadSettings(QWidget* owner, TMK& mk, bool autoSearch);

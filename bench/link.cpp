@@ -244,7 +244,7 @@ void GuiRead(const Figures& fig) {
     ini.WriteInteger("RS232", "Port", table.NumberOf(QString::fromStdString(sim.path)));
     mk::gui::MainLink link;
     link.LoadPortSettings(ini);
-    link.CloseAtStart();
+    link.CloseAtStart(false);
     mk::TMK model;
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();

@@ -83,8 +83,14 @@ public:
     TerminalUi(double waitSeconds, std::string port, mk::FrameObserver* log)
         : wait_(waitSeconds), port_(std::move(port)), log_(log), tty_(mk::StderrIsTerminal()) {}
 
-    void OpenProgress() override {
+    // The time --wait allows runs from the first look at the port.
+    void StartClock() {
+        if (started_) return;
         start_ = clock_.NowMs();
+        started_ = true;
+    }
+    void OpenProgress() override {
+        StartClock();
         gInterrupted = 0;
         gaugeShown_ = false;
     }
@@ -200,6 +206,7 @@ private:
     int percent_ = 0;
     bool gaugeShown_ = false;
     bool timedOut_ = false;
+    bool started_ = false;
     bool lineOpen_ = false;
     uint8_t command_ = 0;
     int chunk_ = 0;
@@ -272,7 +279,8 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
         names = std::make_unique<OnePath>(o.port);
     }
 
-    mk::platform::SerialPortQt port;
+    // Only the port asked for is ever opened.
+    mk::platform::SerialPortQt port(mk::platform::SerialPortQt::Probe::Listing);
     mk::SystemClock clock;
     QtPump pump;
     StderrLinkUi linkUi;
@@ -283,18 +291,32 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
     TerminalUi ui(o.waitSeconds, shown, log.get());
     link.Observer = &ui;
     auto findDevice = [&]() {
-        link.ScanPorts();
-        if (link.FreePorts[size_t(number - 1)]) link.SelectPort(number);
-        if (!link.IsPortOpen()) {
-            // Said once, with the reason; a port the system refuses is not tried again.
+        ui.StartClock();
+        bool said = false;
+        for (;;) {
+            link.ScanPorts();
+            if (link.FreePorts[size_t(number - 1)]) link.SelectPort(number);
+            if (link.IsPortOpen()) return true;
+            // Said once, with the reason. With --wait a port that is missing (an adapter not
+            // plugged in yet) or busy is tried again until the time is up; one the system
+            // refuses stays refused.
             const mk::platform::PortRefusal why = mk::platform::ProbePort(shown);
-            const std::string reason = mk::platform::PortRefusalText(shown, why, !Russian());
-            std::cerr << "mkctl: "
-                      << (reason.empty() ? Msg("не могу открыть порт ", "cannot open the port ") + shown : reason)
-                      << "\n";
-            return false;
+            const bool mayCome = o.waitSeconds >= 0 && (why.kind == mk::platform::PortRefusalKind::Missing ||
+                                                         why.kind == mk::platform::PortRefusalKind::Busy);
+            if (!said) {
+                const std::string reason = mk::platform::PortRefusalText(shown, why, !Russian());
+                std::cerr << "mkctl: "
+                          << (reason.empty() ? Msg("не могу открыть порт ", "cannot open the port ") + shown : reason)
+                          << "\n";
+                if (mayCome)
+                    std::cerr << "mkctl: " << Msg("жду порт до ", "waiting for the port for up to ") << o.waitSeconds
+                              << Msg(" с", " s") << "\n";
+                said = true;
+            }
+            if (!mayCome || ui.Cancelled()) return false;
+            pump.ProcessEvents();
+            clock.SleepMs(100);
         }
-        return true;
     };
 
     gInterrupted = 0;

@@ -8,6 +8,8 @@
 namespace mk::platform {
 
 QString AppSettingsFilePath(const QString& exeName) {
+    const QString given = qEnvironmentVariable("MKCONFIG_INI");
+    if (!given.isEmpty()) return QFileInfo(given).absoluteFilePath();
     const QString fileName = exeName + QStringLiteral(".ini");
     const QString exeDir = QCoreApplication::applicationDirPath();
     if (!exeDir.isEmpty()) {

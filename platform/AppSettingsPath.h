@@ -1,5 +1,6 @@
 #pragma once
-// Where the application settings file lives, shared by mkconfig and mkctl:
+// Where the application settings file lives, shared by mkconfig and mkctl. MKCONFIG_INI,
+// when set and not empty, names it (a second profile, a test run of its own); otherwise
 // "<exeName>.ini" in the folder of the running executable when that folder is writable (or
 // the file there already exists and is writable), which keeps a portable installation
 // self-contained; otherwise "<exeName>.ini" in the per-user configuration folder

@@ -28,6 +28,18 @@ PortRefusal ProbePort(const std::string& path) {
     return {PortRefusalKind::Other, probe.errorString().toStdString()};
 }
 
+PortRefusal PortRefusalWithoutOpening(const std::string& path) {
+#ifdef Q_OS_WIN
+    (void)path;
+#else
+    const QString name = QString::fromStdString(path);
+    const QFileInfo fi(name.startsWith('/') ? name : "/dev/" + name);
+    if (!fi.exists()) return {PortRefusalKind::Missing, {}};
+    if (!fi.isReadable() || !fi.isWritable()) return {PortRefusalKind::Permission, {}};
+#endif
+    return {};
+}
+
 std::string PortRefusalText(const std::string& path, const PortRefusal& r, bool english) {
     switch (r.kind) {
     case PortRefusalKind::None: return {};

@@ -15,6 +15,11 @@ struct PortRefusal {
 // Tries to open `path` now. None when it opens (it is closed again at once).
 PortRefusal ProbePort(const std::string& path);
 
+// What the system says about `path` without opening it: Missing when there is no such
+// device, Permission when its rights keep this user out, else None (a port another program
+// holds is only found by opening it).
+PortRefusal PortRefusalWithoutOpening(const std::string& path);
+
 // The explanation naming the port, in the language chosen; empty for None.
 std::string PortRefusalText(const std::string& path, const PortRefusal& r, bool english);
 

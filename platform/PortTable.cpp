@@ -25,6 +25,26 @@ PortEntry FromInfo(const QSerialPortInfo& info, const QString& path) {
 
 } // namespace
 
+QList<PortEntry> SystemPorts() {
+    QList<PortEntry> found;
+    if (qEnvironmentVariableIsSet("MKCONFIG_PORTS")) {
+        for (const QString& p : qEnvironmentVariable("MKCONFIG_PORTS").split(';')) {
+            PortEntry e;
+            e.path = p.trimmed();
+            if (!e.path.isEmpty()) found << e;
+        }
+        return found;
+    }
+    for (const auto& info : QSerialPortInfo::availablePorts()) {
+#ifdef Q_OS_WIN
+        found << FromInfo(info, info.portName());
+#else
+        found << FromInfo(info, info.systemLocation());
+#endif
+    }
+    return found;
+}
+
 PortTable::PortTable(QStringList extraDevices) : extra_(std::move(extraDevices)) { Refresh(); }
 
 QStringList PortTable::DevicesFromSettings(mk::IniStore& settings) {
@@ -76,20 +96,20 @@ bool PortTable::PathLess(const QString& a, const QString& b) {
 
 void PortTable::Refresh() {
     entries_.clear();
-    const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
+    const QList<PortEntry> system = SystemPorts();
 #ifdef Q_OS_WIN
     for (int n = 1; n <= kMaxPorts; ++n) {
         const QString name = QStringLiteral("COM%1").arg(n);
         PortEntry e;
         e.path = name;
-        for (const auto& info : infos)
-            if (info.portName().compare(name, Qt::CaseInsensitive) == 0) e = FromInfo(info, name);
+        for (const auto& s : system)
+            if (s.path.compare(name, Qt::CaseInsensitive) == 0) e = s;
+        e.path = name;
         e.number = n;
         entries_ << e;
     }
 #else
-    QList<PortEntry> listed;
-    for (const auto& info : infos) listed << FromInfo(info, info.systemLocation());
+    QList<PortEntry> listed = system;
     std::sort(listed.begin(), listed.end(),
               [](const PortEntry& a, const PortEntry& b) { return PathLess(a.path, b.path); });
     for (const QString& p : extra_) {

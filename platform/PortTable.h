@@ -27,6 +27,12 @@ struct PortEntry {
     quint16 product = 0;
 };
 
+// The system's serial ports, as listed (nothing is opened); numbers not yet given.
+// MKCONFIG_PORTS, when set, stands for that list: device paths separated by ";" (empty: a
+// machine without serial ports, none with USB ids), so that a run can be kept off the
+// machine's own ports.
+QList<PortEntry> SystemPorts();
+
 class PortTable : public mk::PortNames {
 public:
     explicit PortTable(QStringList extraDevices = {});

@@ -1,7 +1,10 @@
 #include "platform/SerialPortQt.h"
 
+#include "platform/PortTable.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -51,11 +54,21 @@ void PresetLine(QSerialPort& p) {
 
 } // namespace
 
-SerialPortQt::SerialPortQt() = default;
+SerialPortQt::SerialPortQt(Probe probe) : probe_(probe) {}
 
 SerialPortQt::~SerialPortQt() { Close(); }
 
 bool SerialPortQt::CanOpen(const std::string& path) {
+    if (probe_ == Probe::Listing) {
+        const QString name = QString::fromStdString(path);
+#ifdef Q_OS_WIN
+        for (const PortEntry& e : SystemPorts())
+            if (e.path.compare(name, Qt::CaseInsensitive) == 0) return true;
+        return false;
+#else
+        return !name.isEmpty() && QFileInfo::exists(name);
+#endif
+    }
     QSerialPort probe;
     probe.setPortName(QString::fromStdString(path));
     PresetLine(probe);

@@ -19,7 +19,11 @@ namespace mk::platform {
 
 class SerialPortQt : public mk::SerialPort {
 public:
-    SerialPortQt();
+    // How CanOpen finds a port free. Opening probes the device (and so shows a port another
+    // program holds as not free); Listing only asks whether the device is there, which
+    // leaves the other ports of the machine untouched and raises no modem line on them.
+    enum class Probe { Opening, Listing };
+    explicit SerialPortQt(Probe probe = Probe::Opening);
     ~SerialPortQt() override;
 
     bool CanOpen(const std::string& path) override;
@@ -53,6 +57,7 @@ private:
     void CheckHangUp();
 
     QSerialPort port_;
+    Probe probe_;
     QString lastError_;
     int maxWaitMs_ = 1 << 30;
 };

@@ -2,24 +2,16 @@
 
 #include "link/Requests.h"
 
-#include <QSerialPortInfo>
-
 #include <algorithm>
 
 namespace mk::platform {
 
 std::vector<int> UsbSearch::MatchingPorts() {
     std::vector<int> found;
-    for (const auto& info : QSerialPortInfo::availablePorts()) {
-        if (!info.hasVendorIdentifier() || !info.hasProductIdentifier()) continue;
-        if (!mk::IsMkUsbEntry(info.vendorIdentifier(), info.productIdentifier(),
-                              info.description().toStdString(), info.manufacturer().toStdString()))
-            continue;
-#ifdef Q_OS_WIN
-        const int n = table_.NumberOf(info.portName());
-#else
-        const int n = table_.NumberOf(info.systemLocation());
-#endif
+    for (const PortEntry& e : SystemPorts()) {
+        if (!e.hasUsbIds) continue;
+        if (!mk::IsMkUsbEntry(e.vendor, e.product, e.description.toStdString(), e.manufacturer.toStdString())) continue;
+        const int n = table_.NumberOf(e.path);
         if (n > 0 && std::find(found.begin(), found.end(), n) == found.end()) found.push_back(n);
     }
     return found;

@@ -15,6 +15,9 @@
 
 #include <csignal>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace mk::gui::testkit {
 
 inline const char* const kFive[] = {"bEditParams", "bViewJournals", "bViewOsc", "bSaveParams", "bSetParams"};
@@ -62,6 +65,36 @@ struct Simulator {
         }
     }
     ~Simulator() { Stop(); }
+};
+
+// Counts the opens of a device file (through inotify), to see which ports a program touched.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN);
+    }
+    ~OpenWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool Watching() const { return fd_ >= 0; }
+    // Opens seen since the watch began.
+    int Opens() {
+        alignas(inotify_event) char buf[4096];
+        ssize_t r;
+        while ((r = ::read(fd_, buf, sizeof buf)) > 0)
+            for (char* p = buf; p < buf + r;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->mask & IN_OPEN) ++opens_;
+                p += sizeof(inotify_event) + e->len;
+            }
+        return opens_;
+    }
+
+private:
+    int fd_;
+    int opens_ = 0;
 };
 
 // Answers the next real message box with a key press, noting its text and default button.

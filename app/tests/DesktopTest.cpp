@@ -1,5 +1,6 @@
 // The main window as people live with it: the status line and the title, the usual keys,
 // recent files, dropped files, the file given at start and the folders of the file dialogs.
+#include "tests/support/Isolation.h"
 #include "app/ChangesView.h"
 #include "app/FileHandoff.h"
 #include "app/MainForm.h"
@@ -84,7 +85,7 @@ class DesktopTest : public QObject {
 
     QString Ini() const { return dir_.filePath("mkconfig.ini"); }
 
-    // A window shown and active; the boxes of its start (no free port here) are swallowed.
+    // A window shown and active.
     std::unique_ptr<TMainForm> Open() {
         Boxes startBoxes;
         auto w = std::make_unique<TMainForm>(Ini());

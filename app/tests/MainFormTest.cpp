@@ -1,5 +1,6 @@
 // The main window driven by object names: command states, the unsaved-changes questions, the
 // language switch, the application settings file, and a whole round with the simulated MK.
+#include "tests/support/Isolation.h"
 #include "app/ChangesView.h"
 #include "app/MainForm.h"
 #include "app/tests/AppTestKit.h"
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,7 +49,7 @@ private slots:
     }
 
     void firstStartInAnEmptyFolder() {
-        Boxes boxes;  // a machine without a free serial port shows the link's box at start
+        Boxes boxes;
         {
             TMainForm w(Ini());
             w.show();
@@ -71,7 +73,7 @@ private slots:
     }
 
     void placementFromTheFile() {
-        Boxes boxes;  // a box at start (no free serial port at that moment) must not wait for a click
+        Boxes boxes;
         WriteIni(Ini(), "[MainWindow]\nLeft=-20\nTop=30\nState=0\n");
         {
             TMainForm w(Ini());
@@ -148,8 +150,7 @@ private slots:
         Boxes boxes;
         TMainForm w(Ini());
         w.show();
-        // Whether the start finds a free serial port depends on the machine.
-        const int startErrors = boxes.Count(MessageKind::Error);
+        QCOMPARE(boxes.Count(MessageKind::Error), 0);  // the start shows no box
         w.SetFileChooser([&](bool) { return file; });
         Button(w, "bLoadParams")->click();
         QVERIFY(FiveEnabled(w, true));
@@ -159,7 +160,7 @@ private slots:
         WriteIni(bad, "xx");
         w.SetFileChooser([&](bool) { return bad; });
         Button(w, "bLoadParams")->click();
-        QCOMPARE(boxes.Count(MessageKind::Error), startErrors + 1);
+        QCOMPARE(boxes.Count(MessageKind::Error), 1);
         QVERIFY(FiveEnabled(w, true));
         QCOMPARE(w.Model().Image.size(), static_cast<size_t>(kImageSize8K));
         // Saving over an existing file asks; No writes nothing.
@@ -197,7 +198,7 @@ private slots:
         const QString target = dir_.filePath("enter.trvs");
         std::unique_ptr<TMainForm> w;
         {
-            Boxes startBoxes;  // the link's box at start on a machine without a free port
+            Boxes startBoxes;
             w = std::make_unique<TMainForm>(Ini());
             w->show();
             w->SetFileChooser([&](bool) { return source; });
@@ -237,8 +238,7 @@ private slots:
         Boxes boxes;
         TMainForm w(Ini());
         w.show();
-        // Whether the start finds a free serial port depends on the machine.
-        const int startErrors = boxes.Count(MessageKind::Error);
+        QCOMPARE(boxes.Count(MessageKind::Error), 0);  // the start shows no box
         w.SetFileChooser([&](bool) { return file; });
         Button(w, "bLoadParams")->click();
         SetEditorTestHook([](TMK_SetParamsDlg& dlg) { QMetaObject::invokeMethod(&dlg, "reject", Qt::QueuedConnection); });
@@ -252,7 +252,7 @@ private slots:
         Button(w, "bEditParams")->click();
         SetEditorTestHook(nullptr);
         QVERIFY(w.SettingsChanged());
-        QCOMPARE(boxes.Count(MessageKind::Error), startErrors);
+        QCOMPARE(boxes.Count(MessageKind::Error), 0);
         // Saving clears the flag.
         const QString out = dir_.filePath("g.trvs");
         w.SetFileChooser([&](bool) { return out; });
@@ -263,7 +263,8 @@ private slots:
     }
 
     void automaticSearchWithoutAnMkSaysSo() {
-        // No USB entry of the MK's adapter on this machine: the search ends with its message.
+        // No USB entry of the MK's adapter (the test's machine has no serial port at all): the
+        // search ends with its message.
         WriteIni(Ini(), "[Common]\nAuto=1\n");
         Boxes boxes;
         TMainForm w(Ini());
@@ -275,6 +276,100 @@ private slots:
         QCOMPARE(boxes.shown.last().second, QString::fromUtf8("Не вижу МК."));
         QVERIFY(FiveEnabled(w, false));
         QVERIFY(w.Model().Image.empty());
+        w.close();
+    }
+
+    // The start opens no serial port, whether the port is chosen by hand or searched for; the
+    // first port opened is the one a read needs, and a search that finds no adapter opens none.
+    void theStartOpensNoPort_data() {
+        QTest::addColumn<bool>("autoSearch");
+        QTest::newRow("port chosen by hand") << false;
+        QTest::newRow("automatic search") << true;
+    }
+    void theStartOpensNoPort() {
+        QFETCH(bool, autoSearch);
+        QTemporaryDir d;
+        Simulator sim(d.path());
+        if (autoSearch) {
+            qputenv("MKCONFIG_PORTS", sim.link.toLocal8Bit());  // listed as a port of the system
+            WriteIni(Ini(), "[Common]\nAuto=1\n");
+        } else {
+            QVERIFY(WritePortIni(Ini(), sim.link) > 0);
+        }
+        OpenWatch watch(QFileInfo(sim.link).canonicalFilePath());
+        QVERIFY(watch.Watching());
+        Boxes boxes;
+        {
+            TMainForm w(Ini());
+            w.show();
+            QApplication::setActiveWindow(&w);
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QCOMPARE(watch.Opens(), 0);
+            QCOMPARE(boxes.shown.size(), 0);
+            QTest::keyClick(&w, Qt::Key_F5);
+            if (autoSearch) {
+                QCOMPARE(watch.Opens(), 0);
+                QCOMPARE(boxes.shown.size(), 1);
+                QCOMPARE(boxes.shown.last().second, QString::fromUtf8("Не вижу МК."));
+            } else {
+                QVERIFY(watch.Opens() > 0);
+                QVERIFY(FiveEnabled(w, true));
+                QCOMPARE(boxes.shown.size(), 0);
+            }
+            w.close();
+        }
+        qputenv("MKCONFIG_PORTS", "");
+    }
+
+    // At start a port the system will not give is one line under the status line, without a
+    // box; the box comes when a read needs the port. A port another program holds is only
+    // found then, as nothing is opened at start.
+    void aPortProblemAtStartIsOneLineAndTheBoxComesWithTheRead_data() {
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("no port") << "none";
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("busy") << "busy";
+        if (::geteuid() != 0) QTest::newRow("no rights") << "rights";  // root may open any device
+    }
+    void aPortProblemAtStartIsOneLineAndTheBoxComesWithTheRead() {
+        QFETCH(QString, problem);
+        QTemporaryDir d;
+        std::unique_ptr<Simulator> sim;
+        QSerialPort holder;
+        QString path = d.filePath("no-such-port"), line, box;
+        if (problem == "none") {
+            WriteIni(Ini(), "[Common]\nAuto=0\n");
+            line = box = "Can not find free serial port!";
+        } else if (problem == "missing") {
+            QVERIFY(WritePortIni(Ini(), path) > 0);
+            line = box = QString::fromUtf8("Порта %1 нет (адаптер подключён?).").arg(path);
+        } else if (problem == "busy") {
+            sim = std::make_unique<Simulator>(d.path());
+            path = sim->link;
+            holder.setPortName(path);
+            QVERIFY(holder.open(QIODevice::ReadWrite));
+            QVERIFY(WritePortIni(Ini(), path) > 0);
+            box = QString::fromUtf8("Порт %1 занят: его держит другая программа. Закройте её и повторите.").arg(path);
+        } else {
+            path = d.filePath("locked-port");
+            WriteIni(path, "");
+            QVERIFY(QFile::setPermissions(path, {}));
+            QVERIFY(WritePortIni(Ini(), path) > 0);
+            line = box = QString::fromUtf8("Система не даёт открыть порт %1: нет прав.").arg(path);
+        }
+        Boxes boxes;
+        TMainForm w(Ini());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(boxes.shown.size(), 0);
+        const QString shown = w.findChild<QLabel*>("lConfirm")->text();
+        if (line.isEmpty()) QCOMPARE(shown, QString());
+        else QVERIFY2(shown.startsWith(line) && !shown.contains('\n'), qPrintable(shown));
+        QTest::keyClick(&w, Qt::Key_F5);
+        QCOMPARE(boxes.Count(MessageKind::Error), 1);
+        QVERIFY2(boxes.shown.last().second.startsWith(box), qPrintable(boxes.shown.last().second));
+        QVERIFY(FiveEnabled(w, false));
         w.close();
     }
 

@@ -1,5 +1,6 @@
 // The progress window's gauge during an exchange: its value is current at once, it is never
 // painted from inside SetGauge, and it paints at most about 30 times a second.
+#include "tests/support/Isolation.h"
 #include "app/ProgressForm.h"
 
 #include <QElapsedTimer>

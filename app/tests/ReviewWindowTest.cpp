@@ -1,5 +1,6 @@
 // The review before a write and the compare view, driven through the main window against the
 // simulated MK; the lists are checked against mkctl diff.
+#include "tests/support/Isolation.h"
 #include "app/ChangesView.h"
 #include "app/MainForm.h"
 #include "app/tests/AppTestKit.h"

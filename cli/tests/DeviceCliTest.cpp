@@ -1,10 +1,15 @@
 // mkctl read and write as a person at a terminal sees them: a port that cannot be opened is
 // named with its reason and ends the run at once (no --wait: a retried port would never end);
 // progress is one redrawn line on a terminal and plain lines elsewhere; --log keeps every frame.
+#include "tests/support/Isolation.h"
 #include "MkctlRun.h"
 #include "SimProcess.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
 
 using namespace mkctl_test;
 
@@ -77,4 +82,87 @@ TEST(DeviceCli, TheLogShowsTheRetriedFrames) {
     EXPECT_EQ(lines[failed + 1], "-> #2 " + lines[failed - 1].substr(6));
     EXPECT_EQ(lines[failed + 2].substr(0, 6), "<- #2 ");
     EXPECT_EQ(lines.front(), "== port " + sim.Path());
+}
+
+namespace {
+
+// Starts mkctl in the background; its stderr goes to `err`.
+pid_t StartMkctl(const std::vector<std::string>& args, const fs::path& err) {
+    std::vector<std::string> argv{MKCTL_PATH, "--lang", "en"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Spawn(argv, -1, err);
+}
+
+// Another program holding `path` until the object goes.
+struct PortHolder {
+    pid_t pid = -1;
+    explicit PortHolder(const std::string& path) {
+        int p[2];
+        if (pipe(p) != 0) return;
+        pid = Spawn({PORTHOLDER_PATH, path}, p[1], "/dev/null");
+        close(p[1]);
+        std::string out;
+        char c;
+        while (!Has(out, "holding ") && read(p[0], &c, 1) == 1) out += c;
+        close(p[0]);
+    }
+    void Release() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        WaitExit(pid);
+        pid = -1;
+    }
+    ~PortHolder() { Release(); }
+};
+
+} // namespace
+
+// With --wait a port that is not there yet, or held by another program, is tried again until
+// it can be opened; the reason is said once, with the wait.
+TEST(DeviceCli, WithWaitAMissingOrBusyPortIsTriedAgain) {
+    struct Case {
+        const char* name;
+        const char* said;
+    };
+    for (const Case c : {Case{"missing", "does not exist (is the adapter plugged in?)."},
+                         Case{"busy", "is busy: another program holds it."}}) {
+        SCOPED_TRACE(c.name);
+        Scratch s;
+        const std::string link = s.P("mk-port"), out = s.P("read.trvs");
+        const fs::path err = s.dir / "mkctl.err";
+        std::unique_ptr<Sim> sim;
+        std::unique_ptr<PortHolder> holder;
+        if (std::string(c.name) == "busy") {
+            sim = std::make_unique<Sim>(s.dir, std::vector<std::string>{"--link", link, "--quiet"});
+            holder = std::make_unique<PortHolder>(link);
+        }
+        const pid_t pid = StartMkctl({"read", "--port", link, "-o", out, "--wait", "30"}, err);
+        // mkctl has seen the port refused once it said so.
+        int status = 0;
+        bool ended = false;
+        while (!Has(Slurp(err), "waiting for the port") && !(ended = waitpid(pid, &status, WNOHANG) == pid))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_FALSE(ended) << Slurp(err);
+        if (holder) holder->Release();
+        else sim = std::make_unique<Sim>(s.dir, std::vector<std::string>{"--link", link, "--quiet"});
+        EXPECT_EQ(WaitExit(pid), 0) << Slurp(err);
+        const std::string said = Slurp(err);
+        EXPECT_EQ(said.find(c.said), said.rfind(c.said)) << said;
+        EXPECT_TRUE(Has(said, "mkctl: The port " + link + " " + std::string(c.said).substr(0, 2))) << said;
+        EXPECT_TRUE(Has(said, "waiting for the port for up to 30 s\n")) << said;
+        EXPECT_TRUE(fs::exists(out));
+    }
+}
+
+// A port the system refuses for want of rights stays refused: no waiting, even with --wait.
+TEST(DeviceCli, WithWaitAPortRefusedForRightsEndsAtOnce) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may open any device file";
+    Scratch s;
+    const std::string locked = s.P("locked-port");
+    { std::ofstream(locked) << ""; }
+    fs::permissions(locked, fs::perms::none);
+    const MkctlRun r = RunMkctl({"--lang", "en", "read", "--port", locked, "-o", s.P("r.trvs"), "--wait", "30"});
+    EXPECT_EQ(r.code, 4) << r.err;
+    EXPECT_TRUE(Has(r.err, "mkctl: The system refuses to open the port " + locked + ": permission denied.")) << r.err;
+    EXPECT_FALSE(Has(r.err, "waiting")) << r.err;
 }

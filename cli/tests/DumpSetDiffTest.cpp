@@ -1,4 +1,5 @@
 // mkctl dump, set and diff through the real binary, on settings files of both memory sizes.
+#include "tests/support/Isolation.h"
 #include "model/FieldTable.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"

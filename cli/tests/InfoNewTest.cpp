@@ -1,4 +1,5 @@
 // mkctl new and info through the real binary.
+#include "tests/support/Isolation.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 

@@ -1,5 +1,6 @@
 // mkctl journals through the real binary, on a file whose journals are written through the
 // core API.
+#include "tests/support/Isolation.h"
 #include "journals/Journals.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"

@@ -1,4 +1,5 @@
 // mkctl read and write against the simulated MK over a real pseudo-terminal.
+#include "tests/support/Isolation.h"
 #include "model/FactoryImage.h"
 #include "model/FieldTable.h"
 #include "model/MK.h"
@@ -502,11 +503,8 @@ namespace {
 // mkctl asks the address that answered last first and keeps it in [RS232] LastAddress of the
 // application settings file (the GUI's key).
 TEST_F(LinkIntegrationTest, TheAddressThatAnsweredLastIsAskedFirst) {
-    // A copy of mkctl in the scratch folder keeps its settings file there: the other tests'
-    // runs of mkctl share the one beside the built programs and may write it meanwhile.
-    mkctl = P("mkctl");
-    fs::copy_file(MKCTL_PATH, mkctl);
     const fs::path ini = dir / "mkconfig.ini";
+    mk::isolation::SetEnv("MKCONFIG_INI", ini.string());
     struct Step {
         const char* memory;
         const char* ignored;  // frames mksim saw for other addresses

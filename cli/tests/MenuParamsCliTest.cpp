@@ -1,4 +1,5 @@
 // mkctl menu and mkctl params through the real program.
+#include "tests/support/Isolation.h"
 #include "MkctlRun.h"
 
 #include <gtest/gtest.h>

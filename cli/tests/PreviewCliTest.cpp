@@ -1,4 +1,5 @@
 // mkctl preview through the real binary.
+#include "tests/support/Isolation.h"
 #include "MkctlRun.h"
 
 #include <gtest/gtest.h>

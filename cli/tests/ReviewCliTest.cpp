@@ -1,4 +1,5 @@
 // The list of changes before a write, the dry run and diff --captions, against the simulated MK.
+#include "tests/support/Isolation.h"
 #include "MkctlRun.h"
 #include "SimProcess.h"
 

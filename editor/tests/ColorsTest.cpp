@@ -1,4 +1,5 @@
 // The colour-scheme page driven through its grids, spin edits, choices and previews.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 #include "util/Convert.h"
 #include "util/Lang.h"

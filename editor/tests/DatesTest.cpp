@@ -1,4 +1,5 @@
 // Maintenance dates typed with the keyboard are stored as the edit shows them.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 
 #include "util/Convert.h"

@@ -1,5 +1,6 @@
 // The settings editor's frame on models of a few devices: pages by capability, OK and Cancel,
 // the state at reopening, English captions.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 #include "catalog/Prots.h"
 #include "util/Lang.h"

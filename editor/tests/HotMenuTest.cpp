@@ -1,4 +1,5 @@
 // Page "Горячие меню" driven through its grids and context menus.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 #include "catalog/MenuItems.h"
 #include "catalog/Prots.h"

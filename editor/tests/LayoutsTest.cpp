@@ -1,5 +1,6 @@
 // The display layout pages driven through their previews: right clicks at given points, the
 // menus they open, the choices they store, and the parameter texts renamed at opening.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 #include "catalog/MeasPars.h"
 #include "catalog/Prots.h"

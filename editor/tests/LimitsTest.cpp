@@ -1,6 +1,7 @@
 // The limits page and the alarm reaction groups, driven by object name on the real dialog for
 // models of a few devices: what is shown for which protocol, ranges and captions, what each
 // control writes, the reaction byte packing, shared slots, and that OK stores only the edits.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 #include "catalog/Prots.h"
 #include "util/Lang.h"

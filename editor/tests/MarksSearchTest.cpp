@@ -1,6 +1,7 @@
 // Changed settings are marked and can be put back; tooltips name field, range and factory
 // default; the search in the frame finds a control by a caption in either language or by its
 // field name and goes there.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 
 #include <QCheckBox>

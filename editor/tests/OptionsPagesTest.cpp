@@ -1,4 +1,5 @@
 // Pages "Средние" and "Разное" driven through their widgets.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 #include "catalog/Prots.h"
 #include "util/Lang.h"

@@ -1,4 +1,5 @@
 // Pages "Парковка" and the sound settings of "Озвуч.сообщения", driven through their widgets.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 #include "util/Lang.h"
 

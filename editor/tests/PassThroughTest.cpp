@@ -1,6 +1,7 @@
 // Passing through controls changes nothing: every page of every page control visited with the
 // mouse, every control on it reached with Tab, then OK, stores exactly what opening and OK alone
 // store. And the mouse wheel changes only the control that has the focus.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 
 #include "model/ControlTable.h"

@@ -1,5 +1,6 @@
 // The preview box keeps its picture: painted again with nothing changed it draws nothing, a
 // change of what it shows draws once, and what it paints is the freshly drawn picture.
+#include "tests/support/Isolation.h"
 #include "editor/PreviewBox.h"
 #include "model/MK.h"
 #include "render/PreviewRenderer.h"

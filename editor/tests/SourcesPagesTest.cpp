@@ -1,4 +1,5 @@
 // Pages "Источники" and "Поправки" driven through their widgets.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"

@@ -1,5 +1,6 @@
 // Pages "Допсистемы", "Унив.вход/Трим", "Системы", "Конв. в NMEA" and "Служ.информ.", driven
 // through their widgets.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 #include "util/Lang.h"
 

@@ -1,4 +1,5 @@
 // Pages "Бак" and "ТО" driven through their widgets.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 #include "editor/PageTank.h"
 #include "model/TankFiles.h"

@@ -1,4 +1,5 @@
 // The port table and the application settings store.
+#include "tests/support/Isolation.h"
 #include "platform/AppSettingsPath.h"
 #include "platform/PortTable.h"
 #include "platform/QtIniStore.h"
@@ -39,23 +40,26 @@ private slots:
     }
 
 #ifndef Q_OS_WIN
+    // The system's ports (here stood in for by MKCONFIG_PORTS) sorted, then the given paths.
     void givenDevicesFollowTheSystemPorts() {
-        const int listed = static_cast<int>(QSerialPortInfo::availablePorts().size());
-        PortTable table({"/tmp/mk-sim-a", "/tmp/mk-sim-b"});
-        const auto& e = table.Entries();
-        QCOMPARE(static_cast<int>(e.size()), std::min(32, listed + 2));
-        for (int i = 0; i < static_cast<int>(e.size()); ++i) {
-            QCOMPARE(e[i].number, i + 1);
-            QCOMPARE(QString::fromStdString(table.DevicePath(i + 1)), e[i].path);
+        qputenv("MKCONFIG_PORTS", "/dev/ttyUSB0; /dev/ttyS10;/dev/ttyS2;");
+        PortTable table({"/tmp/mk-sim-a", "/dev/ttyS2", "/tmp/mk-sim-b"});
+        qputenv("MKCONFIG_PORTS", "");
+        QStringList paths;
+        for (int i = 0; i < static_cast<int>(table.Entries().size()); ++i) {
+            QCOMPARE(table.Entries()[i].number, i + 1);
+            paths << QString::fromStdString(table.DevicePath(i + 1));
         }
-        for (int i = 1; i < listed; ++i) QVERIFY(!PortTable::PathLess(e[i].path, e[i - 1].path));
-        QCOMPARE(table.NumberOf("/tmp/mk-sim-a"), listed + 1);
-        QCOMPARE(table.NumberOf("/tmp/mk-sim-b"), listed + 2);
+        QCOMPARE(paths, (QStringList{"/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB0", "/tmp/mk-sim-a", "/tmp/mk-sim-b"}));
         QVERIFY(table.DevicePath(0).empty());
-        QVERIFY(table.DevicePath(listed + 3).empty());
-        // Refreshing keeps the given paths and their numbers.
+        QVERIFY(table.DevicePath(6).empty());
+        // Refreshing reads the system's list again (now empty) and keeps the given paths, a
+        // given path the system listed too among them.
         table.Refresh();
-        QCOMPARE(table.NumberOf("/tmp/mk-sim-b"), listed + 2);
+        QCOMPARE(table.NumberOf("/tmp/mk-sim-a"), 1);
+        QCOMPARE(table.NumberOf("/dev/ttyS2"), 2);
+        QCOMPARE(table.NumberOf("/tmp/mk-sim-b"), 3);
+        QCOMPARE(table.NumberOf("/dev/ttyUSB0"), 0);
     }
 
     void addDeviceNumbersOnceAndStopsAt32() {
@@ -256,8 +260,24 @@ private slots:
     }
 
     void settingsFileBesideTheExecutableWhenWritable() {
+        const QByteArray given = qgetenv("MKCONFIG_INI");
+        qunsetenv("MKCONFIG_INI");
         const QString path = mk::platform::AppSettingsFilePath("mkconfig");
+        qputenv("MKCONFIG_INI", given);
         QCOMPARE(path, QDir(QCoreApplication::applicationDirPath()).filePath("mkconfig.ini"));
+    }
+
+    // MKCONFIG_INI names the file, relative to the current folder; empty means not given.
+    void settingsFileNamedByTheEnvironment() {
+        const QByteArray given = qgetenv("MKCONFIG_INI");
+        QTemporaryDir dir;
+        QDir::setCurrent(dir.path());
+        qputenv("MKCONFIG_INI", "own/settings.ini");
+        QCOMPARE(mk::platform::AppSettingsFilePath("mkconfig"), dir.filePath("own/settings.ini"));
+        qputenv("MKCONFIG_INI", "");
+        QVERIFY(mk::platform::AppSettingsFilePath("mkconfig") != dir.filePath("own/settings.ini"));
+        qputenv("MKCONFIG_INI", given);
+        QCOMPARE(mk::platform::AppSettingsFilePath("mkconfig"), QString::fromLocal8Bit(given));
     }
 };
 

@@ -1,4 +1,5 @@
 // The QSerialPort adapter on a pseudo-terminal pair: the test holds the master side.
+#include "tests/support/Isolation.h"
 #include "link/Requests.h"
 #include "link/SystemClock.h"
 #include "link/ZQ_RS232.h"

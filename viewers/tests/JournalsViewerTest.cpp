@@ -1,5 +1,6 @@
 // The journals viewer driven through ViewJournals: what it shows, clearing, OK and Cancel,
 // keys, the freeze frame following the error list, the text export.
+#include "tests/support/Isolation.h"
 #include "gui/Messages.h"
 #include "journals/Journals.h"
 #include "model/FactoryImage.h"

@@ -1,5 +1,6 @@
 // The oscilloscope viewer driven through ViewOscilloscope: the capability and range checks,
 // the selections at opening, and the picture's pixels for time bases and scroll positions.
+#include "tests/support/Isolation.h"
 #include "gui/Messages.h"
 #include "model/FactoryImage.h"
 #include "model/MK.h"
