@@ -1,6 +1,7 @@
 // mkctl journals --csv on the simulated MK's sample journals (with a record that never moved
 // added), opened by LibreOffice Calc in both languages: every cell lands in its own column and
 // every number arrives as a number of the same value.
+#include "tests/support/Isolation.h"
 #include "journals/JournalCsv.h"
 #include "journals/Journals.h"
 #include "model/MK.h"

@@ -1,4 +1,5 @@
 // Output that never reaches its file is a failure: mkctl on a full disk (/dev/full).
+#include "tests/support/Isolation.h"
 #include "MkctlRun.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +35,12 @@ FullRun RunToFullDisk(const std::string& mkctl, const std::string& args, const f
 
 TEST(OutputCli, ListingsLostOnAFullDiskAreErrors) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    // A copy beside its own settings file, so that `ports` has a line to print whatever ports
-    // the machine has.
+    // A settings file of its own, so that `ports` has a line to print.
     const fs::path dir = fs::path(::testing::TempDir()) / ("mkctl-full-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const fs::path mkctl = dir / "mkctl";
-    fs::copy_file(MKCTL_PATH, mkctl);
+    const fs::path mkctl = MKCTL_PATH;
+    mk::isolation::SetEnv("MKCONFIG_INI", (dir / "mkconfig.ini").string());
     std::ofstream(dir / "mkconfig.ini") << "[RS232]\nDevices=" << (dir / "no-such-port").string() << "\n";
 
     const char* const cases[] = {

@@ -1,4 +1,5 @@
 // A workshop's day: many MKs of one model written one after the other and at the same moment.
+#include "tests/support/Isolation.h"
 #include "exchange/Backups.h"
 #include "model/FactoryImage.h"
 #include "model/MK.h"
