@@ -202,9 +202,9 @@ private slots:
             w = std::make_unique<TMainForm>(Ini());
             w->show();
             w->SetFileChooser([&](bool) { return source; });
-            const int atStart = startBoxes.Count(MessageKind::Error);
+            QCOMPARE(startBoxes.Count(MessageKind::Error), 0);  // the start shows no box
             QTest::mouseClick(Button(*w, "bLoadParams"), Qt::LeftButton);
-            QCOMPARE(startBoxes.Count(MessageKind::Error), atStart);  // the load itself is no error
+            QCOMPARE(startBoxes.Count(MessageKind::Error), 0);  // the load itself is no error
         }
         w->SetFileChooser([&](bool) { return target; });
         WriteIni(target, "old");
