@@ -17,6 +17,7 @@
 #include "util/Error.h"
 #include "util/FileIo.h"
 #include "util/Lang.h"
+#include "util/Version.h"
 #include "gui/Texts.h"
 
 #include <QApplication>
@@ -749,8 +750,9 @@ void TMainForm::Confirm(std::function<QString()> confirmation) {
 }
 
 void TMainForm::RefreshStatus() {
-    const QString caption = T("Просмотр и настройка параметров МК (Версия 03.11.26)",
-                              "Viewing and configuring trip computer parameters (Version 03.11.26)");
+    const QString caption = T("Просмотр и настройка параметров МК (Версия %1)",
+                              "Viewing and configuring trip computer parameters (Version %1)")
+                                .arg(QString::fromLatin1(kCaptionVersion));
     const bool changed = ImageChanged();
     QStringList parts;
     QString name;

@@ -3,9 +3,13 @@
 #include "app/MainForm.h"
 #include "gui/Messages.h"
 #include "platform/SingleInstance.h"
+#include "util/Version.h"
 
 #include <QApplication>
 #include <QMessageBox>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +32,20 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the window system is needed: they work without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("mkconfig %s (%s)\n", mk::kVersion, mk::kCaptionVersion);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("Usage: mkconfig [FILE.trvs]\n"
+                        "       mkconfig --version | --help\n"
+                        "Reads, edits and writes the settings of an MK trip computer; FILE.trvs is\n"
+                        "opened at start (by the running copy when there is one).\n");
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+        }
+    }
     Application app(argc, argv);
     // No display name: Qt would append it to every window title.
     app.setApplicationName("mkconfig");

@@ -2,6 +2,7 @@
 #include "Command.h"
 
 #include "util/Lang.h"
+#include "util/Version.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,7 +34,8 @@ const std::vector<Command>& Commands() {
 
 static void PrintUsage() {
     std::cout << "Usage: mkctl [--lang ru|en] COMMAND [ARGS...]\n"
-                 "       mkctl COMMAND --help\n\nCommands:\n";
+                 "       mkctl COMMAND --help\n"
+                 "       mkctl --version\n\nCommands:\n";
     for (const auto& c : mkctl::Commands())
         std::printf("  %-10s %s\n", c.name.c_str(), c.synopsis.c_str());
 }
@@ -71,6 +73,10 @@ static int Run(std::vector<std::string> args) {
             args.erase(args.begin() + i);
             --i;
         }
+    }
+    if (!args.empty() && args[0] == "--version") {
+        std::printf("mkctl %s (%s)\n", mk::kVersion, mk::kCaptionVersion);
+        return mkctl::kOk;
     }
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintUsage();

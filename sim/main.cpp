@@ -2,6 +2,7 @@
 // answers the five requests until SIGINT or SIGTERM; SIGUSR1 saves the memory without stopping.
 #include "SimDevice.h"
 #include "SimMemory.h"
+#include "util/Version.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,6 +34,7 @@ const char* kUsage =
     "Usage: mksim [--memory 8|32] [--address fc|fd|fe] [--device CODE] [--variant V]\n"
     "             [--image FILE.trvs] [--save FILE.trvs] [--link PATH] [--pace]\n"
     "             [--fault KIND[:CMD][@K]]... [--store-chunks] [--quiet]\n"
+    "       mksim --version\n"
     "Faults: silent, checksum, busy, stall:N, short, zeroheader, slow:MS, hangup, truncate:N,\n"
     "  twice:MS, late:MS, split:N:MS, trailing:N, nokeep;\n"
     "  :CMD limits a fault to one command (1, 5, 12, 4, 7), @K to the K-th such request.\n";
@@ -114,6 +116,9 @@ int main(int argc, char** argv) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("mksim %s (%s)\n", mk::kVersion, mk::kCaptionVersion);
             return 0;
         } else if (a == "--pace") {
             o.pace = true;
