@@ -5,7 +5,7 @@ set -euo pipefail
 
 pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins qt6-translations-l10n libgl-dev
-      qt6-charts-dev
+      qt6-charts-dev libqt6opengl6-dev  # the charts' CMake files need the OpenGL ones
       libgtest-dev libgmock-dev
       xvfb xauth fonts-dejavu-core
       dpkg-dev file   # cpack -G DEB: dpkg-shlibdeps derives the dependencies, file finds the programs

@@ -3,7 +3,9 @@
 #include "gui/FileFolders.h"
 #include "gui/Texts.h"
 #include "gui/Messages.h"
+#include "journals/JournalCsv.h"
 #include "journals/Journals.h"
+#include "viewers/JournalChartsPage.h"
 #include "model/MK.h"
 #include "util/Lang.h"
 #include "gui/TestHook.h"
@@ -30,9 +32,9 @@
 namespace mk::gui {
 namespace {
 
-SaveFileChooser& Chooser() {
-    static SaveFileChooser c;
-    return c;
+JournalHistorySource& HistorySource() {
+    static JournalHistorySource s;
+    return s;
 }
 
 QString DefaultChooser(QWidget* parent, const QString& folder) {
@@ -316,6 +318,13 @@ void TMK_ViewJournalsDlg::BuildControls() {
     tsErr->installEventFilter(this);  // keeps sgStopCadr on the right edge, full height
     bErrrJReset_ = MakeButton(tsErr, "bErrrJReset", {256, 424, 177, 25});
 
+    QWidget* tsCharts = addPage("tsCharts", "Графики");
+    charts_ = new TJournalChartsPage(english_, tsCharts);
+    charts_->setGeometry(0, 0, 1008, 461);
+    bCsv_ = MakeButton(this, "bCsv", {8, 493, 260, 22});
+    bCsv_->setText(english_ ? QStringLiteral("Export for a spreadsheet...")
+                            : QString::fromUtf8("Экспорт для электронной таблицы..."));
+
     for (QPushButton* b : {bTripReset_, bTankReset_, bErrrJReset_}) b->setText(QString::fromUtf8("Очистить"));
     for (QPushButton* b : {bTrip_, bTank_}) b->setText(QString::fromUtf8("Сохранить в файл"));
 
@@ -333,6 +342,8 @@ void TMK_ViewJournalsDlg::BuildControls() {
     connect(CancelBtn_, &QPushButton::clicked, this, &QDialog::reject);
     connect(bTrip_, &QPushButton::clicked, this, [this] { bTripClick(sgTrip_); });
     connect(bTank_, &QPushButton::clicked, this, [this] { bTripClick(sgTank_); });
+    connect(charts_->bChartPng(), &QPushButton::clicked, this, &TMK_ViewJournalsDlg::bChartPngClick);
+    connect(bCsv_, &QPushButton::clicked, this, &TMK_ViewJournalsDlg::bCsvClick);
     connect(bTripReset_, &QPushButton::clicked, this, &TMK_ViewJournalsDlg::bTripResetClick);
     connect(bTankReset_, &QPushButton::clicked, this, &TMK_ViewJournalsDlg::bTankResetClick);
     connect(bErrrJReset_, &QPushButton::clicked, this, &TMK_ViewJournalsDlg::bErrrJResetClick);
@@ -374,8 +385,8 @@ void TMK_ViewJournalsDlg::FormShow() {
     saveFolder_ = StartFolder("Journals");
     if (english_) {
         setWindowTitle("Viewing logs");
-        const char* pages[] = {"Trip log", "Petrol log", "Average", "Faults log"};
-        for (int i = 0; i < 4; ++i) pcMain_->setTabText(i, pages[i]);
+        const char* pages[] = {"Trip log", "Petrol log", "Average", "Faults log", "Charts"};
+        for (int i = 0; i < 5; ++i) pcMain_->setTabText(i, pages[i]);
         for (QPushButton* b : {bTripReset_, bTankReset_, bErrrJReset_}) b->setText("Clear");
         for (QPushButton* b : {bTrip_, bTank_}) b->setText("Save to file");
         CancelBtn_->setText("Cancel");
@@ -387,6 +398,57 @@ void TMK_ViewJournalsDlg::FormShow() {
     FillTankJournal();
     FillErrorList();
     for (const TotalsPlace& t : kTotalsPlaces) FillTotals(t.group);
+    FillCharts();
+}
+
+void TMK_ViewJournalsDlg::FillCharts() {
+    std::vector<ChartData> charts = JournalCharts(mk_.Records, faultFormat_, english_);
+    if (const JournalHistorySource& source = HistorySource()) {
+        try {
+            for (ChartData& c : MonthlyCharts(MergeReads(source(mk_)), english_)) charts.push_back(std::move(c));
+        } catch (const std::exception& ex) {
+            // the charts of this read still show; the archive's fault is said once
+            ShowError(QString::fromUtf8(ex.what()));
+        }
+    }
+    charts_->SetCharts(std::move(charts));
+}
+
+void TMK_ViewJournalsDlg::bChartPngClick() {
+    const ChartData* c = charts_->Current();
+    if (!c) return;
+    const QString path = ChooseSavePath(this, "Journals", QString::fromStdString(c->id) + ".png",
+                                        T("Рисунки PNG (*.png)", "PNG pictures (*.png)"), "png");
+    if (path.isEmpty()) return;
+    QString reason;
+    if (!SavePng(path, charts_->Picture(), reason))
+        ShowError(T("Не удалось сохранить ", "Cannot save ") + path + ": " + reason);
+}
+
+void TMK_ViewJournalsDlg::bCsvClick() {
+    CsvJournal j = CsvJournal::Trips;
+    switch (pcMain_->currentIndex()) {
+    case 0: j = CsvJournal::Trips; break;
+    case 1: j = CsvJournal::Tank; break;
+    case 2: j = CsvJournal::Totals; break;
+    case 3: j = CsvJournal::Errors; break;
+    default:
+        // the journal the chart shown comes from
+        if (const ChartData* c = charts_->Current()) {
+            const std::string& id = c->id;
+            if (id.find("tank") != std::string::npos) j = CsvJournal::Tank;
+            else if (id.rfind("totals", 0) == 0) j = CsvJournal::Totals;
+            else if (id == "errors") j = CsvJournal::Errors;
+        }
+    }
+    const QString path = ChooseSavePath(this, "Journals", QString::fromUtf8(std::string(CsvJournalName(j)).c_str()) + ".csv",
+                                        T("Файлы CSV (*.csv)", "CSV files (*.csv)"), "csv");
+    if (path.isEmpty()) return;
+    try {
+        SaveCsv(QFile::encodeName(path).toStdString(), CsvTable(mk_.Records, j, faultFormat_, english_), english_);
+    } catch (const std::exception& ex) {
+        ShowError(QString::fromUtf8(ex.what()));  // the dialog stays open
+    }
 }
 
 void TMK_ViewJournalsDlg::FillJournal(QTableWidget* grid, bool tank) {
@@ -425,7 +487,7 @@ void TMK_ViewJournalsDlg::FillFreezeFrame() {
 }
 
 void TMK_ViewJournalsDlg::bTripClick(QTableWidget* grid) {
-    const SaveFileChooser& choose = Chooser();
+    const SaveFileChooser& choose = SaveChooser();
     const QString path = choose ? choose(this, saveFolder_) : DefaultChooser(this, saveFolder_);
     RememberFolder("Journals", path);
     if (path.isEmpty()) return;
@@ -439,21 +501,25 @@ void TMK_ViewJournalsDlg::bTripClick(QTableWidget* grid) {
 void TMK_ViewJournalsDlg::bTripResetClick() {
     ClearTripJournal(mk_.Records);
     FillTripJournal();
+    FillCharts();
 }
 
 void TMK_ViewJournalsDlg::bTankResetClick() {
     ClearTankJournal(mk_.Records);
     FillTankJournal();
+    FillCharts();
 }
 
 void TMK_ViewJournalsDlg::bErrrJResetClick() {
     ClearErrorJournal(mk_.Records);
     FillErrorList();
+    FillCharts();
 }
 
 void TMK_ViewJournalsDlg::TotalsDblClick(TotalsGroup g) {
     ClearTotals(mk_.Records, g);
     FillTotals(g);
+    FillCharts();
 }
 
 bool ViewJournals(TMK& mk, QWidget* parent) {
@@ -477,10 +543,8 @@ bool ViewJournals(TMK& mk, QWidget* parent) {
 
 void SetJournalsTestHook(std::function<void(TMK_ViewJournalsDlg&)> hook) { SetTestHook(std::move(hook)); }
 
-SaveFileChooser SetJournalsSaveChooser(SaveFileChooser chooser) {
-    SaveFileChooser old = std::move(Chooser());
-    Chooser() = std::move(chooser);
-    return old;
-}
+SaveFileChooser SetJournalsSaveChooser(SaveFileChooser chooser) { return SetSaveChooser(std::move(chooser)); }
+
+void SetJournalsHistorySource(JournalHistorySource source) { HistorySource() = std::move(source); }
 
 } // namespace mk::gui

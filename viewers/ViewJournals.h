@@ -1,13 +1,16 @@
 #pragma once
 // The journals viewer: a modal dialog on the model's records of blocks 1, 7 and 13 (totals,
 // trip and refuelling journals, error journal with freeze frames); clearing and text export.
+#include "gui/SaveFiles.h"
 #include "journals/FaultCode.h"
+#include "journals/JournalCharts.h"
 #include "journals/JournalRecords.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -20,6 +23,8 @@ class TMK;
 
 namespace mk::gui {
 
+class TJournalChartsPage;
+
 class TMK_ViewJournalsDlg : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +36,7 @@ public:
     // A grid by its object name (sgTrip, sgTank, sgAllSum ..., sgErrors, sgStopCadr).
     QTableWidget* Grid(const QString& name) const;
     QPushButton* Button(const QString& name) const;
+    TJournalChartsPage* Charts() const { return charts_; }
 
     // Fillings.
     void FillTripJournal();
@@ -38,6 +44,7 @@ public:
     void FillErrorList();
     void FillFreezeFrame();
     void FillTotals(TotalsGroup g);
+    void FillCharts();
 
     // Handlers.
     void bTripClick(QTableWidget* grid);  // text export of the grid
@@ -45,6 +52,8 @@ public:
     void bTankResetClick();
     void bErrrJResetClick();
     void TotalsDblClick(TotalsGroup g);
+    void bChartPngClick();  // the chart shown, as PNG
+    void bCsvClick();       // the journal of the page (or of the chart) for a spreadsheet
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -72,6 +81,8 @@ private:
     QPushButton* bTankReset_ = nullptr;
     QPushButton* bTank_ = nullptr;
     QPushButton* bErrrJReset_ = nullptr;
+    QPushButton* bCsv_ = nullptr;
+    TJournalChartsPage* charts_ = nullptr;
     QPushButton* OKBtn_ = nullptr;
     QPushButton* CancelBtn_ = nullptr;
     bool shown_ = false;
@@ -87,10 +98,13 @@ bool ViewJournals(TMK& mk, QWidget* parent);
 // callback closes it (accept or reject).
 void SetJournalsTestHook(std::function<void(TMK_ViewJournalsDlg&)> hook);
 
-// The file chooser of the text export: given the parent and the initial folder, returns the
-// chosen path or an empty text for Cancel. Returns the previous chooser; nullptr restores the
-// save dialog.
-using SaveFileChooser = std::function<QString(QWidget* parent, const QString& folder)>;
+// The file chooser of the viewer's saves (text export, spreadsheet export, chart pictures):
+// SetSaveChooser of SaveFiles.h.
 SaveFileChooser SetJournalsSaveChooser(SaveFileChooser chooser);
+
+// Where the archived reads of the vehicle of these settings come from, for the long-term
+// charts; without a source the viewer shows the charts of this read alone.
+using JournalHistorySource = std::function<std::vector<ArchivedRead>(const TMK& mk)>;
+void SetJournalsHistorySource(JournalHistorySource source);
 
 } // namespace mk::gui

@@ -1,6 +1,9 @@
 #include "viewers/ViewOsc.h"
 
 #include "gui/Messages.h"
+#include "gui/SaveFiles.h"
+#include "gui/Texts.h"
+#include "journals/JournalCsv.h"
 #include "catalog/Prots.h"
 #include "model/MK.h"
 #include "util/Error.h"
@@ -11,7 +14,9 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QFile>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -20,17 +25,17 @@
 namespace mk::gui {
 namespace {
 
-constexpr int kTimeBases = 10;
+constexpr int kTimeBases = kOscTimeBases;
 constexpr const char* kTimeItems[kTimeBases] = {"0.5", "1", "2", "5", "10", "20", "50", "100", "200", "500"};
 constexpr const char* kTimeCaptions[kTimeBases] = {"0.5", "  1", "  2", "  5", " 10",
                                                    " 20", " 50", "100", "200", "500"};
-constexpr int kDivisionsPerSecond[kTimeBases] = {2000, 1000, 500, 200, 100, 50, 20, 10, 5, 2};
+constexpr const int (&kDivisionsPerSecond)[kTimeBases] = kOscDivisionsPerSecond;
 
-constexpr int kScales = 3;
+constexpr int kScales = kOscScales;
 // Volt-scale texts by [dv][vs].
 constexpr const char* kVoltTexts[kScales][kScales] = {
     {"0.2", "0.5", "  1"}, {"  2", "  5", " 10"}, {" 20", " 50", "100"}};
-constexpr int kVoltBaseTenths[kScales] = {2, 5, 10};   // B = 0.2, 0.5, 1.0
+constexpr const int (&kVoltBaseTenths)[kScales] = kOscVoltBaseTenths;  // B = 0.2, 0.5, 1.0
 constexpr int kDividerInverse[kScales] = {1, 10, 100};  // 1 / D
 
 constexpr QRgb kGray = qRgb(128, 128, 128);
@@ -183,6 +188,19 @@ void TMK_ViewOscDlg::BuildControls() {
                         {"1 : 1", "1 : 10", "1 : 100"}, inDivider_);
     voltBox_->setEnabled(false);
     dividerBox_->setEnabled(false);
+    bOscPng_ = new QPushButton(this);
+    bOscPng_->setObjectName("bOscPng");
+    bOscPng_->setGeometry(520, 312, 240, 25);
+    bOscPng_->setAutoDefault(false);
+    bOscCsv_ = new QPushButton(this);
+    bOscCsv_->setObjectName("bOscCsv");
+    bOscCsv_->setGeometry(520, 344, 240, 25);
+    bOscCsv_->setAutoDefault(false);
+    bOscPng_->setText(english_ ? QStringLiteral("Save picture...") : QString::fromUtf8("Сохранить рисунок..."));
+    bOscCsv_->setText(english_ ? QStringLiteral("Export for a spreadsheet...")
+                               : QString::fromUtf8("Экспорт для электронной таблицы..."));
+    connect(bOscPng_, &QPushButton::clicked, this, &TMK_ViewOscDlg::bOscPngClick);
+    connect(bOscCsv_, &QPushButton::clicked, this, &TMK_ViewOscDlg::bOscCsvClick);
 
     connect(timeDiv_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on) rgOscTimeDivClick(id);
@@ -325,6 +343,24 @@ void TMK_ViewOscDlg::DrawPicture() {
     for (int d = 0; d <= 3; ++d)
         for (int64_t x : {xt - d, xt + d}) c.Line(x, 256, x, 252 + d, kFuchsia);
     PB_->update();
+}
+
+void TMK_ViewOscDlg::bOscPngClick() {
+    const QString path = ChooseSavePath(this, "Journals", "oscilloscope.png", T("Рисунки PNG (*.png)", "PNG pictures (*.png)"), "png");
+    if (path.isEmpty()) return;
+    QString reason;
+    if (!SavePng(path, picture_, reason)) ShowError(T("Не удалось сохранить ", "Cannot save ") + path + ": " + reason);
+}
+
+void TMK_ViewOscDlg::bOscCsvClick() {
+    const QString path = ChooseSavePath(this, "Journals", "oscilloscope.csv", T("Файлы CSV (*.csv)", "CSV files (*.csv)"), "csv");
+    if (path.isEmpty()) return;
+    try {
+        // The time base the capture was recorded with, not the one chosen for the screen.
+        SaveCsv(QFile::encodeName(path).toStdString(), CaptureTable(osc_, recordedTb_, english_), english_);
+    } catch (const std::exception& ex) {
+        ShowError(QString::fromUtf8(ex.what()));
+    }
 }
 
 void ViewOscilloscope(TMK& mk, QWidget* parent) {

@@ -13,6 +13,7 @@
 
 class QButtonGroup;
 class QGroupBox;
+class QPushButton;
 class QScrollBar;
 
 namespace mk {
@@ -41,6 +42,8 @@ public:
     int32_t Offset = 0;         // scroll position in samples, -32..992
 
     void DrawPicture();
+    void bOscPngClick();  // the picture as PNG
+    void bOscCsvClick();  // the capture for a spreadsheet
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -65,6 +68,8 @@ private:
     QButtonGroup* timeDiv_ = nullptr;
     QButtonGroup* voltDiv_ = nullptr;
     QButtonGroup* inDivider_ = nullptr;
+    QPushButton* bOscPng_ = nullptr;
+    QPushButton* bOscCsv_ = nullptr;
     bool shown_ = false;
 };
 

@@ -25,6 +25,14 @@ std::string Num(double v, int decimals) {
     return buf;
 }
 
+// Labels that repeat get their position after them, so that every label names one place.
+void MakeUnique(std::vector<std::string>& labels) {
+    std::map<std::string, int> seen;
+    for (const std::string& l : labels) ++seen[l];
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (seen[labels[i]] > 1) labels[i] += " (" + std::to_string(i + 1) + ")";
+}
+
 // The record's cells as "head: value" lines under its number.
 std::string Detail(const GridRow& heads, const GridRow& row) {
     std::string s = row[0];
@@ -109,11 +117,18 @@ std::vector<ChartData> JournalChartsOf(const BlockRecords& r, const JournalArea&
     RecordChartsInput in{prefix, what, FilledRecords(r, area), {}, {}, {}};
     const Prices p = JournalPrices(r);
     const Grid grid = area.row == TripArea().row ? TripGrid(r, english) : TankGrid(r, english);
+    std::map<std::string, int> perDate;
+    auto date = [](const RecordFigures& f) { return std::to_string(f.day) + "." + TwoDigits(static_cast<int>(f.month)); };
+    for (const RecordFigures& f : in.records) ++perDate[date(f)];
     for (const RecordFigures& f : in.records) {
         in.costs.push_back(CostOf(f, p));
-        in.categories.push_back(std::to_string(f.day) + "." + TwoDigits(static_cast<int>(f.month)));
+        // Labels along the axis must differ: a day with several records gets their times.
+        std::string label = date(f);
+        if (perDate[label] > 1) label += " " + grid[size_t(f.index) + 1][1].substr(0, 5);
+        in.categories.push_back(label);
         in.details.push_back(Detail(grid[0], grid[size_t(f.index) + 1]));
     }
+    MakeUnique(in.categories);
     return RecordCharts(in, english);
 }
 
@@ -202,6 +217,7 @@ ChartData ErrorTimeline(const BlockRecords& r, const FaultFormat& format, bool e
         for (const GridRow& fr : FreezeFrameGrid(r, i, english)) d += "\n" + fr[0] + ": " + fr[1];
         c.details.push_back(d);
     }
+    MakeUnique(c.categories);
     return c;
 }
 

@@ -3,6 +3,7 @@
 // and 512 samples, at image offsets that do not depend on the directory.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace mk {
@@ -51,5 +52,20 @@ private:
 
 // LoadOscilloscope: the capture of the model's image.
 Oscilloscope LoadOscilloscope(const TMK& mk);
+
+// The scales of the capture: divisions per second of time base 0..9, volt base B of volt scale
+// 0..2 in tenths of a volt, and the volt factor S of each volt scale.
+inline constexpr int kOscTimeBases = 10;
+inline constexpr int kOscDivisionsPerSecond[kOscTimeBases] = {2000, 1000, 500, 200, 100, 50, 20, 10, 5, 2};
+inline constexpr int kOscScales = 3;
+inline constexpr int kOscVoltBaseTenths[kOscScales] = {2, 5, 10};
+inline constexpr int kOscVoltFactor[kOscScales] = {1, 2, 4};
+
+// The capture for a spreadsheet: head row, then one row per sample: its number, its time in
+// ms from the trigger point (sample 32) at the time base `timeBase` it was recorded with, the
+// sample as stored, and its voltage as the screen's scale shows it (the height it is drawn at
+// in divisions times the volts per division of the input divider). Throws MkError when an
+// index lies outside the tables.
+std::vector<std::vector<std::string>> CaptureTable(const Oscilloscope& o, int timeBase, bool english);
 
 } // namespace mk

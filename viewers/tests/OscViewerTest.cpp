@@ -2,6 +2,8 @@
 // the selections at opening, and the picture's pixels for time bases and scroll positions.
 #include "tests/support/Isolation.h"
 #include "gui/Messages.h"
+#include "gui/SaveFiles.h"
+#include "journals/JournalCsv.h"
 #include "model/FactoryImage.h"
 #include "model/MK.h"
 #include "util/Error.h"
@@ -11,7 +13,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFile>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace mk;
@@ -106,7 +111,10 @@ private slots:
         });
         messages_.clear();
     }
-    void cleanup() { SetMessageHandler(nullptr); }
+    void cleanup() {
+        SetMessageHandler(nullptr);
+        SetSaveChooser(nullptr);
+    }
 
     void deviceWithoutOscilloscopeGetsTheErrorBox_data() {
         QTest::addColumn<bool>("english");
@@ -329,6 +337,41 @@ private slots:
             QVERIFY(d.Captions().isEmpty());
             for (int x = 0; x < d.Picture().width(); ++x) QVERIFY(RowsOf(d, x, kYellow).isEmpty());
         }));
+    }
+
+    // The picture as drawn and the capture at the time base it was recorded with, whatever
+    // the screen shows; a folder that is not there gets a message and no file.
+    void pictureAndCaptureAreSaved() {
+        Head h;
+        h.tb = 1;
+        h.vs = 1;
+        h.dv = 1;
+        auto mk = Model(h);
+        QTemporaryDir dir;
+        QString chosen;
+        SetSaveChooser([&](QWidget*, const QString&) { return chosen; });
+        QVERIFY(Run(*mk, [&](TMK_ViewOscDlg& d) {
+            d.rgOscTimeDiv()->button(0)->click();
+            auto* png = d.findChild<QPushButton*>("bOscPng");
+            auto* csv = d.findChild<QPushButton*>("bOscCsv");
+            QVERIFY(png && csv);
+            chosen = dir.filePath("osc.png");
+            QTest::mouseClick(png, Qt::LeftButton);
+            QCOMPARE(QImage(chosen).convertToFormat(QImage::Format_RGB32), d.Picture());
+            chosen = dir.filePath("osc.csv");
+            QTest::mouseClick(csv, Qt::LeftButton);
+            QFile f(chosen);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray text = f.readAll();
+            // 100 drawn 123.87 pixels high at 5 V a division of 32 pixels; sample 32 is the trigger
+            // point, samples 1/32 of a 1 ms division apart.
+            QVERIFY(text.contains("\r\n32;0,000000;100;19,3548\r\n"));
+            QVERIFY(text.contains("\r\n64;1,000000;100;19,3548\r\n"));
+            chosen = dir.filePath("missing/osc.csv");
+            QTest::mouseClick(csv, Qt::LeftButton);
+            QCOMPARE(messages_.size(), 1);
+        }));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
     void escapeCloses() {

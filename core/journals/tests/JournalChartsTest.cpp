@@ -145,7 +145,7 @@ TEST(JournalCharts, RecordOrderFuelsApartAndCostParts) {
     const BlockRecords r = Sample();
     const std::vector<ChartData> charts = JournalCharts(r, FaultFormat{}, false);
     const ChartData& cons = ById(charts, "trip-consumption");
-    EXPECT_EQ(cons.categories, (std::vector<std::string>{"31.05", "1.06", "1.06", "2.06", "3.06"}));
+    EXPECT_EQ(cons.categories, (std::vector<std::string>{"31.05", "1.06 06:00", "1.06 07:05", "2.06", "3.06"}));
     EXPECT_EQ(cons.unit, "л/100 км");
     ASSERT_EQ(cons.series.size(), 2u);
     EXPECT_EQ(cons.series[0].name, "Бензин");
