@@ -136,10 +136,17 @@ int OpenUnnamed(const fs::path& folder) {
 
 // Gives the unnamed file the name `temp`; false with errno when it cannot be named.
 bool NameUnnamed(int fd, const fs::path& temp) {
+#if defined(O_TMPFILE) && defined(AT_EMPTY_PATH)
     if (::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0) return true;
     // Without the right to link by descriptor, through the process's own view of it.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+#else
+    (void)fd;
+    (void)temp;
+    errno = EOPNOTSUPP;
+    return false;
+#endif
 }
 
 // A new, locked file of a temporary name beside the target; -1 with errno.
