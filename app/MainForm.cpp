@@ -3,6 +3,7 @@
 #include "app/MIniFile.h"
 #include "app/BackupsForm.h"
 #include "app/MainLink.h"
+#include "platform/AppSettings.h"
 #include "app/ModelName.h"
 #include "link/ExchangeLog.h"
 #include "gui/FileFolders.h"
@@ -411,8 +412,9 @@ void TMainForm::FormShow() {
     try {
         TMIniFile ini(iniPath_);
         link_->LoadPortSettings(ini.Store());
-        auto_ = ini.Store().ReadBool("Common", "Auto", auto_);
-        EnglishVersion = ini.Store().ReadBool("Common", "EnglishVersion", EnglishVersion);
+        const platform::AppSettings settings = platform::AppSettings::Read(ini.Store(), iniPath_);
+        auto_ = settings.autoSearch;
+        EnglishVersion = settings.englishVersion;
         ini.LoadPlacement("MainWindow", *this, false);
         LoadFileFolders(ini.Store());
         recent_.clear();

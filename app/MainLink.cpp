@@ -4,34 +4,20 @@
 #include "app/ChangesView.h"
 #include "app/PortDialog.h"
 #include "app/ProgressForm.h"
-#include "exchange/Backups.h"
 #include "exchange/SequenceUi.h"
 #include "exchange/Sequences.h"
-#include "link/ExchangeLog.h"
-#include "link/SystemClock.h"
-#include "link/ZQ_RS232.h"
 #include "model/MK.h"
-#include "platform/PortRefusal.h"
-#include "platform/PortTable.h"
-#include "platform/SerialPortQt.h"
-#include "platform/QtIniStore.h"
-#include "platform/UsbSearch.h"
+#include "platform/AppSettings.h"
+#include "platform/DeviceSession.h"
 #include "util/Lang.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 namespace mk::gui {
 namespace {
 
 QString U(const std::string& s) { return QString::fromUtf8(s); }
-
-class QtEventPump : public EventPump {
-public:
-    void ProcessEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-};
 
 class GuiLinkUi : public LinkUi {
 public:
@@ -128,31 +114,16 @@ private:
 } // namespace
 
 struct MainLink::Impl {
-    // Scans ask the system for its ports: only the port an exchange needs is ever opened.
-    platform::SerialPortQt port{platform::SerialPortQt::Probe::Listing};
-    platform::PortTable table;
-    SystemClock clock;
-    QtEventPump pump;
     GuiLinkUi linkUi;
-    platform::UsbSearch usb{table};
-    TZQ_RS link{port, table, clock, &pump, &linkUi};
-    ExchangeLog log{clock};
+    platform::DeviceSession session{&linkUi};
+    TZQ_RS& link = session.Link();
     bool cancelRequest = false;
     int wantedPort = 0;  // the "Port" of the settings file
-
-    // The link's choice of a port number (n itself when free, else the lowest free port;
-    // n <= 0 changes nothing), without opening it.
-    void ChoosePortNumber(int n) {
-        if (n <= 0) return;
-        const bool free = n <= TZQ_RS::kMaxPorts && link.FreePorts[size_t(n - 1)];
-        link.PortNumber = free ? n : link.FirstFreePort();
-    }
 
     // What is wrong with the port the next exchange would use, as far as the system tells
     // without opening it (the port table, the device file and its rights).
     struct StartNote {
-        bool noPort = false;
-        std::string path;
+        int port = 0;  // 0 with a refusal: no port at all
         platform::PortRefusal refusal;
     } note;
 
@@ -160,84 +131,54 @@ struct MainLink::Impl {
         linkUi.atStart = false;
         note = {};
         std::vector<int> ports;
-        if (autoSearch) ports = usb.MatchingPorts();
+        if (autoSearch) ports = session.UsbPorts();
         else if (const int n = wantedPort > 0 ? wantedPort : link.PortNumber; n > 0) ports.push_back(n);
         if (!autoSearch && ports.empty()) {
-            note.noPort = true;
+            note.refusal.kind = platform::PortRefusalKind::Missing;
             return;
         }
         for (int n : ports) {
-            const std::string path = table.DevicePath(n);
+            const std::string path = session.DevicePath(n);
             const platform::PortRefusal r = path.empty() ? platform::PortRefusal{platform::PortRefusalKind::Missing, {}}
                                                          : platform::PortRefusalWithoutOpening(path);
             if (r.kind == platform::PortRefusalKind::None) return;
-            if (note.path.empty()) {
-                note.path = path.empty() ? "COM" + std::to_string(n) : path;
-                note.refusal = r;
-            }
+            if (note.refusal.kind == platform::PortRefusalKind::None) note = {n, r};
         }
-    }
-
-    // The port n cannot be opened: says why, once, and true. False when it opens.
-    bool Refused(int n) {
-        const std::string path = table.DevicePath(n);
-        if (path.empty()) return false;
-        const platform::PortRefusal r = platform::ProbePort(path);
-        if (r.kind == platform::PortRefusalKind::None) return false;
-        gui::ShowError(U(platform::PortRefusalText(path, r, EnglishVersion)));
-        return true;
     }
 
     // Locates the MK's port through its USB entry when the automatic search is on; the port
-    // chosen by hand otherwise. A port the system refuses is named with the reason.
+    // chosen by hand otherwise, not a stand-in for it. A port the system refuses is named
+    // with the reason.
     bool FindDevice(bool autoSearch) {
-        if (!autoSearch) {
-            // The port chosen by hand (or named by the settings file), not a stand-in for it:
-            // when the system refuses it, the user hears why instead of a search on another
-            // port that never ends.
-            const int n = wantedPort > 0 ? wantedPort : link.PortNumber;
-            if (n <= 0) {
-                gui::ShowError(U(kErrNoFreePort));
-                return false;
-            }
-            if (Refused(n)) return false;
-            link.ScanPorts();
-            link.PortNumber = n;
-            log.Note("port " + table.DevicePath(n));
-            return true;
+        std::vector<int> ports;
+        if (autoSearch) ports = session.UsbPorts();
+        else if (const int n = wantedPort > 0 ? wantedPort : link.PortNumber; n > 0) ports.push_back(n);
+        if (ports.empty()) {
+            gui::ShowError(U(autoSearch ? kTextNotFound.str() : std::string(kErrNoFreePort)));
+            return false;
         }
-        link.ScanPorts();
-        const std::vector<int> found = usb.MatchingPorts();
-        for (int n : found) {
-            link.SelectPort(n);
-            link.SetBaudRate(115200);
-            if (link.PortNumber == n && link.IsPortOpen()) {
-                log.Note("port " + table.DevicePath(n));
-                return true;
-            }
+        platform::PortRefusal first;
+        for (int n : ports) {
+            const platform::PortRefusal r = session.OpenForExchange(n);
+            if (r.kind == platform::PortRefusalKind::None) return true;
+            if (n == ports.front()) first = r;
         }
-        link.ClosePort();
-        if (!found.empty() && Refused(found.front())) return false;
-        gui::ShowError(U(kTextNotFound.str()));
+        gui::ShowError(U(session.RefusalText(ports.front(), first, EnglishVersion)));
         return false;
     }
 };
 
-MainLink::MainLink() : d_(std::make_unique<Impl>()) { d_->link.Observer = &d_->log; }
+MainLink::MainLink() : d_(std::make_unique<Impl>()) { d_->link.Observer = &d_->session.Log(); }
 
-ExchangeLog& MainLink::Log() { return d_->log; }
+ExchangeLog& MainLink::Log() { return d_->session.Log(); }
 MainLink::~MainLink() = default;
 
 TZQ_RS& MainLink::Link() { return d_->link; }
 
 void MainLink::LoadPortSettings(IniStore& ini) {
-    d_->table.SetExtraDevices(platform::PortTable::DevicesFromSettings(ini));
-    d_->link.ScanPorts();
-    if (d_->link.PortNumber == 0) d_->link.PortNumber = d_->link.FirstFreePort();
-    d_->wantedPort = ini.ReadInteger(d_->link.SectionName, "Port", 0);
-    // The link's own LoadPortSettings would open the port: only the number is taken here.
-    d_->link.LoadLastAddress(ini);
-    d_->ChoosePortNumber(ini.ReadInteger(d_->link.SectionName, "Port", d_->link.PortNumber));
+    const platform::AppSettings settings = platform::AppSettings::Read(ini, {});
+    d_->wantedPort = settings.port;
+    d_->session.UseSettings(ini, settings);
 }
 
 void MainLink::SavePortSettings(IniStore& ini) { d_->link.SavePortSettings(ini); }
@@ -250,8 +191,8 @@ void MainLink::CloseAtStart(bool autoSearch) {
 
 QString MainLink::StartNote(bool english) const {
     const Impl::StartNote& n = d_->note;
-    if (n.noPort) return U(kErrNoFreePort);
-    return U(platform::PortRefusalText(n.path, n.refusal, english));
+    if (n.refusal.kind == platform::PortRefusalKind::None) return {};
+    return U(d_->session.RefusalText(n.port, n.refusal, english));
 }
 
 void MainLink::SelectPortDialog(QWidget* owner) {
@@ -268,15 +209,15 @@ void MainLink::SelectPortDialog(QWidget* owner) {
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i].number == link.PortNumber) selected = static_cast<int>(i);
     const int chosen = d_->linkUi.ChoosePort(items, selected);
-    d_->ChoosePortNumber(chosen > 0 ? chosen : link.PortNumber);
+    d_->session.ChoosePortNumber(chosen > 0 ? chosen : link.PortNumber);
     if (link.PortNumber > 0) d_->wantedPort = link.PortNumber;
 }
 
 void MainLink::RequestCancel() { d_->cancelRequest = true; }
 
 MainLink::Outcome MainLink::ReadSettings(QWidget* owner, TMK& mk, bool autoSearch) {
-    GuiSequenceUi ui(owner, d_->port, d_->cancelRequest);
-    d_->log.Note("read settings");
+    GuiSequenceUi ui(owner, d_->session.Port(), d_->cancelRequest);
+    d_->session.Log().Note("read settings");
     SequenceOutcome r = mk::ReadSettings(d_->link, mk, ui, [&] { return d_->FindDevice(autoSearch); });
     switch (r.result) {
     case SequenceResult::Done: return Outcome::Done;
@@ -285,31 +226,25 @@ MainLink::Outcome MainLink::ReadSettings(QWidget* owner, TMK& mk, bool autoSearc
     }
 }
 
-QString MainLink::PortPath() {
-    return d_->link.PortNumber > 0 ? QString::fromStdString(d_->table.DevicePath(d_->link.PortNumber)) : QString();
-}
+QString MainLink::PortPath() { return QString::fromStdString(d_->session.DevicePath(d_->link.PortNumber)); }
 
 SequenceOutcome MainLink::WriteSettings(QWidget* owner, TMK& mk, bool autoSearch, const QString& iniPath) {
-    GuiSequenceUi ui(owner, d_->port, d_->cancelRequest);
-    d_->log.Note("write settings");
-    WriteOptions options;
-    options.backupFolder = BackupFolder(iniPath).toStdString();
-    int keep = kDefaultKeepBackups;
-    {
-        platform::QtIniStore ini(iniPath);
-        options.verify = ini.ReadBool("Common", "VerifyWrite", true);
-        ui.review = ini.ReadBool("Common", "ReviewWrite", true);
-        ui.deviceCode = mk.DeviceCode;
-        keep = ini.ReadInteger("Common", "KeepBackups", kDefaultKeepBackups);
-    }
+    GuiSequenceUi ui(owner, d_->session.Port(), d_->cancelRequest);
+    d_->session.Log().Note("write settings");
+    const platform::AppSettings settings = platform::AppSettings::Read(iniPath);
+    const WriteOptions options = d_->session.WriteOptionsFor(settings);
+    ui.review = settings.reviewWrite;
+    ui.deviceCode = mk.DeviceCode;
     SequenceOutcome r = mk::WriteSettings(d_->link, mk, ui, [&] { return d_->FindDevice(autoSearch); }, options);
     // Old backups go once this write has its own, which stays whatever the outcome.
-    if (!r.backupPath.empty()) PruneBackups(options.backupFolder, keep, r.backupPath);
+    if (!r.backupPath.empty()) platform::DeviceSession::PruneBackups(options.backupFolder, settings, r.backupPath);
     return r;
 }
 
 QString MainLink::BackupFolder(const QString& iniPath) const {
-    return QDir(QFileInfo(iniPath).absolutePath()).filePath("backups");
+    platform::AppSettings settings;
+    settings.path = iniPath;
+    return settings.BackupFolder();
 }
 
 } // namespace mk::gui

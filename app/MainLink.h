@@ -1,6 +1,6 @@
 #pragma once
 // The link object of the main window and the exchange sequences as the window runs them: the
-// Qt serial port, the port table, the USB search, the progress window and the message boxes.
+// device session both programs share, with the progress window and the message boxes.
 #include "exchange/Sequences.h"
 #include "util/IniStore.h"
 

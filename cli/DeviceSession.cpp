@@ -2,14 +2,12 @@
 
 #include "Command.h"
 
-#include "exchange/Backups.h"
 #include "link/ExchangeLog.h"
 #include "link/SystemClock.h"
+#include "platform/AppSettings.h"
 #include "platform/AppSettingsPath.h"
-#include "platform/PortRefusal.h"
-#include "platform/PortTable.h"
+#include "platform/DeviceSession.h"
 #include "platform/QtIniStore.h"
-#include "platform/SerialPortQt.h"
 #include "util/Console.h"
 #include "util/FileIo.h"
 
@@ -49,22 +47,6 @@ void OnInterrupt(mk::Interrupt what) {
     }
     gBrokenOff = 1;
 }
-
-// A port table of one entry: number 1 is the device path given on the command line.
-class OnePath : public mk::PortNames {
-public:
-    explicit OnePath(std::string path) : path_(std::move(path)) {}
-    void Refresh() override {}
-    std::string DevicePath(int n) override { return n == 1 ? path_ : std::string(); }
-
-private:
-    std::string path_;
-};
-
-class QtPump : public mk::EventPump {
-public:
-    void ProcessEvents() override { QCoreApplication::processEvents(); }
-};
 
 class StderrLinkUi : public mk::LinkUi {
 public:
@@ -265,57 +247,51 @@ bool TakeDeviceOption(const std::vector<std::string>& args, size_t& i, DeviceOpt
 int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutcome& outcome) {
     if (o.port.empty()) return Fail(Msg("нужен --port N|PATH", "--port N|PATH is required"));
 
-    std::unique_ptr<mk::PortNames> names;
-    int number = 1;
+    StderrLinkUi linkUi;
+    mk::platform::DeviceSession session(&linkUi);
+    mk::TZQ_RS& link = session.Link();
+    const QString settingsPath = mk::platform::AppSettingsFilePath();
+    mk::platform::QtIniStore settings(settingsPath);
+    int number = 0;
     if (AllDigits(o.port)) {
         long long n = 0;
         ParseNumber(o.port, n);
         if (n < 1 || n > 32) return Fail(Msg("номер порта 1..32: ", "port number 1..32: ") + o.port);
         number = int(n);
         // The table of the GUI: the system's ports, then the paths listed in its settings.
-        mk::platform::QtIniStore settings(mk::platform::AppSettingsFilePath());
-        names = std::make_unique<mk::platform::PortTable>(mk::platform::PortTable::DevicesFromSettings(settings));
+        session.UseSettings(settings, mk::platform::AppSettings::Read(settings, settingsPath));
     } else {
-        names = std::make_unique<OnePath>(o.port);
+        session.Table().SetExtraDevices({QString::fromStdString(o.port)});
+        number = session.Table().NumberOf(QString::fromStdString(o.port));
+        if (number == 0) return Fail(Msg("в таблице портов нет места для ", "no room in the port table for ") + o.port);
     }
+    // The address that answered last (the GUI's too) is asked first.
+    link.LoadLastAddress(settings);
 
-    // Only the port asked for is ever opened.
-    mk::platform::SerialPortQt port(mk::platform::SerialPortQt::Probe::Listing);
-    mk::SystemClock clock;
-    QtPump pump;
-    StderrLinkUi linkUi;
-    mk::TZQ_RS link(port, *names, clock, &pump, &linkUi);
-    const std::string shown = names->DevicePath(number).empty() ? o.port : names->DevicePath(number);
-    std::unique_ptr<mk::ExchangeLog> log;
-    if (!o.logPath.empty()) log = std::make_unique<mk::ExchangeLog>(clock);
-    TerminalUi ui(o.waitSeconds, shown, log.get());
+    const std::string shown = session.DevicePath(number).empty() ? o.port : session.DevicePath(number);
+    TerminalUi ui(o.waitSeconds, shown, o.logPath.empty() ? nullptr : &session.Log());
     link.Observer = &ui;
     auto findDevice = [&]() {
         ui.StartClock();
         bool said = false;
         for (;;) {
-            link.ScanPorts();
-            if (link.FreePorts[size_t(number - 1)]) link.SelectPort(number);
-            if (link.IsPortOpen()) return true;
+            const mk::platform::PortRefusal why = session.OpenForExchange(number);
+            if (why.kind == mk::platform::PortRefusalKind::None) return true;
             // Said once, with the reason. With --wait a port that is missing (an adapter not
             // plugged in yet) or busy is tried again until the time is up; one the system
             // refuses stays refused.
-            const mk::platform::PortRefusal why = mk::platform::ProbePort(shown);
             const bool mayCome = o.waitSeconds >= 0 && (why.kind == mk::platform::PortRefusalKind::Missing ||
                                                          why.kind == mk::platform::PortRefusalKind::Busy);
             if (!said) {
-                const std::string reason = mk::platform::PortRefusalText(shown, why, !Russian());
-                std::cerr << "mkctl: "
-                          << (reason.empty() ? Msg("не могу открыть порт ", "cannot open the port ") + shown : reason)
-                          << "\n";
+                std::cerr << "mkctl: " << mk::platform::PortRefusalText(shown, why, !Russian()) << "\n";
                 if (mayCome)
                     std::cerr << "mkctl: " << Msg("жду порт до ", "waiting for the port for up to ") << o.waitSeconds
                               << Msg(" с", " s") << "\n";
                 said = true;
             }
             if (!mayCome || ui.Cancelled()) return false;
-            pump.ProcessEvents();
-            clock.SleepMs(100);
+            QCoreApplication::processEvents();
+            session.SessionClock().SleepMs(100);
         }
     };
 
@@ -323,11 +299,7 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
     gBrokenOff = 0;
     gCancelShown = 1;
     auto interrupts = std::make_unique<mk::InterruptGuard>(OnInterrupt);
-    // The address that answered last (the GUI's too) is asked first.
-    mk::platform::QtIniStore settings(mk::platform::AppSettingsFilePath());
-    link.LoadLastAddress(settings);
     const uint8_t lastAddress = link.LastAddress;
-    if (log) log->Note("port " + shown);
     outcome = run(link, ui, findDevice);
     interrupts.reset();
     link.Observer = nullptr;
@@ -338,7 +310,7 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
             // Only a hint for the next run: a settings file that cannot be written costs time.
         }
     }
-    if (log && !WriteLog(*log, o.logPath)) return kError;
+    if (!o.logPath.empty() && !WriteLog(session.Log(), o.logPath)) return kError;
 
     switch (outcome.result) {
     case mk::SequenceResult::Done: return kOk;
@@ -359,14 +331,10 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
     return kError;
 }
 
-std::string DefaultBackupFolder() {
-    const QFileInfo settings(mk::platform::AppSettingsFilePath());
-    return QDir(settings.absolutePath()).filePath(QStringLiteral("backups")).toStdString();
-}
+std::string DefaultBackupFolder() { return mk::platform::AppSettings::Read().BackupFolder().toStdString(); }
 
 void PruneOldBackups(const std::string& folder, const std::string& current) {
-    mk::platform::QtIniStore settings(mk::platform::AppSettingsFilePath());
-    mk::PruneBackups(folder, settings.ReadInteger("Common", "KeepBackups", mk::kDefaultKeepBackups), current);
+    mk::platform::DeviceSession::PruneBackups(folder, mk::platform::AppSettings::Read(), current);
 }
 
 } // namespace mkctl

@@ -1,6 +1,7 @@
 #pragma once
-// What mkctl read and mkctl write share: the --port/--wait/--backups options, the link over
-// the Qt serial adapter, the progress and messages on stderr, and Ctrl-C as the Cancel button.
+// What mkctl read and mkctl write share: the --port/--wait/--backups options, the device
+// session of both programs, the progress and messages on stderr, and Ctrl-C as the Cancel
+// button.
 #include "exchange/Sequences.h"
 
 #include <functional>

@@ -2,9 +2,8 @@
 #include "Command.h"
 
 #include "link/LinkPorts.h"
-#include "platform/AppSettingsPath.h"
+#include "platform/AppSettings.h"
 #include "platform/PortTable.h"
-#include "platform/QtIniStore.h"
 #include "platform/SerialPortQt.h"
 
 #include <QCoreApplication>
@@ -28,8 +27,7 @@ int RunPorts(const std::vector<std::string>& args) {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
 
-    mk::platform::QtIniStore ini(mk::platform::AppSettingsFilePath());
-    mk::platform::PortTable table(mk::platform::PortTable::DevicesFromSettings(ini));
+    mk::platform::PortTable table(mk::platform::AppSettings::Read().devices);
     mk::platform::SerialPortQt port;
     for (const auto& e : table.Entries()) {
         const QByteArray path = e.path.toLocal8Bit();

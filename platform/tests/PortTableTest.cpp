@@ -1,5 +1,6 @@
 // The port table and the application settings store.
 #include "tests/support/Isolation.h"
+#include "platform/AppSettings.h"
 #include "platform/AppSettingsPath.h"
 #include "platform/PortTable.h"
 #include "platform/QtIniStore.h"
@@ -257,6 +258,30 @@ private slots:
         QtIniStore ini("/nonexistent-folder/mkconfig.ini");
         QCOMPARE(ini.ReadInteger("RS232", "Port", 4), 4);
         QVERIFY_THROWS_EXCEPTION(mk::MkError, ini.WriteInteger("RS232", "Port", 1));
+    }
+
+    // The keys both programs act on, typed: a hand-written file, and the defaults of a file
+    // that does not exist.
+    void appSettingsAreReadTyped() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("own.ini");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Common]\r\nAuto=0\r\nEnglishVersion=1\r\nVerifyWrite=0\r\nReviewWrite=0\r\nKeepBackups=5\r\n"
+                "[RS232]\r\nPort=3\r\nDevices=/tmp/a; /tmp/b\r\n");
+        f.close();
+        const mk::platform::AppSettings s = mk::platform::AppSettings::Read(path);
+        QCOMPARE(s.path, path);
+        QVERIFY(!s.autoSearch && s.englishVersion && !s.verifyWrite && !s.reviewWrite);
+        QCOMPARE(s.keepBackups, 5);
+        QCOMPARE(s.port, 3);
+        QCOMPARE(s.devices, (QStringList{"/tmp/a", "/tmp/b"}));
+        QCOMPARE(s.BackupFolder(), dir.filePath("backups"));
+        const mk::platform::AppSettings none = mk::platform::AppSettings::Read(dir.filePath("none.ini"));
+        QVERIFY(none.autoSearch && !none.englishVersion && none.verifyWrite && none.reviewWrite);
+        QCOMPARE(none.port, 0);
+        QVERIFY(none.devices.isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("none.ini")));  // reading creates nothing
     }
 
     void settingsFileBesideTheExecutableWhenWritable() {
