@@ -1,5 +1,6 @@
 // diff --captions names each change as the editor shows it for the file's model: the caption,
 // range, factor and unit the model and its protocol give the control, in both languages.
+#include "tests/support/Isolation.h"
 #include "MkctlRun.h"
 
 #include "model/MK.h"

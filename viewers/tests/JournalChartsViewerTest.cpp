@@ -1,6 +1,7 @@
 // The charts page of the journals viewer driven like a user: the tab clicked, a chart chosen
 // from the keyboard, the mouse over a bar or a point, the picture saved; the spreadsheet
 // export; the long-term charts of archived reads.
+#include "tests/support/Isolation.h"
 #include "gui/Messages.h"
 #include "journals/JournalCharts.h"
 #include "journals/JournalCsv.h"
