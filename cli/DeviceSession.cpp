@@ -139,6 +139,10 @@ public:
         if (command_ == 4) bytes_ += chunk_;
         if (log_) log_->OnReply(frame, size, attempt);
     }
+    void OnNote(const std::string& text) override {
+        if (log_) log_->OnNote(text);
+        if (text == mk::kNoticeStrayBytes) std::fprintf(stderr, "mkctl: %s\n", text.c_str());
+    }
     void OnFailure(const char* error, const uint8_t* frame, size_t size, int attempt) override {
         if (log_) log_->OnFailure(error, frame, size, attempt);
     }

@@ -223,11 +223,12 @@ private slots:
         int failed = -1;
         for (int i = 0; i < lines.size(); ++i)
             if (body(lines[i]).startsWith("!! #1 RS232. Exchange error.(0)")) failed = i;
-        QVERIFY2(failed > 0 && failed + 2 < lines.size(), qPrintable(lines.join('\n').left(2000)));
+        QVERIFY2(failed > 0 && failed + 3 < lines.size(), qPrintable(lines.join('\n').left(2000)));
         QVERIFY(body(lines[failed - 1]).startsWith("-> #1 "));
-        QCOMPARE(body(lines[failed + 1]).mid(6), body(lines[failed - 1]).mid(6));  // the same request again
-        QVERIFY(body(lines[failed + 1]).startsWith("-> #2 "));
-        QVERIFY(body(lines[failed + 2]).startsWith("<- #2 "));
+        QVERIFY(body(lines[failed + 1]).startsWith("== quiet line waited for "));  // its own line
+        QCOMPARE(body(lines[failed + 2]).mid(6), body(lines[failed - 1]).mid(6));  // the same request again
+        QVERIFY(body(lines[failed + 2]).startsWith("-> #2 "));
+        QVERIFY(body(lines[failed + 3]).startsWith("<- #2 "));
         QVERIFY(lines.filter(" ms -> #1 ").size() >= 254);  // every page of the 8 KB memory
         QVERIFY(Confirmation(*w).contains("exchange.txt"));
         // A save the system stops halfway keeps the old log whole and leaves no temporary.

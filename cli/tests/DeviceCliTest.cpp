@@ -77,10 +77,12 @@ TEST(DeviceCli, TheLogShowsTheRetriedFrames) {
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i].rfind("!! #1 RS232. Exchange error.(0) ", 0) == 0) failed = i;
     ASSERT_GT(failed, 0u) << Slurp(log);
-    ASSERT_LT(failed + 2, lines.size());
+    ASSERT_LT(failed + 3, lines.size());
     EXPECT_EQ(lines[failed - 1].substr(0, 6), "-> #1 ");
-    EXPECT_EQ(lines[failed + 1], "-> #2 " + lines[failed - 1].substr(6));
-    EXPECT_EQ(lines[failed + 2].substr(0, 6), "<- #2 ");
+    // The retry waits for a quiet line, logged on a line of its own.
+    EXPECT_EQ(lines[failed + 1].rfind("== quiet line waited for ", 0), 0u) << lines[failed + 1];
+    EXPECT_EQ(lines[failed + 2], "-> #2 " + lines[failed - 1].substr(6));
+    EXPECT_EQ(lines[failed + 3].substr(0, 6), "<- #2 ");
     EXPECT_EQ(lines.front(), "== port " + sim.Path());
 }
 

@@ -22,6 +22,7 @@ public:
     void OnRequest(const uint8_t* frame, size_t size, int attempt) override;
     void OnReply(const uint8_t* frame, size_t size, int attempt) override;
     void OnFailure(const char* error, const uint8_t* frame, size_t size, int attempt) override;
+    void OnNote(const std::string& text) override { Note(text); }
 
     // A line of its own between exchanges ("read settings on /dev/ttyACM0").
     void Note(const std::string& text);

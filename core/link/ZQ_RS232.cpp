@@ -48,7 +48,6 @@ void TZQ_RS::Exchange() {
     BusyScope busy(busy_);
     FinishFrame();
     bool anyTimedOut = false;
-    bool trouble = false;
     for (int attempt = 1;; ++attempt) {
         timedOut_ = false;
         attempt_ = attempt;
@@ -59,8 +58,7 @@ void TZQ_RS::Exchange() {
             if (anyTimedOut) OweQuiet(replyWindowMs_);
             ReadPosition = 5;
             if (Observer) Observer->OnReply(ReplyBuffer.data(), ReplyBuffer[0], attempt);
-            trouble = trouble || strayBeforeSend_;
-            troubleRun_ = trouble ? troubleRun_ + 1 : 0;
+            replyEndAt_ = clock_.NowMs();
             return;
         } catch (const MkError& e) {
             // A time-out leaves no whole reply frame behind.
@@ -69,12 +67,9 @@ void TZQ_RS::Exchange() {
             // Whatever failed may have been an answer meant for another request, and the answer
             // to this one may still come: the retry goes out on a quiet line.
             ++doubts_;
-            trouble = true;
+            if (promptSend_) ++troubleRun_;
             if (!timedOut_) OweQuiet(std::min<int64_t>(replyWindowMs_, kShortQuietMs));
-            if (attempt == kAttempts) {
-                troubleRun_ = 0;
-                throw;
-            }
+            if (attempt == kAttempts) throw;
         }
         clock_.SleepMs(kRetryPauseMs);
     }
@@ -130,9 +125,10 @@ void TZQ_RS::Send() {
         if (!strayNoticed_) {
             strayNoticed_ = true;
             Note(kNoticeStrayBytes);
-            if (Notice) Notice(kNoticeStrayBytes);
         }
     }
+    // Only a request that follows a reply at once tells whether bytes come behind replies.
+    promptSend_ = quietOwedMs_ == 0 && clock_.NowMs() - replyEndAt_ <= kPromptMs;
     const bool owed = quietOwedMs_ > 0;
     const int64_t quietFrom = clock_.NowMs();
     AwaitQuietLine();
@@ -144,9 +140,12 @@ void TZQ_RS::Send() {
         // another: what was taken before may not be what it seemed.
         strayBeforeSend_ = true;
         ++doubts_;
+        if (promptSend_) ++troubleRun_;
         Note("stray bytes before the request: " + std::to_string(port_.BytesAvailable() + settled));
         OweQuiet(std::max<int64_t>(replyWindowMs_, ReplyTimeout));
         AwaitQuietLine();
+    } else if (promptSend_ && !settling_) {
+        troubleRun_ = 0;
     }
     if (owed || strayBeforeSend_) Note("quiet line waited for " + std::to_string(clock_.NowMs() - quietFrom) + " ms");
     port_.Purge(true, true);

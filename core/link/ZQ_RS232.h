@@ -40,7 +40,8 @@ public:
     virtual void OnRequest(const uint8_t* frame, size_t size, int attempt) = 0;
     virtual void OnReply(const uint8_t* frame, size_t size, int attempt) = 0;
     virtual void OnFailure(const char* error, const uint8_t* frame, size_t size, int attempt) = 0;
-    // A line of its own: the quiet waited for before a request, stray bytes heard.
+    // A line of its own: the quiet waited for before a request, stray bytes heard, and once
+    // per opened port kNoticeStrayBytes when the MK keeps sending bytes after its replies.
     virtual void OnNote(const std::string& text) { (void)text; }
 };
 
@@ -58,8 +59,6 @@ public:
     uint8_t PortType = 0;          // 0: plain full-duplex RS232, the only kind used
 
     FrameObserver* Observer = nullptr;  // the exchange log, when one is kept
-    // Told once per open port when the MK keeps sending bytes after its replies.
-    std::function<void(const std::string&)> Notice;
 
     static constexpr int kAttempts = 3;
     static constexpr int kRetryPauseMs = 50;
@@ -123,6 +122,9 @@ private:
     bool settling_ = false;
     bool strayNoticed_ = false;
     bool strayBeforeSend_ = false;  // the request of the attempt in progress found bytes waiting
+    bool promptSend_ = false;       // ... and went out right behind the last reply
+    int64_t replyEndAt_ = INT64_MIN / 2;
+    static constexpr int64_t kPromptMs = 2;
 };
 
 } // namespace mk

@@ -38,15 +38,18 @@ TEST(ExchangeLog, ARetriedExchangeShowsEveryAttempt) {
     rig.port.replies = {ScriptedReply::Silent(), ScriptedReply::Of(bad), ScriptedReply::Of(ReplyFrame({0x00, 0x34, 0x12}))};
     link.Request(0xFC, kCmdIdentify);
     const std::vector<std::string> lines = Lines(log);
-    ASSERT_EQ(lines.size(), 6u);
+    // Each retry waits for a quiet line first, on a line of its own, and is stamped when sent.
+    ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(Body(lines[0]), "-> #1 06 FC 01 00 01 FC");
     EXPECT_EQ(Body(lines[1]), std::string("!! #1 ") + kErrNoLink);  // nothing came back
-    EXPECT_EQ(Body(lines[2]), "-> #2 06 FC 01 00 01 FC");
+    EXPECT_EQ(Body(lines[2]).rfind("== quiet line waited for ", 0), 0u) << lines[2];
+    EXPECT_EQ(Body(lines[3]), "-> #2 06 FC 01 00 01 FC");
     std::string badHex;
     for (uint8_t b : bad) badHex += " " + std::string(1, "0123456789ABCDEF"[b >> 4]) + "0123456789ABCDEF"[b & 15];
-    EXPECT_EQ(Body(lines[3]), std::string("!! #2 ") + kErrChecksum + badHex);
-    EXPECT_EQ(Body(lines[4]), "-> #3 06 FC 01 00 01 FC");
-    EXPECT_EQ(Body(lines[5]).substr(0, 5), "<- #3");
+    EXPECT_EQ(Body(lines[4]), std::string("!! #2 ") + kErrChecksum + badHex);
+    EXPECT_EQ(Body(lines[5]).rfind("== quiet line waited for ", 0), 0u) << lines[5];
+    EXPECT_EQ(Body(lines[6]), "-> #3 06 FC 01 00 01 FC");
+    EXPECT_EQ(Body(lines[7]).substr(0, 5), "<- #3");
     // Times are milliseconds since the log began and never go back.
     long previous = -1;
     for (const auto& l : lines) {

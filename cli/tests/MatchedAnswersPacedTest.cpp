@@ -1,0 +1,103 @@
+// Answers that do not answer the request in progress, on a paced line through the Qt serial
+// adapter: at the first, a middle and the last page of a read, of a write's fresh read and of
+// its read-back. A read gives the MK's memory or fails; a write leaves the MK as the file says
+// or fails naming why, and its backup is the MK's memory before it.
+#include "model/MK.h"
+
+#include "LinkFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+struct PacedCase {
+    const char* name;
+    const char* fault;  // without the position; "" where the case gives its own faults
+    const char* phase;  // where it strikes: "read", "fresh", "back", "all" (every request), "blocks"
+    bool write;         // false: mkctl read
+};
+
+void PrintTo(const PacedCase& c, std::ostream* os) { *os << c.name; }
+
+class MatchedAnswersPaced : public WriteFaults, public ::testing::WithParamInterface<PacedCase> {
+protected:
+    // The pages of the MK's memory that hold the data of its directory's entries.
+    std::set<int> EntryPages(int entryFrom, int entryTo) const {
+        const mk::Directory d = mk::ReadDirectoryOf(device);
+        std::set<int> pages;
+        for (int r = entryFrom; r <= entryTo && r <= int(d.BlockCount); ++r)
+            for (int a = d.BlockAddress[r]; a < d.BlockAddress[r] + d.BlockLength[r] - 4; ++a) pages.insert(a / 32);
+        return pages;
+    }
+    // The fault at the first, a middle and the last page request of the phase.
+    std::vector<std::string> Faults(const PacedCase& c) const {
+        const std::string f = c.fault;
+        if (std::string(c.phase) == "all") return {f};
+        if (std::string(c.phase) == "blocks") return {f + ":7@1", f + ":7@8", f + ":7@14"};
+        int first = 1, count = 254;
+        if (std::string(c.phase) == "back") {
+            // After the fresh read and the second read of block 12's pages.
+            first = 254 + int(EntryPages(12, 12).size()) + 1;
+            count = int(EntryPages(1, 14).size());
+        }
+        return {f + ":5@" + std::to_string(first), f + ":5@" + std::to_string(first + count / 2),
+                f + ":5@" + std::to_string(first + count - 1)};
+    }
+};
+
+TEST_P(MatchedAnswersPaced, TheResultIsTheMksOrTheRunFails) {
+    const PacedCase& c = GetParam();
+    std::vector<std::string> args = {"--pace", "--image", deviceFile, "--save", P("saved.trvs"), "--quiet"};
+    for (const std::string& f : Faults(c)) args.insert(args.end(), {"--fault", f});
+    Sim sim(dir, args);
+    if (!c.write) {
+        const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("out.trvs"), "--wait", "5"});
+        sim.Stop();
+        if (r.code == kOk) {
+            EXPECT_EQ(Load(P("out.trvs")).image, device);
+        } else {
+            EXPECT_EQ(r.code, kLinkFailure) << r.err;
+            EXPECT_FALSE(fs::exists(P("out.trvs")));
+        }
+        return;
+    }
+    const Outcome r = Mkctl({"write", "--port", sim.Path(), file, "--backups", P("backups"), "--wait", "5", "--log", P("log.txt")});
+    sim.Stop();
+    const std::vector<uint8_t> after = Load(P("saved.trvs")).image;
+    if (fs::exists(P("backups"))) {
+        for (const auto& e : fs::directory_iterator(P("backups"))) {
+            const auto b = Load(e.path().string()).image;
+            size_t first = 0;
+            while (first < b.size() && b[first] == device[first]) ++first;
+            EXPECT_EQ(first, b.size()) << Slurp(P("log.txt")).substr(0, 200000);
+        }
+    }
+    if (std::string(c.phase) == "blocks") {
+        EXPECT_EQ(r.code, kLinkFailure) << r.err;
+        EXPECT_TRUE(Has(r.err, "Check after writing")) << r.err;
+        return;
+    }
+    if (r.code == kOk) {
+        EXPECT_EQ(after, wanted);
+    } else {
+        EXPECT_EQ(r.code, kLinkFailure) << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MatchedAnswersPaced,
+    ::testing::Values(PacedCase{"ReadTwice", "twice:3", "read", false}, PacedCase{"ReadLate", "late:400", "read", false},
+                      PacedCase{"ReadSplit", "split:10:305", "read", false},
+                      PacedCase{"ReadLongSplit", "split:10:900", "read", false},
+                      PacedCase{"ReadTrailing", "trailing:1", "all", false},
+                      PacedCase{"FreshTwice", "twice:3", "fresh", true}, PacedCase{"FreshLate", "late:400", "fresh", true},
+                      PacedCase{"FreshSplit", "split:10:305", "fresh", true},
+                      PacedCase{"BackTwice", "twice:3", "back", true}, PacedCase{"BackLate", "late:400", "back", true},
+                      PacedCase{"BackSplit", "split:10:305", "back", true},
+                      PacedCase{"WriteTrailing", "trailing:1", "all", true},
+                      PacedCase{"BlockNotKept", "nokeep", "blocks", true}),
+    [](const ::testing::TestParamInfo<PacedCase>& param) { return std::string(param.param.name); });
+
+} // namespace
