@@ -49,6 +49,10 @@ bool SameName(const QByteArray& a, const QByteArray& b) { return a.compare(b, Qt
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
+std::string CannotRead(const QString& path) {
+    return Tr("Не удаётся прочитать файл ", "Cannot read file ") + path.toStdString() + ". ";
+}
+
 } // namespace
 
 QtIniStore::QtIniStore(const QString& path) : path_(path) { Load(); }
@@ -66,13 +70,13 @@ void QtIniStore::Load() {
     // saved cut at the next write.
     switch (ReadRegularFile(QFile::encodeName(path_).toStdString(), kMaxFileSize + 1, raw, reason)) {
     case ReadStatus::Missing: return;  // created by the first write
-    case ReadStatus::Failed: throw MkError(("Cannot read file " + path_).toStdString() + ". " + reason);
+    case ReadStatus::Failed: throw MkError(CannotRead(path_) + reason);
     case ReadStatus::Ok: break;
     }
     if (raw.size() > kMaxFileSize) {
         const qint64 size = QFileInfo(path_).size();
-        throw MkError(("Cannot read file " + path_).toStdString() + ". " +
-                      Tr("Файл слишком длинный для файла настроек: ", "The file is too long for a settings file: ") +
+        throw MkError(CannotRead(path_) +
+                      Tr("Файл слишком велик для файла настроек: ", "The file is too long for a settings file: ") +
                       std::to_string(size) + Tr(" байт, допустимо не более ", " bytes, at most ") +
                       std::to_string(kMaxFileSize) + Tr(".", " are allowed."));
     }
@@ -99,7 +103,7 @@ void QtIniStore::Save() {
     for (const Line& l : lines_) text += l.text + l.end;
     std::string reason;
     if (!WriteFileAtomically(QFile::encodeName(path_).toStdString(), text.toStdString(), reason))
-        throw MkError(("Cannot write file " + path_).toStdString() + ". " + reason);
+        throw MkError(Tr("Не удаётся записать файл ", "Cannot write file ") + path_.toStdString() + ". " + reason);
 }
 
 int QtIniStore::Find(const QByteArray& section, const QByteArray& key, int* sectionEnd) const {
