@@ -2,6 +2,8 @@
 
 #include "app/MIniFile.h"
 #include "app/BackupsForm.h"
+#include "app/HistoryForm.h"
+#include "app/VehicleArchive.h"
 #include "app/MainLink.h"
 #include "platform/AppSettings.h"
 #include "app/ModelName.h"
@@ -23,6 +25,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
@@ -130,6 +134,7 @@ TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       iniPath_(iniPath.isEmpty() ? platform::AppSettingsFilePath() : iniPath) {
     setObjectName("MainForm");
+    archive_ = std::make_unique<VehicleArchive>(iniPath_);
     BuildControls();
     SetMessageParent(this);
 }
@@ -265,10 +270,25 @@ void TMainForm::BuildControls() {
     }
     whole->addWidget(lStatus_);
     whole->addWidget(lConfirm_);
+    // The vehicle label: proposed after a read or a load, typed or confirmed by the user.
+    lVehicle_ = new QLabel(this);
+    lVehicle_->setObjectName("lVehicle");
+    cbVehicle_ = new QComboBox(this);
+    cbVehicle_->setObjectName("cbVehicle");
+    cbVehicle_->setEditable(true);
+    cbVehicle_->setInsertPolicy(QComboBox::NoInsert);
+    cbVehicle_->setMinimumContentsLength(24);
+    lVehicle_->setBuddy(cbVehicle_);
+    auto* vehicleRow = new QHBoxLayout;
+    vehicleRow->addWidget(lVehicle_);
+    vehicleRow->addWidget(cbVehicle_, 1);
+    whole->addLayout(vehicleRow);
     bBackups_ = StepButton(this, "bBackups");
+    bHistory_ = StepButton(this, "bHistory");
     bSaveLog_ = StepButton(this, "bSaveLog");
     auto* tools = new QHBoxLayout;
     tools->addWidget(bBackups_);
+    tools->addWidget(bHistory_);
     tools->addWidget(bSaveLog_);
     tools->addStretch(1);
     whole->addLayout(tools);
@@ -289,6 +309,9 @@ void TMainForm::BuildControls() {
     connect(cbEnglishVersion_, &QCheckBox::clicked, this, &TMainForm::cbEnglishVersionClick);
     connect(bSaveLog_, &QPushButton::clicked, this, &TMainForm::bSaveLogClick);
     connect(bBackups_, &QPushButton::clicked, this, &TMainForm::bBackupsClick);
+    connect(bHistory_, &QPushButton::clicked, this, &TMainForm::bHistoryClick);
+    connect(cbVehicle_->lineEdit(), &QLineEdit::editingFinished, this, &TMainForm::VehicleTyped);
+    connect(cbVehicle_, &QComboBox::activated, this, [this](int) { VehicleTyped(); });
     setAcceptDrops(true);
     AddShortcuts();
 
@@ -328,6 +351,9 @@ void TMainForm::Relabel() {
     cbEnglishVersion_->setText("English &language");
     bRecent_->setText(T("&Недавние файлы", "Rece&nt files"));
     bBackups_->setText(T("Резервные &копии...", "&Backups..."));
+    bHistory_->setText(T("&История...", "&History..."));
+    lVehicle_->setText(T("&Машина (номер, VIN или клиент):", "&Vehicle (plate, VIN or customer):"));
+    cbVehicle_->lineEdit()->setPlaceholderText(T("без метки", "unlabelled"));
     bSaveLog_->setText(T("Сохранить журнал о&бмена...", "Save the e&xchange log..."));
     FillRecent();
     RefreshStatus();
@@ -387,6 +413,7 @@ void TMainForm::UpdateCommandStates() {
     cbAuto_->setEnabled(!busy_);
     bRecent_->setEnabled(!recent_.isEmpty() && !busy_);
     bBackups_->setEnabled(!busy_);
+    bHistory_->setEnabled(!busy_);
     bSaveLog_->setEnabled(!busy_);
 }
 
@@ -534,6 +561,10 @@ void TMainForm::bGetParamsClick() {
             lastPort_ = link_->PortPath();
             const size_t bytes = mk_->Image.size();
             const QString model = ModelName(*mk_), port = lastPort_;
+            QString error;
+            SetVehicle(archive_->AfterRead(*mk_, port, error));
+            if (!error.isEmpty())
+                ShowError(T("Чтение не сохранено в истории: ", "The read was not kept in the history: ") + error);
             Confirm([=] {
                 return T("Считано %1 байт из %2 через %3", "Read %1 bytes from %2 on %3").arg(bytes).arg(model, port);
             });
@@ -546,6 +577,12 @@ void TMainForm::bSetParamsClick() {
     RunExchange([this] {
         const SequenceOutcome r = link_->WriteSettings(this, *mk_, auto_, iniPath_);
         lastPort_ = link_->PortPath();
+        if (!r.backupPath.empty()) {
+            QString error;
+            SetVehicle(archive_->AfterWrite(*mk_, vehicle_, lastPort_, r, error));
+            if (!error.isEmpty())
+                ShowError(T("Запись не сохранена в истории: ", "The write was not kept in the history: ") + error);
+        }
         if (r.result == SequenceResult::Done) {
             const QString model = ModelName(*mk_), port = lastPort_;
             Confirm([=] { return T("Настройки записаны в %1 через %2", "Wrote the settings to %1 on %2").arg(model, port); });
@@ -634,8 +671,36 @@ bool TMainForm::LoadFile(const QString& path) {
     AddRecent(currentFile_);
     const QString name = QFileInfo(path).fileName();
     const size_t bytes = mk_->Image.size();
+    SetVehicle(archive_->Propose(*mk_));
     Confirm([=] { return T("Загружен файл %1 (%2 байт)", "Loaded %1 (%2 bytes)").arg(name).arg(bytes); });
     return true;
+}
+
+void TMainForm::SetVehicle(const QString& label) {
+    vehicle_ = label;
+    const QStringList known = archive_->Vehicles();
+    cbVehicle_->clear();
+    cbVehicle_->addItems(known);
+    cbVehicle_->setEditText(label);
+}
+
+// A label typed or chosen: the settings carry it, and what the last exchange archived too.
+void TMainForm::VehicleTyped() {
+    const QString label = cbVehicle_->currentText().trimmed();
+    if (label == vehicle_) return;
+    vehicle_ = label;
+    QString error;
+    archive_->Relabel(label, error);
+    if (!error.isEmpty()) ShowError(error);
+}
+
+// The history window; an entry chosen there is loaded like a settings file, with its label.
+void TMainForm::bHistoryClick() {
+    if (busy_) return;
+    THistoryForm dlg(archive_->Folder(), link_->BackupFolder(iniPath_), this);
+    if (dlg.exec() != QDialog::Accepted || dlg.Chosen().isEmpty()) return;
+    if (!AskToSaveChanges()) return;
+    if (LoadFile(dlg.Chosen()) && !dlg.ChosenLabel().isEmpty()) SetVehicle(dlg.ChosenLabel());
 }
 
 // The newest first, each file once, at most kRecentFiles.

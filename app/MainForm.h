@@ -11,6 +11,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QMenu;
 class QGroupBox;
 class QLabel;
@@ -22,6 +23,7 @@ class TMK;
 
 namespace mk::gui {
 
+class VehicleArchive;
 class MainLink;  // the link object and the exchange sequences, as the window drives them
 
 class TMainForm : public QWidget {
@@ -68,6 +70,8 @@ public slots:
     void bCompareMKClick();
     void bSaveLogClick();
     void bBackupsClick();
+    void bHistoryClick();
+    void VehicleTyped();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -119,7 +123,13 @@ private:
     bool closeAfterExchange_ = false;
 
     QLabel *lStatus_, *lConfirm_;
-    QPushButton *bRecent_, *bBackups_, *bSaveLog_;
+    QPushButton *bRecent_, *bBackups_, *bHistory_, *bSaveLog_;
+    QLabel* lVehicle_;
+    QComboBox* cbVehicle_;
+    // The vehicle of the settings at hand, and the history's side of the exchanges.
+    QString vehicle_;
+    std::unique_ptr<VehicleArchive> archive_;
+    void SetVehicle(const QString& label);
     QMenu* mRecent_;
     QLabel *Label5_, *Label1_, *Label2_, *Label3_, *Label4_, *Label6_, *Label7_, *Label8_, *lQW_, *Image1_;
     QCheckBox *cbAuto_, *cbEnglishVersion_;

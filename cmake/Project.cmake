@@ -42,7 +42,10 @@ function(mk_qt_test name)
                              MK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   mk_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS gui TIMEOUT 600)
+  # Each program keeps its vehicle history apart from the user's and from the other tests'.
+  set_tests_properties(${name} PROPERTIES
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MK_HISTORY_FOLDER=${PROJECT_BINARY_DIR}/test-history/${name}"
+                       LABELS gui TIMEOUT 600)
 endfunction()
 
 # mk_layer_includes(target folder) lets `target` and what links it include "folder/X.h", and

@@ -9,6 +9,9 @@
 namespace mk::platform {
 
 QString HistoryFolderPath(IniStore& settings) {
+    // Tests and scripted runs keep their history apart.
+    const QString forced = qEnvironmentVariable("MK_HISTORY_FOLDER");
+    if (!forced.isEmpty()) return forced;
     const std::string set = settings.ReadString("Common", "HistoryFolder", "");
     if (!set.empty()) return QString::fromStdString(set);
     QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
