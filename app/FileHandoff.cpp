@@ -18,8 +18,9 @@ FileReceiver::FileReceiver(const QString& name, QObject* parent) : QObject(paren
                 if (!s->canReadLine()) return;
                 const QString path = QString::fromUtf8(s->readLine()).trimmed();
                 s->disconnectFromServer();
-                // Only an existing file is taken; it is loaded like one chosen in the dialog.
-                if (!path.isEmpty() && QFileInfo(path).isFile()) emit FileReceived(path);
+                // Every path is passed on: the window says why one cannot be loaded, and an
+                // empty one (a second start without a file) brings the window forward.
+                emit FileReceived(path);
             });
         }
     });
@@ -31,7 +32,7 @@ bool HandOverFile(const QString& name, const QString& path) {
     QLocalSocket s;
     s.connectToServer(name);
     if (!s.waitForConnected(2000)) return false;
-    s.write(QFileInfo(path).absoluteFilePath().toUtf8() + '\n');
+    s.write((path.isEmpty() ? QByteArray() : QFileInfo(path).absoluteFilePath().toUtf8()) + '\n');
     const bool sent = s.waitForBytesWritten(2000);
     s.waitForDisconnected(2000);
     return sent;

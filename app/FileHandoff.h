@@ -23,7 +23,7 @@ private:
     QLocalServer* server_;
 };
 
-// The second copy's end: true when the running copy took `path`.
+// The second copy's end: true when the running copy took `path` (empty: only come forward).
 bool HandOverFile(const QString& name, const QString& path);
 
 } // namespace mk::gui

@@ -15,6 +15,7 @@
 #include "viewers/ViewJournals.h"
 #include "viewers/ViewOsc.h"
 #include "model/MK.h"
+#include "model/FieldTable.h"
 #include "model/SettingsFile.h"
 #include "platform/AppSettingsPath.h"
 #include "util/Error.h"
@@ -45,6 +46,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <sstream>
@@ -135,6 +137,9 @@ TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
       iniPath_(iniPath.isEmpty() ? platform::AppSettingsFilePath() : iniPath) {
     setObjectName("MainForm");
     archive_ = std::make_unique<VehicleArchive>(iniPath_);
+    pendingTimer_ = new QTimer(this);
+    pendingTimer_->setInterval(100);
+    connect(pendingTimer_, &QTimer::timeout, this, &TMainForm::OpenPending);
     BuildControls();
     SetMessageParent(this);
 }
@@ -426,7 +431,8 @@ void TMainForm::showEvent(QShowEvent* e) {
 }
 
 void TMainForm::FormShow() {
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // The current folder stays the one the program was started from: relative paths given
+    // by the user mean that folder.
     link_ = std::make_unique<MainLink>();
     auto_ = true;
     EnglishVersion = false;
@@ -456,15 +462,76 @@ void TMainForm::FormShow() {
     link_->CloseAtStart(auto_);
     if (!link_->StartNote(EnglishVersion).isEmpty()) Confirm([this] { return link_->StartNote(EnglishVersion); });
     cbAuto_->setChecked(auto_);
-    settingsChanged_ = false;
     cbEnglishVersion_->setChecked(EnglishVersion);
     Relabel();
     UpdateCommandStates();
+    OfferRecovery();
     if (!startFile_.isEmpty()) {
         const QString f = startFile_;
         startFile_.clear();
-        LoadFile(f);
+        RequestOpen(f, true);
     }
+}
+
+QString TMainForm::RecoveryFile() const {
+    return QDir(QFileInfo(iniPath_).absolutePath()).filePath("mkconfig-recovery.trvs");
+}
+
+// The settings file format keeps the image whole; the file it came from is noted in the
+// application settings so that the restored settings save there.
+bool TMainForm::WriteRecovery() {
+    try {
+        mk::SaveSettingsFile(*mk_, QFile::encodeName(RecoveryFile()).toStdString());
+        TMIniFile ini(iniPath_);
+        ini.Store().WriteString("Recovery", "File", currentFile_.toStdString());
+        return true;
+    } catch (const std::exception& ex) {
+        // Nothing better can be done at the end of a session than to say it on the terminal.
+        qWarning("mkconfig: the unsaved settings could not be kept: %s", ex.what());
+        return false;
+    }
+}
+
+void TMainForm::OfferRecovery() {
+    const QString path = RecoveryFile();
+    if (!QFileInfo(path).isFile()) return;
+    std::string original;
+    try {
+        TMIniFile ini(iniPath_);
+        original = ini.Store().ReadString("Recovery", "File", "");
+    } catch (const std::exception&) {
+    }
+    if (AskYesNo(T("Восстановить настройки, которые не были сохранены?", "Restore the settings that were not saved?"),
+                 SafeAnswer::Yes)) {
+        try {
+            mk::LoadSettingsFile(*mk_, QFile::encodeName(path).toStdString());
+        } catch (const std::exception& ex) {
+            // A broken recovery file stays for the user to look at; the start goes on empty.
+            ShowError(QString::fromUtf8(ex.what()));
+            return;
+        }
+        SetImageCommands(true);
+        haveImage_ = true;
+        baseline_.clear();  // what was last saved is not this: the restored settings are unsaved
+        currentFile_ = QString::fromStdString(original);
+        Confirm([] { return T("Несохранённые настройки восстановлены", "Restored the settings that were not saved"); });
+    }
+    QFile::remove(path);
+}
+
+bool TMainForm::CommitData(bool mayAsk) {
+    if (!ImageChanged()) return true;
+    if (!mayAsk) return WriteRecovery();
+    if (!AskToSaveChanges()) return false;
+    sessionAnswered_ = true;
+    return true;
+}
+
+void TMainForm::SaveForSessionEnd() {
+    if (!shown_) return;
+    if (busy_) link_->RequestCancel();
+    if (ImageChanged()) WriteRecovery();
+    FormClose();
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
@@ -475,7 +542,7 @@ void TMainForm::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    if (!AskToSaveChanges()) {
+    if (!sessionAnswered_ && !AskToSaveChanges()) {
         e->ignore();
         return;
     }
@@ -485,7 +552,6 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 
 void TMainForm::FormClose() {
     if (!shown_) return;
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
     try {
         TMIniFile ini(iniPath_);
         link_->SavePortSettings(ini.Store());
@@ -530,16 +596,26 @@ void TMainForm::RunExchange(const std::function<void()>& body) {
     }
 }
 
-// The unsaved-changes question; Enter answers Yes (save). False when the user wanted the
-// changes saved and they were not (the save dialog was cancelled, the save failed): the
-// action that would lose them does not happen then.
+// The unsaved-changes question; Enter answers Yes (save), Escape Cancel. False when the action
+// that would lose the changes must not happen: Cancel, or Yes and the save did not happen
+// (the save dialog was cancelled, the save failed).
 bool TMainForm::AskToSaveChanges() {
-    if (settingsChanged_ &&
-        AskYesNo(T("Возможно, настройки были изменены, но не сохранены на диске. Сохранить?",
-                   "It is possible that the settings were changed, but not saved to disk. Save it?"),
-                 SafeAnswer::Yes))
-        return SaveSettingsFile();
-    return true;
+    if (!ImageChanged()) return true;
+    switch (AskYesNoCancel(T("Возможно, настройки были изменены, но не сохранены на диске. Сохранить?",
+                             "It is possible that the settings were changed, but not saved to disk. Save it?"))) {
+    case Answer::Yes: return SaveSettingsFile();
+    case Answer::No: return true;
+    case Answer::Cancel: return false;
+    }
+    return false;
+}
+
+void TMainForm::MarkChangedForTest() {
+    const FieldDef* f = FindField("VelocityLimit");
+    mk_->LoadBlock(f->block);
+    mk_->Set("VelocityLimit", (mk_->Get("VelocityLimit") + 1) % 200);
+    mk_->StoreBlock(f->block);
+    RefreshStatus();
 }
 
 void TMainForm::bRS232Click() {
@@ -575,7 +651,11 @@ void TMainForm::bGetParamsClick() {
 
 void TMainForm::bSetParamsClick() {
     RunExchange([this] {
+        // The write lays the settings over the MK's fresh memory, which may change bytes the
+        // user never edited: a write leaves "changed" as it was.
+        const bool changedBefore = ImageChanged();
         const SequenceOutcome r = link_->WriteSettings(this, *mk_, auto_, iniPath_);
+        if (!changedBefore && haveImage_) baseline_ = mk_->Image;
         lastPort_ = link_->PortPath();
         if (!r.backupPath.empty()) {
             QString error;
@@ -631,7 +711,6 @@ bool TMainForm::SaveSettingsFile() {
         return false;
     }
     SetImageCommands(true);
-    settingsChanged_ = false;
     haveImage_ = true;
     baseline_ = mk_->Image;
     currentFile_ = path;
@@ -650,7 +729,7 @@ void TMainForm::bLoadParamsClick() {
     if (busy_) return;
     QString path = ChooseFile(false);
     if (path.isEmpty()) return;
-    LoadFile(path);
+    if (AskToSaveChanges()) LoadFile(path);
 }
 
 bool TMainForm::LoadFile(const QString& path) {
@@ -724,25 +803,54 @@ void TMainForm::FillRecent() {
 }
 
 void TMainForm::OpenFile(const QString& path) {
-    showNormal();
+    if (isMinimized()) showNormal();
+    else show();
     raise();
     activateWindow();
-    if (busy_) return;
-    if (!AskToSaveChanges()) return;
-    LoadFile(path);
+    if (!path.isEmpty()) RequestOpen(path, true);
 }
 
 // Choosing a recent file loads it, after the question about unsaved changes.
-void TMainForm::OpenRecent(const QString& path) {
-    if (busy_) return;
-    if (!AskToSaveChanges()) return;
-    if (!QFileInfo::exists(path)) {
-        ShowError(T("Файл не найден: ", "File not found: ") + QDir::toNativeSeparators(path));
-        recent_.removeAll(path);
-        FillRecent();
+void TMainForm::OpenRecent(const QString& path) { RequestOpen(path, true); }
+
+namespace {
+// Why `path` cannot be a settings file to load, in the current language; empty when it can.
+QString RefusalOf(const QString& path) {
+    const QFileInfo fi(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (fi.isSymLink() && !fi.exists())
+        return T("Ссылка %1 указывает на файл, которого нет", "The link %1 points to a file that does not exist").arg(shown);
+    if (!fi.exists()) return T("Файл не найден: ", "File not found: ") + shown;
+    if (fi.isDir()) return T("%1 — папка, а не файл настроек", "%1 is a folder, not a settings file").arg(shown);
+    if (!fi.isFile())
+        return T("%1 — не обычный файл (канал или устройство)", "%1 is not a regular file (a pipe or a device)").arg(shown);
+    return QString();
+}
+} // namespace
+
+void TMainForm::RequestOpen(const QString& path, bool checkFirst) {
+    pending_.append({path, checkFirst});
+    if (!pendingTimer_->isActive()) pendingTimer_->start();
+    OpenPending();
+}
+
+void TMainForm::OpenPending() {
+    if (!shown_ || busy_ || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+    if (pending_.isEmpty()) {
+        pendingTimer_->stop();
         return;
     }
-    LoadFile(path);
+    const PendingOpen next = pending_.takeFirst();
+    if (pending_.isEmpty()) pendingTimer_->stop();
+    if (next.checkFirst) {
+        const QString refusal = RefusalOf(next.path);
+        if (!refusal.isEmpty()) {
+            ShowError(refusal);
+            if (recent_.removeAll(QFileInfo(next.path).absoluteFilePath()) > 0) FillRecent();
+            return;
+        }
+    }
+    if (AskToSaveChanges()) LoadFile(next.path);
 }
 
 namespace {
@@ -757,15 +865,15 @@ QString DroppedSettingsFile(const QMimeData* data) {
 } // namespace
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* e) {
-    if (!busy_ && !DroppedSettingsFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+    if (!DroppedSettingsFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* e) {
     const QString path = DroppedSettingsFile(e->mimeData());
-    if (busy_ || path.isEmpty()) return;
+    if (path.isEmpty()) return;
     e->acceptProposedAction();
-    if (!AskToSaveChanges()) return;
-    LoadFile(path);
+    // Not while handling the drop: the file manager waits for the drop to end.
+    QTimer::singleShot(0, this, [this, path] { RequestOpen(path, true); });
 }
 
 // The exchange log of the last exchanges, as text, where the user chooses.
@@ -805,11 +913,10 @@ void TMainForm::bBackupsClick() {
     if (busy_) return;
     TBackupsForm dlg(link_->BackupFolder(iniPath_), this);
     if (dlg.exec() != QDialog::Accepted || dlg.Chosen().isEmpty()) return;
-    if (!AskToSaveChanges()) return;
-    LoadFile(dlg.Chosen());
+    RequestOpen(dlg.Chosen(), false);
 }
 
-bool TMainForm::ImageChanged() const { return haveImage_ && (settingsChanged_ || mk_->Image != baseline_); }
+bool TMainForm::ImageChanged() const { return haveImage_ && mk_->Image != baseline_; }
 
 void TMainForm::Confirm(std::function<QString()> confirmation) {
     confirmation_ = std::move(confirmation);
@@ -843,7 +950,7 @@ void TMainForm::RefreshStatus() {
 void TMainForm::bEditParamsClick() {
     if (busy_) return;
     try {
-        if (EditSettings(*mk_, this)) settingsChanged_ = true;
+        EditSettings(*mk_, this);
         RefreshStatus();
     } catch (const std::exception& ex) {
         // The range check of the editor: nothing was changed.

@@ -16,6 +16,7 @@ class QMenu;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace mk {
 class TMK;
@@ -34,7 +35,8 @@ public:
     ~TMainForm() override;
 
     TMK& Model() { return *mk_; }
-    bool SettingsChanged() const { return settingsChanged_; }
+    // The image differs from what was last read, loaded or saved.
+    bool SettingsChanged() const { return ImageChanged(); }
     bool Auto() const { return auto_; }
     bool ExchangeRunning() const { return busy_; }
 
@@ -49,12 +51,22 @@ public:
     static constexpr int kRecentFiles = 8;
 
     void Relabel();
-    // Tests: what a confirmed edit leaves behind.
-    void MarkChangedForTest() { settingsChanged_ = true; }
+
+    // The end of the session. CommitData: the session manager asks; with `mayAsk` the usual
+    // question (false: Cancel, the session should not end), otherwise the edits go to the
+    // recovery file. SaveForSessionEnd (SIGTERM, SIGHUP): no question; the edits in memory go
+    // to the recovery file and the application settings are saved. The next start offers the
+    // recovered settings.
+    bool CommitData(bool mayAsk);
+    void SaveForSessionEnd();
+    QString RecoveryFile() const;
+    // Tests: one setting changed in the image, as a confirmed edit leaves it.
+    void MarkChangedForTest();
 
 public slots:
-    // A file handed over from outside (a second copy of the program): after the
-    // unsaved-changes question, loaded as if chosen in the dialog; the window comes forward.
+    // A file handed over from outside (a second copy of the program): the window comes
+    // forward; after the unsaved-changes question the file is loaded as if chosen in the
+    // dialog. An empty path only brings the window forward.
     void OpenFile(const QString& path);
     void cbAutoClick();
     void bRS232Click();
@@ -91,6 +103,12 @@ private:
     QString RunFileDialog(bool save);
     void RunExchange(const std::function<void()>& body);
     bool AskToSaveChanges();
+    // Loading a file from outside the dialog (hand-over, drop, recent, backup) waits while
+    // an exchange runs or any modal window is open, so nothing is replaced under it.
+    void RequestOpen(const QString& path, bool checkFirst);
+    void OpenPending();
+    bool WriteRecovery();
+    void OfferRecovery();
     bool LoadFile(const QString& path);  // false when refused (the model is then unchanged)
     void AddRecent(const QString& path);
     void FillRecent();
@@ -112,15 +130,21 @@ private:
     QString currentFile_;  // the settings file last loaded or saved; empty after a read
     QString lastPort_;     // device path of the port of the last exchange
     QStringList recent_;
+    struct PendingOpen {
+        QString path;
+        bool checkFirst;
+    };
+    QList<PendingOpen> pending_;
+    QTimer* pendingTimer_ = nullptr;
     std::vector<uint8_t> baseline_;  // the image as last read, loaded or saved
     bool haveImage_ = false;
     std::function<QString()> confirmation_;
     bool shown_ = false;
     bool auto_ = true;
-    bool settingsChanged_ = false;
     bool imageCommands_ = false;
     bool busy_ = false;
     bool closeAfterExchange_ = false;
+    bool sessionAnswered_ = false;  // the session manager's question was answered: close asks no more
 
     QLabel *lStatus_, *lConfirm_;
     QPushButton *bRecent_, *bBackups_, *bHistory_, *bSaveLog_;

@@ -1,8 +1,6 @@
 // mkconfig: the desktop program.
-#include "app/FileHandoff.h"
-#include "app/MainForm.h"
+#include "app/Desktop.h"
 #include "gui/Messages.h"
-#include "platform/SingleInstance.h"
 #include "util/Version.h"
 
 #include <QApplication>
@@ -49,25 +47,5 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     // No display name: Qt would append it to every window title.
     app.setApplicationName("mkconfig");
-    // mkconfig [FILE.trvs]: the settings file to open at start.
-    QString file;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i)
-        if (!args[i].startsWith('-')) {
-            file = args[i];
-            break;
-        }
-    // A second copy ends at once, without a message; its file goes to the running copy.
-    const QString name = "mkconfig-" + qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
-    mk::gui::SingleInstance guard("mkconfig");
-    if (!guard.Acquired()) {
-        if (!file.isEmpty()) mk::gui::HandOverFile(name, file);
-        return 0;
-    }
-    mk::gui::TMainForm w;
-    mk::gui::FileReceiver receiver(name);
-    QObject::connect(&receiver, &mk::gui::FileReceiver::FileReceived, &w, &mk::gui::TMainForm::OpenFile);
-    if (!file.isEmpty()) w.SetStartFile(file);
-    w.show();
-    return app.exec();
+    return mk::gui::RunDesktop(app);
 }

@@ -7,6 +7,7 @@
 #include "model/FieldTable.h"
 #include "model/MK.h"
 #include "util/Error.h"
+#include "gui/Messages.h"
 #include "gui/TestHook.h"
 #include "gui/Texts.h"
 
@@ -407,6 +408,34 @@ void TMK_SetParamsDlg::done(int r) {
     QDialog::done(r);
 }
 
+int TMK_SetParamsDlg::ChangedSettings() const {
+    int n = 0;
+    for (const FieldDef& f : FieldTable()) {
+        if (f.kind != FieldKind::Setting || f.block >= settled_.size()) continue;
+        const auto& was = settled_[f.block];
+        const auto& now = mk_.Record(f.block);
+        const size_t stride = f.stride ? f.stride : EncWidth(f.enc);
+        const size_t width = f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits ? f.count : EncWidth(f.enc);
+        const size_t elements = f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits ? 1 : f.count;
+        for (size_t i = 0; i < elements; ++i) {
+            const size_t at = f.offset + i * stride;
+            if (at + width > was.size() || at + width > now.size()) break;
+            if (!std::equal(was.begin() + at, was.begin() + at + width, now.begin() + at)) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+void TMK_SetParamsDlg::reject() {
+    if (const int n = opened_ ? ChangedSettings() : 0;
+        n > 0 && !AskYesNo(T("Отменить изменения (%1)?", "Discard %1 changes?").arg(n), SafeAnswer::No))
+        return;
+    QDialog::reject();
+}
+
 void TMK_SetParamsDlg::RenameParameters() {
     for (auto& m : modules_) m->RenameParameters();
 }
@@ -442,6 +471,8 @@ void TMK_SetParamsDlg::showEvent(QShowEvent* e) {
         opened_ = true;
         FitToScreen();
         OpeningSequence();
+        // What the opening itself tidied is not the user's change.
+        settled_ = mk_.Records;
         RunTestHook(*this);
     }
 }

@@ -86,6 +86,11 @@ public:
     void AddModule(std::unique_ptr<PageModule> m);
 
     void done(int r) override;
+    // Escape, Cancel and the close button: with settings changed since the editor opened,
+    // asks "Discard N changes?" first (No keeps the editor open).
+    void reject() override;
+    // Settings the user changed since the editor opened.
+    int ChangedSettings() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -118,6 +123,7 @@ private:
     std::vector<std::unique_ptr<PageModule>> modules_;
     bool opened_ = false;
     std::vector<std::vector<uint8_t>> opening_;  // the records as the editor opened
+    std::vector<std::vector<uint8_t>> settled_;  // and once its opening sequence has run
     QMetaObject::Connection focusHook_;
     struct CustomMark {
         const ControlRow* row;

@@ -38,6 +38,19 @@ bool Show(MessageKind kind, const QString& text, SafeAnswer safe = SafeAnswer::N
 }
 } // namespace
 
+Answer AskYesNoCancel(const QString& text) {
+    if (Handler()) return Handler()(MessageKind::Question, text) ? Answer::Yes : Answer::No;
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Parent().data());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 void ShowError(const QString& text) { Show(MessageKind::Error, text); }
 void ShowInfo(const QString& text) { Show(MessageKind::Info, text); }
 void ShowWarning(const QString& text) { Show(MessageKind::Warning, text); }

@@ -1,12 +1,34 @@
 #include "platform/SingleInstance.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QtGlobal>
 
-namespace mk::gui {
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
-SingleInstance::SingleInstance(const QString& name)
-    : lock_(std::make_unique<QLockFile>(QDir::temp().filePath(name + "-" + qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")) + ".lock"))) {
+namespace mk::gui {
+namespace {
+QString Tidy(QString s) { return s.replace(QRegularExpression("[^A-Za-z0-9_.-]"), "_"); }
+} // namespace
+
+QString InstanceKey(const QString& program) {
+#ifdef Q_OS_UNIX
+    const QString user = QString::number(::getuid());
+    // The login session; without one (a bare X server, a test) the display stands for it.
+    QString session = qEnvironmentVariable("XDG_SESSION_ID");
+    if (session.isEmpty()) session = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (session.isEmpty()) session = qEnvironmentVariable("DISPLAY");
+#else
+    const QString user = qEnvironmentVariable("USERDOMAIN") + "_" + qEnvironmentVariable("USERNAME");
+    const QString session = qEnvironmentVariable("SESSIONNAME");
+#endif
+    return Tidy(program + "-" + user + "-" + (session.isEmpty() ? QStringLiteral("none") : session));
+}
+
+SingleInstance::SingleInstance(const QString& key)
+    : lock_(std::make_unique<QLockFile>(QDir::temp().filePath(key + ".lock"))) {
     lock_->setStaleLockTime(0);  // only a dead owner makes a lock stale
     acquired_ = lock_->tryLock(0);
 }

@@ -57,6 +57,7 @@ void Drop(TMainForm& w, const QString& path) {
     if (!enter.isAccepted()) return;
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &drop);
+    QCoreApplication::processEvents();  // the file is taken once the drop has ended
 }
 
 // Watches for the next file dialog while started: hands it to `seen`, then closes it with
@@ -409,6 +410,11 @@ private slots:
         FileReceiver receiver(name);
         QVERIFY(receiver.Listening());
         connect(&receiver, &FileReceiver::FileReceived, w.get(), &TMainForm::OpenFile);
+        const QString first = dir_.filePath("first.trvs");
+        QFile::remove(first);
+        QFile::copy(file_, first);
+        w->OpenFile(first);
+        QCOMPARE(w->CurrentFile(), first);
         w->MarkChangedForTest();
         Boxes boxes;
         bool taken = false;

@@ -180,8 +180,13 @@ private slots:
     }
 
     void closingAfterAnEditAsksOnce() {
+        TMK mk;
+        mk.Image = BuildFactoryImage({});
+        const QString file = dir_.filePath("once.trvs");
+        SaveSettingsFile(mk, file.toStdString());
         Boxes boxes;
         TMainForm w(Ini());
+        w.SetStartFile(file);
         w.show();
         w.MarkChangedForTest();
         boxes.answers = {false};
@@ -248,7 +253,10 @@ private slots:
         Button(w, "bViewJournals")->click();
         SetJournalsTestHook(nullptr);
         QVERIFY(!w.SettingsChanged());
-        SetEditorTestHook([](TMK_SetParamsDlg& dlg) { QMetaObject::invokeMethod(&dlg, "accept", Qt::QueuedConnection); });
+        SetEditorTestHook([](TMK_SetParamsDlg& dlg) {
+            dlg.Model().Set("VelocityLimit", dlg.Model().Get("VelocityLimit") + 1);
+            QMetaObject::invokeMethod(&dlg, "accept", Qt::QueuedConnection);
+        });
         Button(w, "bEditParams")->click();
         SetEditorTestHook(nullptr);
         QVERIFY(w.SettingsChanged());

@@ -101,7 +101,9 @@ inline bool RunEditor(TMK& mk, const Opening& how, const EditorBody& body, bool 
             if (how.settle) QApplication::processEvents();
         }
         body(dlg);
-        QMetaObject::invokeMethod(&dlg, accept ? "accept" : "reject", Qt::QueuedConnection);
+        // Cancel here means "and discard the edits": the discard question has tests of its own.
+        QMetaObject::invokeMethod(&dlg, [&dlg, accept] { dlg.done(accept ? QDialog::Accepted : QDialog::Rejected); },
+                                  Qt::QueuedConnection);
     });
     const bool ok = EditSettings(mk, nullptr);
     SetEditorTestHook(nullptr);
@@ -123,8 +125,7 @@ inline bool RunEditorAsShown(TMK& mk, const EditorBody& body, bool accept = true
             [&] {
                 QApplication::setActiveWindow(&dlg);
                 body(dlg);
-                if (accept) dlg.accept();
-                else dlg.reject();
+                dlg.done(accept ? QDialog::Accepted : QDialog::Rejected);
             },
             Qt::QueuedConnection);
     });
