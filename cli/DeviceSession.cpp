@@ -30,6 +30,7 @@ namespace {
 std::atomic<int> gInterrupted{0};
 std::atomic<int> gBrokenOff{0};
 std::atomic<int> gCancelShown{1};
+std::atomic<int> gWriting{0};  // the stage is the write of the blocks (else a read)
 static_assert(std::atomic<int>::is_always_lock_free);
 
 // Ctrl-C presses the Cancel button. While it is hidden (the memory is being read or
@@ -45,7 +46,10 @@ void OnInterrupt(mk::Interrupt what) {
         gInterrupted = 1;
         return;
     }
-    gBrokenOff = 1;
+    // Said at once: the block or page in progress is finished first, which may take a while.
+    if (!gBrokenOff.exchange(1))
+        mk::WriteToStderrNow(gWriting ? "\nmkctl: breaking off: the write stops after the block in progress\n"
+                                      : "\nmkctl: breaking off: the read stops after the page in progress\n");
 }
 
 class StderrLinkUi : public mk::LinkUi {
@@ -81,6 +85,7 @@ public:
         EndLine();
     }
     void SetLabel(const std::string& text) override {
+        gWriting = text == mk::kTextWriting.str() ? 1 : 0;
         if (text == label_) return;
         if (tty_) EndLine();  // the last stage keeps its final line
         label_ = text;
@@ -273,7 +278,9 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
     link.LoadLastAddress(settings);
 
     const std::string shown = session.DevicePath(number).empty() ? o.port : session.DevicePath(number);
-    TerminalUi ui(o.waitSeconds, shown, o.logPath.empty() ? nullptr : &session.Log());
+    // A script (no terminal to press Ctrl-C on) is not left waiting for an MK that is not there.
+    const double giveUp = o.waitSeconds < 0 && !mk::StdinIsTerminal() ? kScriptWaitSeconds : o.waitSeconds;
+    TerminalUi ui(giveUp, shown, o.logPath.empty() ? nullptr : &session.Log());
     link.Observer = &ui;
     auto findDevice = [&]() {
         ui.StartClock();
@@ -301,6 +308,7 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
 
     gInterrupted = 0;
     gBrokenOff = 0;
+    gWriting = 0;
     gCancelShown = 1;
     auto interrupts = std::make_unique<mk::InterruptGuard>(OnInterrupt);
     const uint8_t lastAddress = link.LastAddress;
@@ -314,7 +322,9 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
             // Only a hint for the next run: a settings file that cannot be written costs time.
         }
     }
-    if (!o.logPath.empty() && !WriteLog(session.Log(), o.logPath)) return kError;
+    // What happened to the MK stands; a log that cannot be written is only a warning.
+    if (!o.logPath.empty() && !WriteLog(session.Log(), o.logPath))
+        std::cerr << "mkctl: " << Msg("журнал обмена не записан", "the exchange log was not written") << "\n";
 
     switch (outcome.result) {
     case mk::SequenceResult::Done: return kOk;
@@ -322,7 +332,7 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
     case mk::SequenceResult::Cancelled:
         if (outcome.declined) return kCancelled;  // the review has said why
         if (ui.TimedOut()) {
-            std::cerr << "mkctl: " << Msg("МК не ответил за ", "no MK answered within ") << o.waitSeconds
+            std::cerr << "mkctl: " << Msg("МК не ответил за ", "no MK answered within ") << giveUp
                       << Msg(" с", " s") << "\n";
             return kLinkFailure;
         }

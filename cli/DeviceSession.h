@@ -26,6 +26,9 @@ private:
     std::unique_ptr<QCoreApplication> app_;
 };
 
+// Without --wait, identification gives up after this long when stdin is not a terminal.
+inline constexpr double kScriptWaitSeconds = 30;
+
 struct DeviceOptions {
     std::string port;           // a number of the port table, or a device path
     double waitSeconds = -1;    // identification gives up after this long; < 0: until Ctrl-C

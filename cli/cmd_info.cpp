@@ -48,7 +48,8 @@ int RunInfo(const std::vector<std::string>& args) {
     for (int k = 1; k <= 14; ++k)
         out << Msg("Блок ", "Block ") << k << Msg(": адрес ", ": address ") << Hex(m.Dir.BlockAddress[k], 4)
             << Msg(", длина ", ", length ") << m.Dir.BlockLength[k]
-            << (k != 12 && m.BlockBytes(k) == 0 ? " " + NotInFile() : std::string()) << "\n";
+            << (k > int(m.Dir.BlockCount) || (k != 12 && m.BlockBytes(k) == 0) ? " " + NotInFile() : std::string())
+            << "\n";
     std::cout << out.str() << std::flush;
     return std::cout ? kOk : kError;
 }

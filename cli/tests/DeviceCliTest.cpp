@@ -62,6 +62,17 @@ TEST(DeviceCli, ProgressIsOneRedrawnLineOnATerminal) {
 
 // A page answered once with a bad checksum: the log shows the failed attempt with the reply
 // received and the same request sent again.
+// A log that cannot be written is a warning after the exchange: the read stands.
+TEST(DeviceCli, ALogThatCannotBeWrittenDoesNotUndoTheRead) {
+    Scratch s;
+    Sim sim(s.dir, {"--quiet"});
+    const MkctlRun r = RunMkctl({"--lang", "en", "read", "--port", sim.Path(), "-o", s.P("r.trvs"), "--log",
+                                 s.P("no-such-folder/exchange.txt")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(s.P("r.trvs")));
+    EXPECT_NE(r.err.find("the exchange log was not written"), std::string::npos) << r.err;
+}
+
 TEST(DeviceCli, TheLogShowsTheRetriedFrames) {
     Scratch s;
     Sim sim(s.dir, {"--quiet", "--fault", "checksum:5@3"});

@@ -293,6 +293,21 @@ TEST_P(MkctlFiles, FieldsTheFileDoesNotHoldAreSaidToBeMissing) {
     EXPECT_FALSE(fs::exists(P("x1.png")));
 }
 
+// Entries beyond BlockCount hold no block of the file, entry 12 among them.
+TEST_P(MkctlFiles, InfoMarksEveryEntryBeyondTheBlockCount) {
+    mk::TMK m = MakeModel(GetParam(), 2);
+    m.Image[0] = 5;
+    mk::SaveSettingsFile(m, P("five.trvs"));
+    const Result r = Mkctl({"--lang", "en", "info", P("five.trvs")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (int k = 1; k <= 14; ++k) {
+        const size_t at = r.out.find("Block " + std::to_string(k) + ": ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+        EXPECT_EQ(line.find("(not in this file)") != std::string::npos, k > 5) << line;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, MkctlFiles, ::testing::Values(mk::kImageSize8K, mk::kImageSize32K),
                          [](const auto& p) { return p.param == mk::kImageSize8K ? "8K" : "32K"; });
 

@@ -229,7 +229,9 @@ TEST_F(WriteFaults, AStoppedWriteLeavesNoHalfWrittenBlock) {
         EXPECT_TRUE(Has(r.err, "The device's memory as it was before the write is saved in " +
                                    fs::absolute(P("backups")).string() + "/0001_"))
             << r.err;
-        EXPECT_TRUE(Has(r.err, "To put the device back as it was, load that file and write it to the device.")) << r.err;
+        // The way back as the command to run, with this port and that backup.
+        EXPECT_TRUE(Has(r.err, "To put the MK back as it was: mkctl write --port /dev/pts/")) << r.err;
+        EXPECT_TRUE(Has(r.err, " " + fs::absolute(P("backups")).string() + "/0001_")) << r.err;
         int written = 0;
         for (int k = 1; k <= 14; ++k) {
             const size_t a = size_t(device[4 * k] | (device[4 * k + 1] << 8)) - 32;
@@ -602,7 +604,8 @@ TEST_F(InterruptedWrite, ASecondCtrlCSigtermOrSighupBreaksOffWithTheMessage) {
         EXPECT_EQ(run.r.code, kCancelled) << run.r.err;
         EXPECT_TRUE(Has(run.r.err, "Broken off by the user.\nThe write broke off at block ")) << run.r.err;
         EXPECT_TRUE(Has(run.r.err, "the device holds the new settings in the blocks before it")) << run.r.err;
-        EXPECT_TRUE(Has(run.r.err, "load that file and write it")) << run.r.err;
+        EXPECT_TRUE(Has(run.r.err, "breaking off: the write stops after the block in progress")) << run.r.err;
+        EXPECT_TRUE(Has(run.r.err, "To put the MK back as it was: mkctl write --port ")) << run.r.err;
         const int written = NewBlocks(run.after);
         EXPECT_GT(written, 0);
         EXPECT_LT(written, 14);

@@ -65,6 +65,19 @@ void CheckBrokenOff(SequenceUi& ui) {
     if (ui.BrokenOff()) throw BrokenOff();
 }
 
+class AbandonScope {
+public:
+    AbandonScope(TZQ_RS& link, SequenceUi& ui) : link_(link) {
+        link_.Abandon = [&ui] { return ui.BrokenOff(); };
+    }
+    ~AbandonScope() { link_.Abandon = nullptr; }
+    AbandonScope(const AbandonScope&) = delete;
+    AbandonScope& operator=(const AbandonScope&) = delete;
+
+private:
+    TZQ_RS& link_;
+};
+
 std::string SaveBackup(const std::string& folder, uint16_t deviceCode, const std::vector<uint8_t>& image) {
     return SaveBackupFile(folder, deviceCode, image, static_cast<int64_t>(std::time(nullptr)));
 }
@@ -196,6 +209,8 @@ SequenceOutcome ReadSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fin
     link.OpenPort();
     link.SetBaudRate(115200);
     StartProgress(ui);
+    // A break-off reaches the link's waits and retries too: a dead MK does not hold it up.
+    AbandonScope abandon(link, ui);
     try {
         if (!IdentifyDevice(link, ui, out.device)) {
             out.result = SequenceResult::Cancelled;
@@ -212,9 +227,10 @@ SequenceOutcome ReadSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fin
             out.result = SequenceResult::Done;
         }
     } catch (const std::exception& e) {
-        out.result = dynamic_cast<const BrokenOff*>(&e) ? SequenceResult::Cancelled : SequenceResult::Failed;
+        const bool brokenOff = dynamic_cast<const BrokenOff*>(&e) || dynamic_cast<const LinkAbandoned*>(&e);
+        out.result = brokenOff ? SequenceResult::Cancelled : SequenceResult::Failed;
         out.cause = FailureCause::Link;
-        out.message = e.what();
+        out.message = brokenOff ? kTextBrokenOff.str() : e.what();
     }
     ui.CloseProgress();
     link.ClosePort();
@@ -468,18 +484,29 @@ std::vector<std::string> BytesNotKept(const std::vector<uint8_t>& sent, const st
 }
 
 // What the MK holds after a write that broke off at entry `at` of `entries`, and the way back.
-std::string HalfWrittenText(int block, size_t at, size_t total, const std::string& backup) {
+// Once a chunk of that block was sent, the MK may hold anything of it: one that stores chunks
+// as they come holds part of it new, and an end request whose answer was lost may have been
+// committed.
+std::string HalfWrittenText(int block, size_t at, size_t total, bool begun, const std::string& backup,
+                            const WriteOptions& options) {
     std::string out = "\n";
+    const std::string n = std::to_string(block);
     if (at == 0)
         out += Tr("Запись прервана на первом блоке (", "The write broke off at the first block (") +
-               Tr("блок ", "block ") + std::to_string(block) +
+               Tr("блок ", "block ") + n +
                Tr("): остальные блоки МК хранит как прежде.", "): the device keeps the other blocks as they were.");
     else
-        out += Tr("Запись прервана на блоке ", "The write broke off at block ") + std::to_string(block) + " (" +
+        out += Tr("Запись прервана на блоке ", "The write broke off at block ") + n + " (" +
                std::to_string(at + 1) + Tr(" из ", " of ") + std::to_string(total) +
-               Tr("): МК хранит новые настройки в блоках до него и прежние в нём и после него.",
-                  "): the device holds the new settings in the blocks before it and the old ones in it and after it.");
-    out += "\n" + kTextBackupIs.str() + backup + "\n" + kTextHowBack.str();
+               (begun ? Tr("): МК хранит новые настройки в блоках до него и прежние после него.",
+                           "): the device holds the new settings in the blocks before it and the old ones after it.")
+                      : Tr("): МК хранит новые настройки в блоках до него и прежние в нём и после него.",
+                           "): the device holds the new settings in the blocks before it and the old ones in it and after it."));
+    if (begun)
+        out += "\n" + Tr("Блок ", "Block ") + n +
+               Tr(" может хранить новые настройки, прежние или их смесь.",
+                  " may hold the new settings, the old ones or a mix of both.");
+    out += "\n" + kTextBackupIs.str() + backup + "\n" + (options.howBack ? options.howBack(backup) : kTextHowBack.str());
     return out;
 }
 
@@ -511,9 +538,12 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
     link.OpenPort();
     link.SetBaudRate(115200);
     StartProgress(ui);
+    // A break-off reaches the link's waits and retries too: a dead MK does not hold it up.
+    AbandonScope abandon(link, ui);
     std::vector<int> entries;
     size_t entry = 0;       // index into entries of the block being written
     bool writing = false;   // a block request has been sent
+    bool begun = false;     // ... and a chunk of the block in progress
     bool checking = false;  // every block written, reading back
     WritePlan plan;
     try {
@@ -563,8 +593,15 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
                     const BlockSpan s = LocateBlock(mkDir, g, r);
                     link.ReplyTimeout = kWriteTimeoutMs;
                     writing = true;
-                    WriteBlock(link, out.device.busAddress, mkDir.BlockAddress[r], model.Image.data() + s.offset,
-                               static_cast<uint16_t>(s.length));
+                    begun = false;
+                    const uint16_t at = mkDir.BlockAddress[r], n = static_cast<uint16_t>(s.length);
+                    const uint8_t* data = model.Image.data() + s.offset;
+                    BeginBlockWrite(link, out.device.busAddress, at, n);
+                    begun = n > 0;  // from the first chunk on, the MK's block is no longer surely the old
+                    for (int i = 0; i * kPageSize < n; ++i)
+                        WriteChunk(link, out.device.busAddress, static_cast<uint16_t>(i), data + i * kPageSize,
+                                   static_cast<uint16_t>(std::min(kPageSize, n - i * kPageSize)));
+                    EndBlockWrite(link, out.device.busAddress, at, n);
                     ui.SetGauge(static_cast<int>(RoundHalfEvenToInt(double(r) * 100.0 / double(mkDir.BlockCount))));
                 }
                 writing = false;
@@ -598,16 +635,16 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
             }
         }
     } catch (const std::exception& e) {
-        const bool brokenOff = dynamic_cast<const BrokenOff*>(&e) != nullptr;
+        const bool brokenOff = dynamic_cast<const BrokenOff*>(&e) || dynamic_cast<const LinkAbandoned*>(&e);
         out.result = brokenOff ? SequenceResult::Cancelled : SequenceResult::Failed;
         if (out.cause == FailureCause::None) out.cause = checking ? FailureCause::Verify : FailureCause::Link;
-        out.message = e.what();
+        out.message = brokenOff ? kTextBrokenOff.str() : e.what();
         if (checking) {
             out.message = kTextCheckUnfinished.str() + out.message;
             out.notWritten = plan.lostNames;
             if (!plan.lost.empty()) out.message += "\n" + kTextNotWritten.str() + LostText(plan);
         } else if (writing) {
-            out.message += HalfWrittenText(entries[entry], entry, entries.size(), out.backupPath);
+            out.message += HalfWrittenText(entries[entry], entry, entries.size(), begun, out.backupPath, options);
         }
     }
     const bool written = out.result == SequenceResult::Done || out.result == SequenceResult::Partial;

@@ -95,6 +95,9 @@ struct WriteOptions {
     // Read back the written blocks and compare every setting of the file with what the MK
     // holds. Without it the settings the MK keeps no place for are still named.
     bool verify = true;
+    // The way back after a write that broke off, given the backup's full path; empty: the
+    // desktop's words (load that file and write it).
+    std::function<std::string(const std::string& backup)> howBack;
 };
 
 // The write sequence: check the file's directory, identify, check DeviceCode, read the MK's

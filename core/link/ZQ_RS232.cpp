@@ -71,6 +71,7 @@ void TZQ_RS::Exchange() {
             if (!timedOut_) OweQuiet(std::min<int64_t>(replyWindowMs_, kShortQuietMs));
             if (attempt == kAttempts) throw;
         }
+        CheckAbandoned();
         clock_.SleepMs(kRetryPauseMs);
     }
 }
@@ -83,6 +84,7 @@ void TZQ_RS::OweQuiet(int64_t windowMs) {
 void TZQ_RS::AwaitQuietLine() {
     // A closed port hears nothing, and the next open clears its queue.
     while (quietOwedMs_ > 0 && port_.IsOpen()) {
+        CheckAbandoned();
         const int64_t now = clock_.NowMs();
         if (port_.BytesAvailable() > 0) {
             port_.Purge(true, false);
@@ -96,6 +98,13 @@ void TZQ_RS::AwaitQuietLine() {
         }
     }
     quietOwedMs_ = 0;
+}
+
+void TZQ_RS::CheckAbandoned() {
+    if (Abandon && Abandon()) {
+        quietOwedMs_ = 0;
+        throw LinkAbandoned();
+    }
 }
 
 void TZQ_RS::Note(const std::string& text) {
@@ -162,6 +171,7 @@ bool TZQ_RS::HeardAfterwards() {
     const int64_t until = clock_.NowMs() + window;
     size_t heard = 0;
     while (port_.IsOpen() && clock_.NowMs() < until) {
+        CheckAbandoned();
         if (port_.BytesAvailable() > 0) {
             heard += port_.BytesAvailable();
             port_.Purge(true, false);

@@ -24,6 +24,7 @@
 // same request, so the same data), the retry's own answer behind it is discarded too instead
 // of being taken by the next request. A clean line never owes any quiet.
 #include "link/ZQ_RS_Base.h"
+#include "util/Error.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,11 @@ public:
 inline constexpr const char* kNoticeStrayBytes =
     "the MK sends bytes after its replies; check the adapter and cable";
 
+// Raised by the link's waits and retries when Abandon says the user broke off.
+struct LinkAbandoned : MkError {
+    LinkAbandoned() : MkError("RS232. Broken off.") {}
+};
+
 class TZQ_RS : public TZQ_RS_Base {
 public:
     // SectionName "RS232"; line settings 115200 / 8 / 0 / 2.
@@ -59,6 +65,9 @@ public:
     uint8_t PortType = 0;          // 0: plain full-duplex RS232, the only kind used
 
     FrameObserver* Observer = nullptr;  // the exchange log, when one is kept
+    // Looked at while the line is kept quiet and before each retry: true ends the exchange
+    // with LinkAbandoned.
+    std::function<bool()> Abandon;
 
     static constexpr int kAttempts = 3;
     static constexpr int kRetryPauseMs = 50;
@@ -110,6 +119,7 @@ private:
     // Lets the line settle for a few byte times; returns the bytes heard (discarded).
     size_t Settle();
     void Note(const std::string& text);
+    void CheckAbandoned();
     [[noreturn]] void TimedOut(const char* error, int64_t quietMs);
 
     int64_t quietSince_ = 0;    // last moment something was heard (or the time-out)

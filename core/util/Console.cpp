@@ -76,4 +76,12 @@ bool StderrIsTerminal() {
 #endif
 }
 
+bool StdinIsTerminal() {
+#ifdef _WIN32
+    return ::_isatty(0) != 0;
+#else
+    return ::isatty(STDIN_FILENO) == 1;
+#endif
+}
+
 } // namespace mk

@@ -28,5 +28,7 @@ void WriteToStderrNow(const char* text);
 
 // True when the error stream is a terminal (progress is then redrawn in place).
 bool StderrIsTerminal();
+// True when the input stream is a terminal (someone there can press Ctrl-C).
+bool StdinIsTerminal();
 
 } // namespace mk

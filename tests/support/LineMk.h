@@ -14,7 +14,7 @@
 namespace mk::test {
 
 struct LineFault {
-    enum Kind { None, Twice, Late, Split, Trailing, NotKept } kind = None;
+    enum Kind { None, Twice, Late, Split, Trailing, NotKept, Dead } kind = None;  // Dead: silent from then on
     int command = 5;  // request type it strikes
     int nth = 0;      // the nth request of that type (from 1); 0: every one
     int ms = 0;       // Twice: gap; Late: delay; Split: gap
@@ -28,6 +28,7 @@ inline const char* KindName(LineFault::Kind k) {
     case LineFault::Split: return "split with a long gap";
     case LineFault::Trailing: return "bytes after every frame";
     case LineFault::NotKept: return "block not kept";
+    case LineFault::Dead: return "silent from then on";
     default: return "none";
     }
 }
@@ -100,6 +101,8 @@ private:
         const uint8_t command = f[4];
         ++counts[command];
         const LineFault* fault = Strikes(command);
+        if (fault && fault->kind == LineFault::Dead) dead_ = true;
+        if (dead_) return;
         std::vector<uint8_t> data;
         switch (command) {
         case 1: data = {0, uint8_t(code), uint8_t(code >> 8)}; break;
@@ -162,6 +165,7 @@ private:
     };
     FakeClock& clock_;
     bool open_ = false;
+    bool dead_ = false;
     std::deque<Pending> rx_;
     uint16_t blockAddress_ = 0;
     std::vector<uint8_t> block_;

@@ -199,5 +199,58 @@ TEST(MatchedAnswers, AWriteLeavesTheMkAsIntendedOrNamesWhatDiffers) {
     }
 }
 
+// Breaks off once the MK has gone silent, as a second Ctrl-C would.
+struct BreakingUi : RecordingUi {
+    std::function<bool()> now;
+    bool BrokenOff() override { return now(); }
+};
+
+// A write that stops inside a block: an MK that stores chunks as they come is left with that
+// block half new, and the message says the block may hold either or a mix; a break-off while
+// the link waits for a dead MK ends within the exchange in progress.
+TEST(BrokenOffWrite, TheBlockInProgressMayHoldAnythingAndABreakOffEndsWithinOneExchange) {
+    const std::vector<uint8_t> device = DeviceImage();
+    const std::vector<uint8_t> file = FileImage(device);
+    const bool english = EnglishVersion;
+    EnglishVersion = true;
+    for (bool breakOff : {false, true}) {
+        SCOPED_TRACE(breakOff ? "broken off" : "link failure");
+        LineRig rig(device);
+        rig.mk.storeChunksAsTheyCome = true;
+        rig.mk.faults = {{LineFault::Dead, 4, 6, 0, 0}};  // inside block 1, after its 5th chunk
+        rig.model.DeviceCode = 1;
+        rig.model.Image = file;
+        rig.model.LoadBlocksAfterRead();
+        BreakingUi ui;
+        int64_t silentSince = -1;
+        ui.now = [&] {
+            if (silentSince < 0 && rig.mk.counts[4] >= 6) silentSince = rig.clock.now;
+            return breakOff && silentSince >= 0;
+        };
+        WriteOptions o;
+        o.backupFolder = rig.backups.string();
+        o.howBack = [](const std::string& backup) { return "back: " + backup; };
+        const SequenceOutcome out = WriteSettings(rig.link, rig.model, ui, nullptr, o);
+        EXPECT_EQ(out.result, breakOff ? SequenceResult::Cancelled : SequenceResult::Failed) << out.message;
+        ASSERT_EQ(ui.errors.size(), 1u);
+        EXPECT_NE(ui.errors[0].find("Block 1 may hold the new settings, the old ones or a mix of both."), std::string::npos)
+            << ui.errors[0];
+        EXPECT_NE(ui.errors[0].find("back: " + out.backupPath), std::string::npos) << ui.errors[0];
+        // Half new indeed: the chunks before the silence are in the MK's memory.
+        TMK after;
+        after.Image = ImageOfMemory(rig.mk.memory);
+        const BlockSpan s = after.Block(1);
+        EXPECT_TRUE(std::equal(after.Image.begin() + long(s.offset), after.Image.begin() + long(s.offset) + 32,
+                               file.begin() + long(s.offset)));
+        EXPECT_TRUE(std::equal(after.Image.begin() + long(s.offset + s.length) - 4,
+                               after.Image.begin() + long(s.offset + s.length), device.begin() + long(s.offset + s.length) - 4));
+        // One reply window of the write and the pause: no second and third attempt.
+        if (breakOff) {
+            EXPECT_LE(rig.clock.now - silentSince, 2000 + 3 + 50 + 5) << rig.clock.now - silentSince;
+        }
+    }
+    EnglishVersion = english;
+}
+
 } // namespace
 } // namespace mk::test
