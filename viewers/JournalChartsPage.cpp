@@ -126,6 +126,7 @@ void TJournalChartsPage::Draw(const ChartData& c) {
         }
         values->setRange(0, top > 0 ? top * 1.08 : 1);
         values->applyNiceNumbers();
+        values->setLabelFormat("%g");
         y = values;
     }
     y->setTitleText(U(c.unit));

@@ -46,7 +46,7 @@ constexpr BiText kKm{"км", "km"};
 constexpr BiText kHours{"ч", "h"};
 constexpr BiText kKmh{"км/ч", "km/h"};
 constexpr BiText kPer100{"л/100 км", "l/100 km"};
-constexpr BiText kLitres{"л", "l"};
+constexpr BiText kLitres{"литры", "litres"};
 constexpr BiText kMoney{"ден. ед.", "currency units"};
 
 // One chart per quantity of a list of records, oldest first.
