@@ -14,6 +14,10 @@
 #include "editor/SetParamsDlg.h"
 #include "viewers/ViewJournals.h"
 #include "viewers/ViewOsc.h"
+#include "history/History.h"
+#include "journals/JournalArchive.h"
+#include "platform/HistoryPath.h"
+#include "platform/QtIniStore.h"
 #include "model/MK.h"
 #include "model/FieldTable.h"
 #include "model/SettingsFile.h"
@@ -961,8 +965,16 @@ void TMainForm::bEditParamsClick() {
 void TMainForm::bViewJournalsClick() {
     if (busy_) return;
     try {
-        // The journals viewer stores its blocks on OK; the changed flag stays as it was.
-        ViewJournals(*mk_, this);
+        // The journals viewer stores its blocks on OK; the changed flag stays as it was. Its
+        // long-term charts come from the history of the vehicle these settings belong to.
+        platform::QtIniStore settings(iniPath_);
+        const std::string folder = platform::HistoryFolderPath(settings).toStdString();
+        ViewJournals(*mk_, this, [folder](const TMK& m) {
+            History h(folder);
+            std::string reason;
+            if (!h.Load(reason)) throw MkError(reason);
+            return ArchivedReadsOfVehicle(h, m.DeviceCode, m.Image);
+        });
         RefreshStatus();
     } catch (const std::exception& ex) {
         ShowError(QString::fromUtf8(ex.what()));

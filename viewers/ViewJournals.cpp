@@ -37,6 +37,12 @@ JournalHistorySource& HistorySource() {
     return s;
 }
 
+// The source of the opening under way; the tests' one when it was given none.
+JournalHistorySource& OpeningSource() {
+    static JournalHistorySource s;
+    return s;
+}
+
 QString DefaultChooser(QWidget* parent, const QString& folder) {
     QFileDialog dlg(parent);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -403,7 +409,7 @@ void TMK_ViewJournalsDlg::FormShow() {
 
 void TMK_ViewJournalsDlg::FillCharts() {
     std::vector<ChartData> charts = JournalCharts(mk_.Records, faultFormat_, english_);
-    if (const JournalHistorySource& source = HistorySource()) {
+    if (const JournalHistorySource& source = OpeningSource() ? OpeningSource() : HistorySource()) {
         try {
             for (ChartData& c : MonthlyCharts(MergeReads(source(mk_)), english_)) charts.push_back(std::move(c));
         } catch (const std::exception& ex) {
@@ -522,7 +528,11 @@ void TMK_ViewJournalsDlg::TotalsDblClick(TotalsGroup g) {
     FillCharts();
 }
 
-bool ViewJournals(TMK& mk, QWidget* parent) {
+bool ViewJournals(TMK& mk, QWidget* parent, JournalHistorySource history) {
+    OpeningSource() = std::move(history);
+    struct Forget {
+        ~Forget() { OpeningSource() = nullptr; }
+    } forget;
     static constexpr int kBlocks[] = {7, 1, 13};
     for (int k : kBlocks) mk.LoadBlock(k);
     // The records as loaded from the image (a block shorter than its record leaves the rest of

@@ -25,6 +25,10 @@ namespace mk::gui {
 
 class TJournalChartsPage;
 
+// Where the archived reads of the vehicle of these settings come from, for the long-term
+// charts; without a source the viewer shows the charts of this read alone.
+using JournalHistorySource = std::function<std::vector<ArchivedRead>(const TMK& mk)>;
+
 class TMK_ViewJournalsDlg : public QDialog {
     Q_OBJECT
 public:
@@ -92,7 +96,8 @@ private:
 // dialog modally; OK stores the three blocks into the image and returns true. Cancel (button,
 // Esc, close box) loads them back from the image, so a cancelled clearing leaves no trace.
 // Throws MkError when the blocks cannot be loaded.
-bool ViewJournals(TMK& mk, QWidget* parent);
+// `history` gives the archived reads of the vehicle for the long-term charts (none without).
+bool ViewJournals(TMK& mk, QWidget* parent, JournalHistorySource history = {});
 
 // Tests: called with the dialog once it is shown, instead of waiting for the user; the
 // callback closes it (accept or reject).
@@ -102,9 +107,7 @@ void SetJournalsTestHook(std::function<void(TMK_ViewJournalsDlg&)> hook);
 // SetSaveChooser of SaveFiles.h.
 SaveFileChooser SetJournalsSaveChooser(SaveFileChooser chooser);
 
-// Where the archived reads of the vehicle of these settings come from, for the long-term
-// charts; without a source the viewer shows the charts of this read alone.
-using JournalHistorySource = std::function<std::vector<ArchivedRead>(const TMK& mk)>;
+// Tests: the archived reads for every opening that is given none.
 void SetJournalsHistorySource(JournalHistorySource source);
 
 } // namespace mk::gui
