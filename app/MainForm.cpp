@@ -16,8 +16,6 @@
 #include "viewers/ViewOsc.h"
 #include "history/History.h"
 #include "journals/JournalArchive.h"
-#include "platform/HistoryPath.h"
-#include "platform/QtIniStore.h"
 #include "model/MK.h"
 #include "model/FieldTable.h"
 #include "model/SettingsFile.h"
@@ -967,13 +965,12 @@ void TMainForm::bViewJournalsClick() {
     try {
         // The journals viewer stores its blocks on OK; the changed flag stays as it was. Its
         // long-term charts come from the history of the vehicle these settings belong to.
-        platform::QtIniStore settings(iniPath_);
-        const std::string folder = platform::HistoryFolderPath(settings).toStdString();
-        ViewJournals(*mk_, this, [folder](const TMK& m) {
+        const std::string folder = archive_->Folder().toStdString(), label = vehicle_.toStdString();
+        ViewJournals(*mk_, this, [folder, label](const TMK& m) {
             History h(folder);
             std::string reason;
             if (!h.Load(reason)) throw MkError(reason);
-            return ArchivedReadsOfVehicle(h, m.DeviceCode, m.Image);
+            return label.empty() ? ArchivedReadsOfVehicle(h, m.DeviceCode, m.Image) : ArchivedReadsOf(h, label);
         });
         RefreshStatus();
     } catch (const std::exception& ex) {
