@@ -8,6 +8,7 @@
 #include "model/FieldTable.h"
 #include "model/MK.h"
 #include "util/Round.h"
+#include "gui/Messages.h"
 #include "gui/Texts.h"
 
 #include <QAbstractSpinBox>
@@ -17,6 +18,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include <QContextMenuEvent>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -79,9 +83,35 @@ protected:
 template <class Base> class StepSpin : public WheelGuard<Base> {
 public:
     using WheelGuard<Base>::WheelGuard;
+    // Called with the text as typed when the edit is left or Enter is pressed, before the spin
+    // box would put its last value back.
+    std::function<void(const QString&)> typed;
     void stepBy(int steps) override {
         if (this->stepped) this->stepped();
         WheelGuard<Base>::stepBy(steps);
+    }
+
+protected:
+    // A number outside the range stays as typed, so that leaving can refuse it by name; the
+    // spin box alone would drop the key or clamp the value.
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QValidator::State s = WheelGuard<Base>::validate(text, pos);
+        if (s != QValidator::Invalid) return s;
+        static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d*([.,]\\d*)?\\s*$"));
+        return number.match(text).hasMatch() ? QValidator::Intermediate : s;
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        Check();
+        WheelGuard<Base>::focusOutEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) Check();
+        WheelGuard<Base>::keyPressEvent(e);
+    }
+
+private:
+    void Check() {
+        if (typed && this->lineEdit() && !this->lineEdit()->isReadOnly()) typed(this->lineEdit()->text());
     }
 };
 
@@ -224,6 +254,11 @@ Bound& Binder::Add(std::string_view name, QWidget* parent, Behaviour act) {
             is->setRange(static_cast<int>(d.min), static_cast<int>(d.max));
             is->setSingleStep(static_cast<int>(d.step));
             s = is;
+        }
+        if (!d.spinOnly) {
+            auto typed = [this, bp](const QString& text) { TypedNumber(*bp, text); };
+            if (auto* ds = dynamic_cast<StepSpin<QDoubleSpinBox>*>(s)) ds->typed = typed;
+            if (auto* is = dynamic_cast<StepSpin<QSpinBox>*>(s)) is->typed = typed;
         }
         s->setAlignment(Qt::AlignRight);
         s->setMinimumWidth(80);
@@ -601,8 +636,38 @@ void Binder::Write(std::string_view name) {
     if (Bound* b = Find(name)) WriteBound(*b);
 }
 
+void Binder::TypedNumber(Bound& b, const QString& text) {
+    if (Loading() || !b.edited) return;
+    ControlRow d = InForce(b);
+    // A row its page writes is checked against its range all the same.
+    if (d.conv == Conv::None) d.conv = Conv::Plain;
+    FieldValue v = ParseShown(d, text.toStdString(), EnglishVersion);
+    if (v && d.field.empty() && (*v.stored < d.min || *v.stored > d.max))
+        v = FieldValue{std::nullopt, (EnglishVersion ? "outside " : "вне диапазона ") + RangeText(d, EnglishVersion)};
+    else if (v && !d.field.empty())
+        v = ShownToField(d, StoredOf(dlg_.Model(), d), *v.stored, EnglishVersion);
+    if (!v) {
+        b.refused = std::string(ListCaption(d, EnglishVersion)) + ": " + v.error;
+        return;
+    }
+    // A number the spin box cannot read itself (the other decimal mark) is taken as typed.
+    const double shown = d.field.empty() ? *v.stored : StoredToShown(d, *v.stored);
+    ++loading_;
+    if (auto* ds = qobject_cast<QDoubleSpinBox*>(b.widget)) ds->setValue(shown);
+    else if (auto* is = qobject_cast<QSpinBox*>(b.widget)) is->setValue(static_cast<int>(std::lround(shown)));
+    --loading_;
+}
+
 void Binder::WriteBound(Bound& b) {
     const ControlRow& d = b.def;
+    if (!b.refused.empty()) {
+        // Refused as typed: the stored value stays and is shown again.
+        const QString why = QString::fromStdString(b.refused);
+        b.refused.clear();
+        LoadBound(b);
+        ShowError(why);
+        return;
+    }
     // What the control shows, in the row's own terms; the core turns it into stored bytes.
     double shown = 0;
     switch (d.kind) {

@@ -44,6 +44,7 @@ struct Bound {
     std::optional<double> unshown;  // a stored value the control cannot show (kept until edited)
     std::optional<double> opening;  // the stored value when the editor opened
     std::string openingText;        // the same for a text field
+    std::string refused;            // why the number typed last cannot be stored ("" for none)
 };
 
 class Binder {
@@ -100,6 +101,7 @@ private:
     void Connect(Bound& b);
     void LoadBound(Bound& b);
     void WriteBound(Bound& b);
+    void TypedNumber(Bound& b, const QString& text);
     void ApplyTexts(Bound& b);
     void ApplyTip(Bound& b);
     double Stored(const Bound& b) const;

@@ -264,9 +264,10 @@ void OptionsPages::TimeLeft(QLineEdit* edit, const char* field) {
                shown.mid(3).toStdString();
     }
     TMK& mk = dlg_.Model();
-    try {
-        mk.Set(field, TextToMinutes(text));
-    } catch (const MkError&) {
+    // Only a time of day 00:00..23:59 is stored.
+    const ControlRow* row = ControlOfField(field);
+    const FieldValue minutes = row ? ParseShown(*row, text, EnglishVersion) : FieldValue{};
+    if (!row || !minutes || !ApplyShown(mk, *row, *minutes.stored, EnglishVersion).empty()) {
         ShowError(EnglishVersion ? QString("\"%1\" is not a valid time").arg(shown)
                                  : QString::fromUtf8("\"%1\" - неверное время").arg(shown));
         // The stored time stays; the edit shows it again.

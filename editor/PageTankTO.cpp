@@ -3,9 +3,11 @@
 
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"
+#include "model/ControlValues.h"
 #include "model/MK.h"
 #include "util/Convert.h"
 #include "util/Text.h"
+#include "gui/Messages.h"
 #include "gui/Texts.h"
 
 #include <QCalendarWidget>
@@ -17,10 +19,12 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -66,6 +70,18 @@ public:
     using QDateEdit::QDateEdit;
 
 protected:
+    // Arriving by Tab or a click, the whole text is selected: what is typed replaces the date
+    // instead of landing in one of its parts.
+    void focusInEvent(QFocusEvent* e) override {
+        QDateEdit::focusInEvent(e);
+        if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || !lineEdit()) return;
+        lineEdit()->selectAll();
+        // A click places the cursor after this: select again once it has.
+        if (e->reason() == Qt::MouseFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                if (hasFocus()) lineEdit()->selectAll();
+            });
+    }
     void keyPressEvent(QKeyEvent* e) override {
         if (e == QKeySequence::SelectAll && lineEdit()) {
             lineEdit()->selectAll();
@@ -305,12 +321,30 @@ void TankPages::LoadDate(int i) {
 
 void TankPages::WriteDate(int i) {
     QDateEdit* de = dates_[i];
-    de->interpretText();
-    const QDate d = de->date();
-    if (!d.isValid() || (d == shownDates_[i] && !dateEdited_[i])) return;
-    dlg_.Model().Set(kDateFields[i], DateToDayNumber(static_cast<uint8_t>(d.day()), static_cast<uint8_t>(d.month()),
-                                                     static_cast<uint8_t>(d.year() - 2000)));
-    shownDates_[i] = d;
+    // The text as typed, before the edit puts its last date back.
+    const QString typed = de->findChild<QLineEdit*>()->text();
+    const ControlRow& row = *FindControl(kDateEdits[i]);
+    const FieldValue v = ParseShown(row, typed.toStdString(), EnglishVersion);
+    const std::optional<QDate> d = v ? StoredDate(static_cast<int64_t>(*v.stored)) : std::nullopt;
+    if (!d || *d < de->minimumDate() || *d > de->maximumDate()) {
+        // No date: the stored one stays and is shown again.
+        fillingDates_ = true;
+        de->setDate(shownDates_[i]);
+        fillingDates_ = false;
+        dateEdited_[i] = false;
+        ShowError(EnglishVersion ? QString("\"%1\" is not a valid date").arg(typed)
+                                 : QString::fromUtf8("\"%1\" - неверная дата").arg(typed));
+        return;
+    }
+    if (*d != de->date()) {
+        fillingDates_ = true;
+        de->setDate(*d);
+        fillingDates_ = false;
+        dateEdited_[i] = true;
+    }
+    if (*d == shownDates_[i] && !dateEdited_[i]) return;
+    ApplyShown(dlg_.Model(), row, *v.stored, EnglishVersion);
+    shownDates_[i] = *d;
     dateEdited_[i] = false;
 }
 

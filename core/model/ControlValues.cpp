@@ -154,13 +154,14 @@ FieldValue ParseShown(const ControlRow& r, std::string_view typed, bool english)
     const std::string bad = (english ? "not a value of " : "не значение для ") + Quoted(ListCaption(r, english)) +
                             ": " + Quoted(text);
     if (r.conv == Conv::Time) {
-        // h:mm or hh:mm, each part digits only.
+        // h:mm or hh:mm, digits only.
         const size_t colon = text.find(':');
-        auto digits = [](std::string_view s) {
-            return !s.empty() && s.size() <= 2 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+        auto digits = [](std::string_view s, size_t least) {
+            return s.size() >= least && s.size() <= 2 &&
+                   std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
         };
-        if (colon == std::string::npos || !digits(std::string_view(text).substr(0, colon)) ||
-            !digits(std::string_view(text).substr(colon + 1)))
+        if (colon == std::string::npos || !digits(std::string_view(text).substr(0, colon), 1) ||
+            !digits(std::string_view(text).substr(colon + 1), 2))
             return Refused(bad);
         const int h = std::atoi(text.substr(0, colon).c_str());
         const int m = std::atoi(text.substr(colon + 1).c_str());

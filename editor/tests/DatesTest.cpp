@@ -6,6 +6,7 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QApplication>
 #include <QTest>
 
 using namespace mk;
@@ -42,6 +43,42 @@ private slots:
         QCOMPARE(QString::asprintf("%02d.%02d.%02d", d->day, d->month, d->year), shown);
     }
 
+    // A keyboard user arrives by Tab and types the date over what Tab selected.
+    void aDateTypedAfterTabIsTakenWhole_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");  // "09.01.12": the text is no date, the stored date stays
+        QTest::addRow("dd.mm.yy") << "15.03.25" << "15.03.25";
+        QTest::addRow("d.m.yy") << "5.3.25" << "05.03.25";
+        QTest::addRow("dd.mm.yyyy") << "15.03.2025" << "15.03.25";
+        QTest::addRow("digits only") << "150325" << "15.03.25";
+        QTest::addRow("no date") << "99.99.99" << "09.01.12";
+    }
+    void aDateTypedAfterTabIsTakenWhole() {
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        const std::optional<ShortDate> typed = TextToShortDate(shown.toStdString());
+        const int stored = shown == "09.01.12" ? 0 : DateToDayNumber(typed->day, typed->month, typed->year);
+        auto mk = ModelWithEditorBlocks(1, 0);
+        const int before = DateToDayNumber(9, 1, 12);
+        Store(*mk, {{"TODate", before}});
+        MessageBoxes boxes;
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            ShowPageSettled(dlg, "tsTO");
+            auto* de = W<QDateEdit>(dlg, "deTO");
+            W<QWidget>(dlg, "cbCandleCntK")->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(de->hasFocus());
+            QTest::keyClicks(QApplication::focusWidget(), keys);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!de->hasFocus());
+            QCOMPARE(de->text(), shown);
+        });
+        QCOMPARE(int(mk->Get("TODate")), stored ? stored : before);
+        // A text that is no date is refused with the conversion error, naming what was typed.
+        QCOMPARE(boxes.errors.size(), stored ? 0 : 1);
+        if (!stored) QVERIFY2(boxes.errors[0].contains(keys), qPrintable(boxes.errors[0]));
+    }
+
     void onePartEditedInPlace() {
         auto mk = ModelWithEditorBlocks(1, 0);
         Store(*mk, {{"OSAGODate", DateToDayNumber(15, 3, 25)}});
@@ -69,6 +106,7 @@ private slots:
     void aTextThatIsNoDateKeepsTheStoredDate() {
         auto mk = ModelWithEditorBlocks(1, 0);
         Store(*mk, {{"TODate", DateToDayNumber(9, 1, 12)}});
+        MessageBoxes boxes;
         RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             ShowPageSettled(dlg, "tsTO");
             auto* de = W<QDateEdit>(dlg, "deTO");
@@ -79,6 +117,7 @@ private slots:
             QCOMPARE(de->text(), QString("09.01.12"));
         });
         QCOMPARE(mk->Get("TODate"), DateToDayNumber(9, 1, 12));
+        QCOMPARE(boxes.errors, QStringList{QString::fromUtf8("\"31.02.25\" - неверная дата")});
     }
 };
 

@@ -170,6 +170,9 @@ private slots:
         QTest::addRow("one minute digit") << 0 << "123" << -1;
         QTest::addRow("no minutes") << 0 << "12" << -1;
         QTest::addRow("one-digit hour") << 1 << "745" << 7 * 60 + 45;
+        QTest::addRow("no time of day") << 0 << "9999" << -1;
+        QTest::addRow("midnight past the day") << 0 << "2400" << -1;
+        QTest::addRow("last minute") << 0 << "2359" << 23 * 60 + 59;
     }
     void typedTimeTexts() {
         QFETCH(int, cursor);

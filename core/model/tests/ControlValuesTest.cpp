@@ -65,6 +65,7 @@ TEST(ControlValues, RefusesWhatTheControlCannotShow) {
         {"meIntenseDayTime", "99:99", "00:00..23:59"},
         {"meIntenseDayTime", "24:00", "00:00..23:59"},
         {"meIntenseDayTime", "", "not a value of"},
+        {"meIntenseDayTime", "12:3", "not a value of"},
         {"deTO", "15.03.2501.12", "not a value of"},
         {"deTO", "31.02.25", "not a value of"},
         {"deTO", "hello", "not a value of"},
