@@ -5,57 +5,27 @@
 #include "gui/Messages.h"
 #include "history/History.h"
 #include "journals/JournalCharts.h"
-#include "model/FactoryImage.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 #include "util/Lang.h"
 #include "viewers/JournalChartsPage.h"
 #include "viewers/ViewJournals.h"
 
+#include "tests/support/JournalFixtures.h"
+
 #include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <ctime>
 
 using namespace mk;
 using namespace mk::gui;
-namespace jr = mk::journal_record;
 
 namespace {
 
-// Settings whose trip journal holds `km` as trips on the given days, newest first.
-std::vector<uint8_t> Image(const std::vector<std::pair<int, int>>& dayMonth, const std::vector<int>& km, int64_t sumPath) {
-    TMK m;
-    m.Image = BuildFactoryImage({});
-    m.LoadBlocksAfterRead();
-    ClearTripJournal(m.Records);
-    for (size_t i = 0; i < km.size(); ++i) {
-        const JournalArea a = TripArea();
-        Write(m.Records, a.Field(int(i), jr::TimeOfDay), 480);
-        Write(m.Records, a.Field(int(i), jr::Day), dayMonth[i].first);
-        Write(m.Records, a.Field(int(i), jr::Month), dayMonth[i].second);
-        Write(m.Records, a.Field(int(i), jr::TravelTime), 1800);
-        Write(m.Records, a.Field(int(i), jr::Distance), km[i] * 1000);
-        Write(m.Records, a.Field(int(i), jr::Petrol), km[i] * 80);
-        Write(m.Records, a.Field(int(i), jr::Gas), 0);
-    }
-    m.Set("AllSumPath", sumPath);
-    m.StoreBlock(1);
-    m.StoreBlock(7);
-    return m.Image;
-}
-
-int64_t Noon(int year, int month, int day) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&t));
-}
+using fixture::ImageWithTrips;
+using fixture::LocalNoon;
 
 } // namespace
 
@@ -76,14 +46,15 @@ private slots:
     }
 
     void theLoadedVehiclesArchivedReadsAreChartedOverMonths() {
-        const std::vector<std::pair<int, int>> a{{30, 12}, {12, 12}, {20, 11}}, b{{14, 2}, {3, 1}, {30, 12}},
-            c{{1, 3}, {14, 2}, {3, 1}};
+        using T = fixture::Trip;
+        const std::vector<T> a{{30, 12, 60}, {12, 12, 20}, {20, 11, 50}}, b{{14, 2, 90}, {3, 1, 8}, {30, 12, 60}},
+            c{{1, 3, 10}, {14, 2, 90}, {3, 1, 8}};
         {
             History h(P("history").toStdString());
             for (const auto& [time, image] :
-                 {std::pair{Noon(2026, 1, 2), Image(a, {60, 20, 50}, 1000)},
-                  std::pair{Noon(2026, 2, 20), Image(b, {90, 8, 60}, 2000)},
-                  std::pair{Noon(2026, 3, 2), Image(c, {10, 90, 8}, 3000)}}) {
+                 {std::pair{LocalNoon(2026, 1, 2), ImageWithTrips(a, 1000)},
+                  std::pair{LocalNoon(2026, 2, 20), ImageWithTrips(b, 2000)},
+                  std::pair{LocalNoon(2026, 3, 2), ImageWithTrips(c, 3000)}}) {
                 HistoryEntry e;
                 e.label = "AB 123";
                 e.time = time;
@@ -92,7 +63,7 @@ private slots:
             }
         }
         TMK visit;
-        visit.Image = Image(c, {10, 90, 8}, 3100);
+        visit.Image = ImageWithTrips(c, 3100);
         SaveSettingsFile(visit, P("visit.trvs").toStdString());
         testkit::WriteIni(P("mkconfig.ini"), "[Common]\nAuto=0\nEnglishVersion=1\n");
         TMainForm w(P("mkconfig.ini"));

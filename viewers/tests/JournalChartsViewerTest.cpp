@@ -10,6 +10,7 @@
 #include "util/Lang.h"
 #include "viewers/JournalChartsPage.h"
 #include "viewers/ViewJournals.h"
+#include "viewers/tests/JournalsViewerRun.h"
 
 #include <QAbstractBarSeries>
 #include <QApplication>
@@ -67,19 +68,7 @@ std::unique_ptr<TMK> Model() {
     return mk;
 }
 
-void Run(TMK& mk, const std::function<void(TMK_ViewJournalsDlg&)>& body) {
-    SetJournalsTestHook([&](TMK_ViewJournalsDlg& dlg) {
-        struct Closer {
-            TMK_ViewJournalsDlg& d;
-            ~Closer() {
-                if (d.isVisible()) QMetaObject::invokeMethod(&d, "reject", Qt::QueuedConnection);
-            }
-        } closer{dlg};
-        body(dlg);
-    });
-    ViewJournals(mk, nullptr);
-    SetJournalsTestHook(nullptr);
-}
+void Run(TMK& mk, const std::function<void(TMK_ViewJournalsDlg&)>& body) { testkit::RunJournals(mk, false, body); }
 
 // Clicks the charts tab as a user does.
 TJournalChartsPage* OpenCharts(TMK_ViewJournalsDlg& dlg) {

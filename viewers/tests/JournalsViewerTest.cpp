@@ -7,6 +7,7 @@
 #include "model/MK.h"
 #include "util/Lang.h"
 #include "viewers/ViewJournals.h"
+#include "viewers/tests/JournalsViewerRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,22 +78,8 @@ std::unique_ptr<TMK> Model() {
     return mk;
 }
 
-// Opens the viewer and runs `body` on the shown dialog. Unless the body closed it, the dialog
-// closes with OK or Cancel afterwards (also when a check in the body failed).
 bool Run(TMK& mk, bool accept, const std::function<void(TMK_ViewJournalsDlg&)>& body) {
-    SetJournalsTestHook([&](TMK_ViewJournalsDlg& dlg) {
-        struct Closer {
-            TMK_ViewJournalsDlg& d;
-            bool ok;
-            ~Closer() {
-                if (d.isVisible()) QMetaObject::invokeMethod(&d, ok ? "accept" : "reject", Qt::QueuedConnection);
-            }
-        } closer{dlg, accept};
-        body(dlg);
-    });
-    const bool r = ViewJournals(mk, nullptr);
-    SetJournalsTestHook(nullptr);
-    return r;
+    return testkit::RunJournals(mk, accept, body);
 }
 
 QString Cell(QTableWidget* g, int row, int col) {

@@ -2,8 +2,7 @@
 // whose journals overlap give every record once; another vehicle's reads stay out.
 #include "journals/JournalArchive.h"
 
-#include "model/FactoryImage.h"
-#include "model/MK.h"
+#include "tests/support/JournalFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,48 +13,12 @@
 
 using namespace mk;
 namespace fs = std::filesystem;
-namespace jr = mk::journal_record;
 
 namespace {
 
-struct Trip {
-    int day, month, km;
-};
-
-// An MK's memory whose trip journal holds `trips`, newest first, and the overall distance the
-// label proposal follows.
-std::vector<uint8_t> Image(const std::vector<Trip>& trips, int64_t sumPath) {
-    TMK m;
-    m.Image = BuildFactoryImage({});
-    m.LoadBlocksAfterRead();
-    ClearTripJournal(m.Records);
-    ClearTankJournal(m.Records);
-    for (size_t i = 0; i < trips.size(); ++i) {
-        const JournalArea a = TripArea();
-        Write(m.Records, a.Field(int(i), jr::TimeOfDay), 8 * 60);
-        Write(m.Records, a.Field(int(i), jr::Day), trips[i].day);
-        Write(m.Records, a.Field(int(i), jr::Month), trips[i].month);
-        Write(m.Records, a.Field(int(i), jr::TravelTime), 1800);
-        Write(m.Records, a.Field(int(i), jr::Distance), trips[i].km * 1000);
-        Write(m.Records, a.Field(int(i), jr::Petrol), trips[i].km * 80);
-        Write(m.Records, a.Field(int(i), jr::Gas), 0);  // every byte of the record, as the MK keeps it
-    }
-    m.Set("AllSumPath", sumPath);
-    m.StoreBlock(1);
-    m.StoreBlock(7);
-    return m.Image;
-}
-
-// Seconds since 1970 of noon, local time, on that day.
-int64_t Noon(int year, int month, int day) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&t));
-}
+using fixture::Trip;
+std::vector<uint8_t> Image(const std::vector<Trip>& trips, int64_t sumPath) { return fixture::ImageWithTrips(trips, sumPath); }
+int64_t Noon(int year, int month, int day) { return fixture::LocalNoon(year, month, day); }
 
 HistoryEntry Read(const std::string& label, int64_t time) {
     HistoryEntry e;

@@ -6,6 +6,8 @@
 
 #include "util/Error.h"
 
+#include "tests/support/JournalFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,25 +22,9 @@ namespace er = mk::error_record;
 
 namespace {
 
-BlockRecords Zeros() {
-    BlockRecords r(15);
-    for (int k = 1; k <= 14; ++k) r[k].assign(static_cast<size_t>(RecordSize(k)), 0);
-    return r;
-}
-
-struct JRec {
-    int64_t time, day, month, travel, dist, petrol, gas;
-};
-
-void Put(BlockRecords& r, const JournalArea& a, int i, const JRec& v) {
-    Write(r, a.Field(i, jr::TimeOfDay), v.time);
-    Write(r, a.Field(i, jr::Day), v.day);
-    Write(r, a.Field(i, jr::Month), v.month);
-    Write(r, a.Field(i, jr::TravelTime), v.travel);
-    Write(r, a.Field(i, jr::Distance), v.dist);
-    Write(r, a.Field(i, jr::Petrol), v.petrol);
-    Write(r, a.Field(i, jr::Gas), v.gas);
-}
+BlockRecords Zeros() { return fixture::ZeroRecords(); }
+using fixture::JRec;
+void Put(BlockRecords& r, const JournalArea& a, int i, const JRec& v) { fixture::PutRecord(r, a, i, v); }
 
 void SetPrices(BlockRecords& r, int64_t petrol, int64_t hour, int64_t km, int64_t gas) {
     Write(r, Row("PriceExpense"), petrol);

@@ -4,6 +4,7 @@
 #include "util/Text.h"
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/JournalFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +27,9 @@ BlockRecords Fresh() {
     return r;
 }
 
-BlockRecords Zeros() {
-    BlockRecords r(15);
-    for (int k = 1; k <= 14; ++k) r[k].assign(static_cast<size_t>(RecordSize(k)), 0);
-    return r;
-}
-
-struct JRec {
-    int64_t time, day, month, travel, dist, petrol, gas;
-};
-
-void Put(BlockRecords& r, const JournalArea& a, int i, const JRec& v) {
-    Write(r, a.Field(i, jr::TimeOfDay), v.time);
-    Write(r, a.Field(i, jr::Day), v.day);
-    Write(r, a.Field(i, jr::Month), v.month);
-    Write(r, a.Field(i, jr::TravelTime), v.travel);
-    Write(r, a.Field(i, jr::Distance), v.dist);
-    Write(r, a.Field(i, jr::Petrol), v.petrol);
-    Write(r, a.Field(i, jr::Gas), v.gas);
-}
+BlockRecords Zeros() { return fixture::ZeroRecords(); }
+using fixture::JRec;
+void Put(BlockRecords& r, const JournalArea& a, int i, const JRec& v) { fixture::PutRecord(r, a, i, v); }
 
 void SetSums(BlockRecords& r, TotalsGroup g, int64_t t, int64_t d, int64_t p, int64_t gas) {
     Write(r, *TotalsField(g, "SumTime"), t);
