@@ -12,6 +12,7 @@
 #include "util/FileIo.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -222,11 +223,20 @@ bool AllDigits(const std::string& s) {
 
 } // namespace
 
-QtAppScope::QtAppScope() {
+QtAppScope::QtAppScope(bool fonts) {
     static int argc = 1;
     static char name[] = "mkctl";
     static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc, argv);
+    if (QCoreApplication::instance()) return;
+    if (fonts) {
+#ifndef _WIN32
+        // No window is shown: a terminal without a display must do.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+        app_ = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app_ = std::make_unique<QCoreApplication>(argc, argv);
+    }
 }
 
 QtAppScope::~QtAppScope() = default;

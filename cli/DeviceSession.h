@@ -17,7 +17,9 @@ namespace mkctl {
 // folder: both want an application object while the command runs.
 class QtAppScope {
 public:
-    QtAppScope();
+    // `fonts`: a QGuiApplication (on the offscreen platform unless one is named), for the
+    // commands that lay out text (the job sheet).
+    explicit QtAppScope(bool fonts = false);
     ~QtAppScope();
     QtAppScope(const QtAppScope&) = delete;
     QtAppScope& operator=(const QtAppScope&) = delete;

@@ -4,6 +4,11 @@
 #include "HistoryOptions.h"
 
 #include "history/Visits.h"
+#include "jobsheet/JobSheet.h"
+
+#include <QFileInfo>
+
+#include <ctime>
 
 #include "model/MK.h"
 #include "model/SettingsFile.h"
@@ -80,13 +85,16 @@ std::vector<uint8_t> BackupImage(const std::string& path) {
 int RunWrite(const std::vector<std::string>& args) {
     DeviceOptions device;
     HistoryOptions history;
-    std::string file;
+    std::string file, report;
     bool verify = true;
     bool dryRun = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string error;
         if (TakeDeviceOption(args, i, device, error) || TakeHistoryOption(args, i, history, error)) {
             if (!error.empty()) return Fail(error);
+        } else if (args[i] == "--report") {
+            if (i + 1 >= args.size()) return Fail(args[i] + Msg(": нет имени файла", ": file name missing"));
+            report = args[++i];
         } else if (args[i] == "--no-verify") {
             verify = false;
         } else if (args[i] == "--dry-run") {
@@ -100,7 +108,7 @@ int RunWrite(const std::vector<std::string>& args) {
         }
     }
     if (file.empty()) return Fail(Msg("нужен файл настроек", "a settings file is required"));
-    QtAppScope qt;
+    QtAppScope qt(!report.empty());
     mk::TMK model;
     mk::LoadSettingsFile(model, file);  // a broken file is refused before the port is touched
 
@@ -147,13 +155,33 @@ int RunWrite(const std::vector<std::string>& args) {
             if (rc == kOk) return kError;
         }
     }
+    if (!report.empty() && !outcome.backupPath.empty()) {
+        mk::jobsheet::JobSheet sheet;
+        sheet.label = QString::fromStdString(history.label);
+        sheet.time = static_cast<int64_t>(std::time(nullptr));
+        sheet.port = QString::fromStdString(device.port);
+        sheet.deviceCode = model.DeviceCode;
+        sheet.before = BackupImage(outcome.backupPath);
+        sheet.after = model.Image;
+        sheet.backupFile = QFileInfo(QString::fromStdString(outcome.backupPath)).fileName();
+        sheet.check = mk::jobsheet::CheckText(!verify ? "off" : outcome.cause == mk::FailureCause::Verify ? "failed"
+                                                            : rc == kOk || rc == kNotWritten ? "ok" : "");
+        std::string reason;
+        if (!mk::jobsheet::WriteJobSheetPdf(sheet, report, reason)) {
+            std::cerr << "mkctl: " << Msg("лист работ не записан: ", "the job sheet was not written: ") << report << ": "
+                      << reason << "\n";
+            if (rc == kOk) return kError;
+        } else {
+            std::cout << Msg("лист работ: ", "job sheet: ") << report << "\n";
+        }
+    }
     if (dryRun && reviewed && outcome.declined) return differs ? kOk : kDiffer;
     return rc;
 }
 
 MKCTL_COMMAND("write", "write a settings file into an MK",
               "--port N|PATH FILE.trvs [--dry-run] [--no-verify] [--wait S] [--backups DIR]\n"
-              "[--log LOG] [--label L] [--history DIR]\n"
+              "[--log LOG] [--label L] [--history DIR] [--report FILE.pdf]\n"
               "Runs the write sequence of the main window: identifies the MK, refuses another\n"
               "model, reads its memory afresh and lays the file's blocks over it, refuses\n"
               "another firmware variant, prints the settings that will change to stderr (page,\n"
@@ -168,7 +196,8 @@ MKCTL_COMMAND("write", "write a settings file into an MK",
               "\"backups\" beside the application settings file; without a backup nothing is\n"
               "written. --label L keeps the backup and what was written in the vehicle\n"
               "history under the vehicle label L (see 'mkctl history'; --history DIR names its\n"
-              "folder). Identification repeats until Ctrl-C, or for at most S seconds; while the\n"
+              "folder). --report FILE.pdf writes the job sheet of the write (see 'mkctl report')\n"
+              "once the MK was written. Identification repeats until Ctrl-C, or for at most S seconds; while the\n"
               "MK is written a second Ctrl-C, SIGTERM or SIGHUP breaks off after the block in\n"
               "progress and says what the MK now holds.\n"
               "Exit codes: 0 written (--dry-run: something differs), 1 --dry-run: nothing\n"

@@ -80,8 +80,10 @@ TEST_F(Workshop, AVisitIsKeptUnderTheVehiclesLabelAndItsChangeShown) {
         ASSERT_EQ(r.code, kOk) << r.err;
         EXPECT_TRUE(Has(r.out, "history: ")) << r.out;
         const Outcome w = Mkctl({"write", "--port", sim.Path(), job, "--label", "AB 123", "--history", history,
-                                 "--backups", backups, "--wait", "5"});
+                                 "--backups", backups, "--wait", "5", "--report", P("sheet.pdf")});
         ASSERT_EQ(w.code, kOk) << w.err;
+        EXPECT_TRUE(Has(w.out, "job sheet: " + P("sheet.pdf"))) << w.out;
+        EXPECT_EQ(Slurp(P("sheet.pdf")).substr(0, 5), "%PDF-");
         EXPECT_TRUE(Has(w.out, "_backup")) << w.out;
         EXPECT_TRUE(Has(w.out, "_write")) << w.out;
     }
@@ -112,6 +114,12 @@ TEST_F(Workshop, AVisitIsKeptUnderTheVehiclesLabelAndItsChangeShown) {
         EXPECT_EQ(p.code, c.code) << c.car << p.err;
         EXPECT_EQ(p.out, c.out) << c.car;
     }
+    const auto backupsMade = mk::ListBackups(backups);
+    ASSERT_EQ(backupsMade.size(), 1u);
+    const Outcome report = Mkctl({"report", backupsMade[0].path, job, "-o", P("report.pdf"), "--label", "AB 123"});
+    EXPECT_EQ(report.code, kOk) << report.err;
+    EXPECT_EQ(Slurp(P("report.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_EQ(Mkctl({"report", job, "-o", P("one.pdf")}).code, 2);
     const Outcome bad = Mkctl({"history", "--history", history, "--label", "AB 123", "--diff", "9", "1"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_TRUE(Has(bad.err, "no entry 9")) << bad.err;
