@@ -232,6 +232,7 @@ TEST_F(HistoryTest, AProgramKilledMidArchiveLeavesAWholeHistory) {
             }
             _exit(0);
         }
+        ASSERT_GT(pid, 0);  // never kill(-1)
         kids.push_back(pid);
     }
     std::mt19937 gen(std::random_device{}());
