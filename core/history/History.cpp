@@ -379,8 +379,13 @@ bool History::Load(std::string& reason) {
     skipped_ = 0;
     std::string bytes;
     const std::string index = Utf8OfPath(PathFromUtf8(folder_) / kHistoryIndexName);
-    // Far above any real index (10 000 entries take about 3 MB).
-    const ReadStatus st = ReadRegularFile(index, size_t{1} << 31, bytes, reason);
+    // The reader's limit is the size of its buffer: the file's size, with room for lines that
+    // other programs append meanwhile.
+    std::error_code sizeError;
+    const uintmax_t size = fs::file_size(PathFromUtf8(index), sizeError);
+    if (sizeError && !fs::exists(PathFromUtf8(index))) return true;
+    const size_t limit = sizeError ? kMaxIndexLine : static_cast<size_t>(std::min<uintmax_t>(size, uintmax_t{1} << 30)) + kMaxIndexLine;
+    const ReadStatus st = ReadRegularFile(index, limit, bytes, reason);
     if (st == ReadStatus::Missing) return true;
     if (st != ReadStatus::Ok) {
         reason = index + ": " + reason;

@@ -17,6 +17,7 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -213,6 +214,27 @@ TEST_F(HistoryTest, AnEntryNamingAFileOutsideTheHistoryIsRefused) {
 }
 
 #ifndef _WIN32
+// Reading a small history costs memory of its size, not the reader's upper limit (a program
+// that read its index into a 2 GB buffer was killed by the system under load).
+TEST_F(HistoryTest, ReadingASmallHistoryTakesLittleMemory) {
+    History h(dir.string());
+    h.Archive(Read("A", 1), Mk(0, 0, 1));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        History again(dir.string());
+        std::string reason;
+        const bool ok = again.Load(reason) && again.Entries().size() == 1;
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        _exit(!ok ? 2 : use.ru_maxrss > 1024 * 1024 ? 1 : 0);  // kB
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: more than 1 GB, 2: not read";
+}
+
 // Programs archiving at once, one of them killed at a random moment mid-archive: every entry
 // the index names is whole, the rest of the history reads, and archiving goes on.
 TEST_F(HistoryTest, AProgramKilledMidArchiveLeavesAWholeHistory) {
