@@ -44,7 +44,7 @@ public:
 // port that the system refused to open gets a second line with the reason and the fix.
 class GuiSequenceUi : public SequenceUi {
 public:
-    GuiSequenceUi(QWidget* owner, platform::SerialPortQt& port, bool& cancelRequest)
+    GuiSequenceUi(QWidget* owner, platform::SystemSerialPort& port, bool& cancelRequest)
         : owner_(owner), port_(port), cancelRequest_(cancelRequest) {}
     ~GuiSequenceUi() override { CloseProgress(); }
 
@@ -92,9 +92,7 @@ public:
 
 private:
     QString WithPortReason(const QString& text) const {
-        if (port_.Native().error() != QSerialPort::PermissionError &&
-            !port_.LastError().contains("ermission", Qt::CaseInsensitive))
-            return text;
+        if (!port_.PermissionRefused()) return text;
         return text + "\n" +
                QString::fromUtf8(EnglishVersion
                                      ? "The system refused access to the serial port. Add your user to the "
@@ -106,7 +104,7 @@ private:
     }
 
     QWidget* owner_;
-    platform::SerialPortQt& port_;
+    platform::SystemSerialPort& port_;
     bool& cancelRequest_;
     QPointer<TProgressForm> form_;
 };

@@ -4,7 +4,7 @@
 #include "link/LinkPorts.h"
 #include "platform/AppSettings.h"
 #include "platform/PortTable.h"
-#include "platform/SerialPortQt.h"
+#include "platform/SystemSerialPort.h"
 
 #include <QCoreApplication>
 
@@ -28,9 +28,9 @@ int RunPorts(const std::vector<std::string>& args) {
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
 
     mk::platform::PortTable table(mk::platform::AppSettings::Read().devices);
-    mk::platform::SerialPortQt port;
+    mk::platform::SystemSerialPort port;
     for (const auto& e : table.Entries()) {
-        const QByteArray path = e.path.toLocal8Bit();
+        const QByteArray path = e.path.toUtf8();
         const QByteArray description = e.description.isEmpty() ? QByteArray("-") : e.description.toUtf8();
         const QByteArray ids = e.hasUsbIds ? QStringLiteral("%1:%2")
                                                  .arg(e.vendor, 4, 16, QLatin1Char('0'))

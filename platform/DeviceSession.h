@@ -14,7 +14,7 @@
 #include "platform/AppSettings.h"
 #include "platform/PortRefusal.h"
 #include "platform/PortTable.h"
-#include "platform/SerialPortQt.h"
+#include "platform/SystemSerialPort.h"
 #include "platform/UsbSearch.h"
 
 #include <string>
@@ -30,7 +30,7 @@ public:
     DeviceSession& operator=(const DeviceSession&) = delete;
 
     TZQ_RS& Link() { return link_; }
-    SerialPortQt& Port() { return port_; }
+    SystemSerialPort& Port() { return port_; }
     PortTable& Table() { return table_; }
     Clock& SessionClock() { return clock_; }
     ExchangeLog& Log() { return log_; }
@@ -67,7 +67,7 @@ private:
         void ProcessEvents() override;
     };
 
-    SerialPortQt port_{SerialPortQt::Probe::Listing};
+    SystemSerialPort port_{SystemSerialPort::Probe::Listing};
     PortTable table_;
     SystemClock clock_;
     Pump pump_;

@@ -3,9 +3,29 @@
 #include <QFileInfo>
 #include <QSerialPort>
 
+#ifdef Q_OS_WIN
+#include "platform/SerialPortWin.h"
+
+#include <windows.h>
+#endif
+
 namespace mk::platform {
 
 PortRefusal ProbePort(const std::string& path) {
+#ifdef Q_OS_WIN
+    // The same open as the link's; a QSerialPort open would wait for port events.
+    const HANDLE h = CreateFileW(SerialPortWin::DeviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return {};
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {PortRefusalKind::Missing, {}};
+    // Windows says "access denied" for a port another program holds.
+    if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) return {PortRefusalKind::Busy, {}};
+    return {PortRefusalKind::Other, "error " + std::to_string(code)};
+#else
     const QString name = QString::fromStdString(path);
     QSerialPort probe;
     probe.setPortName(name);
@@ -15,17 +35,15 @@ PortRefusal ProbePort(const std::string& path) {
     }
     const QSerialPort::SerialPortError e = probe.error();
     if (e == QSerialPort::DeviceNotFoundError) return {PortRefusalKind::Missing, {}};
-#ifndef Q_OS_WIN
     // QSerialPort reports a lock held by another program and missing rights alike; the
     // device file's own access rights tell them apart.
     const QFileInfo fi(name.startsWith('/') ? name : "/dev/" + name);
     if (!fi.exists()) return {PortRefusalKind::Missing, {}};
     if (!fi.isReadable() || !fi.isWritable()) return {PortRefusalKind::Permission, {}};
-#endif
-    // Windows says "access denied" for a port another program holds.
     if (e == QSerialPort::PermissionError || probe.errorString().contains("busy", Qt::CaseInsensitive))
         return {PortRefusalKind::Busy, {}};
     return {PortRefusalKind::Other, probe.errorString().toStdString()};
+#endif
 }
 
 PortRefusal PortRefusalWithoutOpening(const std::string& path) {

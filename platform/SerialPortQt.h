@@ -52,6 +52,10 @@ public:
     // a hang-up), for messages; cleared by a successful open.
     QString LastError() const { return lastError_; }
     QSerialPort& Native() { return port_; }
+    // The last refusal was for lack of rights (the user is not in the serial ports' group).
+    bool PermissionRefused() const {
+        return port_.error() == QSerialPort::PermissionError || lastError_.contains("ermission", Qt::CaseInsensitive);
+    }
 
 private:
     void CheckHangUp();
