@@ -32,7 +32,7 @@ QPoint OnScreen(QPoint at, QSize size) {
 TMIniFile::TMIniFile(const QString& path) {
     if (!QFile::exists(path)) {
         std::string reason;
-        if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), " \r\n", reason))
+        if (!WriteFileAtomically(path.toStdString(), " \r\n", reason))
             throw MkError(("Cannot create file " + path + ". ").toStdString() + reason);
     }
     store_ = std::make_unique<platform::QtIniStore>(path);

@@ -900,7 +900,7 @@ void TMainForm::bSaveLogClick() {
     std::ostringstream text;
     link_->Log().Write(text);
     std::string reason;
-    if (!mk::WriteFileAtomically(QFile::encodeName(path).toStdString(), text.str(), reason)) {
+    if (!mk::WriteFileAtomically(path.toStdString(), text.str(), reason)) {
         ShowError(T("Не удалось записать файл %1: %2", "Cannot write the file %1: %2")
                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(reason)));
         return;

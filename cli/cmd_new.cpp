@@ -4,6 +4,7 @@
 #include "model/FactoryImage.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
+#include "util/FileIo.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -42,7 +43,7 @@ int RunNew(const std::vector<std::string>& args) {
     }
     if (out.empty()) return Fail(Msg("нужен -o FILE.trvs", "-o FILE.trvs is required"));
     std::error_code ec;
-    if (!force && std::filesystem::exists(std::filesystem::path(out), ec))
+    if (!force && std::filesystem::exists(mk::PathFromUtf8(out), ec))
         return Fail("\"" + out + "\"" +
                     Msg(": файл уже существует (--force, чтобы переписать)",
                         ": the file already exists (--force to rewrite it)"));

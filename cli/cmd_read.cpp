@@ -7,6 +7,7 @@
 
 #include "model/MK.h"
 #include "model/SettingsFile.h"
+#include "util/FileIo.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +37,7 @@ int RunRead(const std::vector<std::string>& args) {
     if (out.empty()) return Fail(Msg("нужен -o FILE.trvs", "-o FILE.trvs is required"));
     if (!device.backupFolder.empty()) return Fail(Msg("--backups только для write", "--backups is for write only"));
     std::error_code ec;
-    if (!force && std::filesystem::exists(std::filesystem::path(out), ec))
+    if (!force && std::filesystem::exists(mk::PathFromUtf8(out), ec))
         return Fail("\"" + out + "\"" +
                     Msg(": файл уже существует (--force, чтобы переписать)",
                         ": the file already exists (--force to rewrite it)"));

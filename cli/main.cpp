@@ -10,6 +10,12 @@
 #include <cstring>
 #include <iostream>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace mkctl {
 
 namespace {
@@ -40,6 +46,43 @@ static void PrintUsage() {
         std::printf("  %-10s %s\n", c.name.c_str(), c.synopsis.c_str());
 }
 
+#ifdef _WIN32
+namespace {
+
+// The arguments as the system holds them (UTF-16), in UTF-8 like every text inside: the
+// narrow argv would have them in the local 8-bit code page, losing what it cannot hold.
+std::vector<std::string> WideArguments() {
+    int n = 0;
+    wchar_t** w = CommandLineToArgvW(GetCommandLineW(), &n);
+    std::vector<std::string> args;
+    for (int i = 1; w && i < n; ++i) {
+        const int len = WideCharToMultiByte(CP_UTF8, 0, w[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string a(len > 0 ? size_t(len - 1) : 0, '\0');
+        if (len > 1) WideCharToMultiByte(CP_UTF8, 0, w[i], -1, a.data(), len, nullptr, nullptr);
+        args.push_back(std::move(a));
+    }
+    LocalFree(w);
+    return args;
+}
+
+UINT gConsoleCodePage = 0;
+void RestoreConsoleCodePage() {
+    if (gConsoleCodePage) SetConsoleOutputCP(gConsoleCodePage);
+}
+
+// Output is UTF-8 bytes, passed on unchanged: exports keep their CR LF (no text-mode
+// translation), and a console shows them in its UTF-8 code page for as long as mkctl runs.
+void SetUpOutput() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    gConsoleCodePage = GetConsoleOutputCP();
+    if (gConsoleCodePage && gConsoleCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        std::atexit(RestoreConsoleCodePage);
+}
+
+} // namespace
+#endif
+
 // Output that never reached its file (a full disk, a closed pipe) turns success into an error:
 // a script must not take a cut listing for a whole one.
 static int Finish(int code) {
@@ -56,7 +99,16 @@ static int Finish(int code) {
 
 static int Run(std::vector<std::string> args);
 
-int main(int argc, char** argv) { return Finish(Run(std::vector<std::string>(argv + 1, argv + argc))); }
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    SetUpOutput();
+    return Finish(Run(WideArguments()));
+#else
+    return Finish(Run(std::vector<std::string>(argv + 1, argv + argc)));
+#endif
+}
 
 static int Run(std::vector<std::string> args) {
     mk::EnglishVersion = true;  // messages are English unless --lang ru is given

@@ -29,7 +29,18 @@ function(mk_core_library name)
     target_include_directories(test_${name} PRIVATE ${dir}/tests)
     target_compile_definitions(test_${name} PRIVATE MK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     mk_warnings(test_${name})
-    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS core)
+    mk_gtest_tests(test_${name} core)
+  endif()
+endfunction()
+
+# mk_gtest_tests(target label): a CTest test per GoogleTest case; in a cross build (each run
+# starts an emulator) one CTest test for the whole program.
+function(mk_gtest_tests target label)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES LABELS ${label} TIMEOUT 900)
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
   endif()
 endfunction()
 
@@ -142,4 +153,23 @@ function(mk_layer_test target)
            COMMAND ${CMAKE_CXX_COMPILER} -E "$<$<BOOL:${dirs}>:-I$<JOIN:${dirs},;-I>>" ${src} -o ${src}.i
            COMMAND_EXPAND_LISTS)
   set_tests_properties(layers_${target} PROPERTIES LABELS build)
+endfunction()
+
+# mk_windows_resources(target description [ICON file]): version resource, manifest and icon of
+# a Windows program.
+function(mk_windows_resources target description)
+  cmake_parse_arguments(A "" "ICON" "" ${ARGN})
+  if(NOT WIN32)
+    return()
+  endif()
+  set(MK_RC_NAME ${target})
+  set(MK_RC_DESCRIPTION "${description}")
+  set(MK_RC_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/program.manifest)
+  set(MK_RC_ICON "")
+  if(A_ICON)
+    set(MK_RC_ICON "1 ICON \"${A_ICON}\"")
+  endif()
+  set(rc ${PROJECT_BINARY_DIR}/rc/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
 endfunction()

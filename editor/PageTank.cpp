@@ -448,7 +448,7 @@ namespace {
 // Writes the bytes atomically: an old file stays whole when anything fails.
 void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
     std::string reason;
-    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(),
+    if (!WriteFileAtomically(path.toStdString(),
                              {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, reason))
         ShowError(T("Не удалось записать файл %1: %2", "Cannot write the file %1: %2")
                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(reason)));
@@ -457,7 +457,7 @@ void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
 // The first `limit` bytes of a file; false (with the error shown) when it cannot be read.
 bool ReadFile(const QString& path, size_t limit, QByteArray& out) {
     std::string bytes, reason;
-    if (ReadRegularFile(QFile::encodeName(path).toStdString(), limit, bytes, reason) != ReadStatus::Ok) {
+    if (ReadRegularFile(path.toStdString(), limit, bytes, reason) != ReadStatus::Ok) {
         ShowError(T("Не удалось открыть файл %1: %2", "Cannot open the file %1: %2")
                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(reason)));
         return false;

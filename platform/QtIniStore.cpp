@@ -68,7 +68,7 @@ void QtIniStore::Load() {
     std::string raw, reason;
     // One byte past the limit shows a longer file, which is refused: read in part, it would be
     // saved cut at the next write.
-    switch (ReadRegularFile(QFile::encodeName(path_).toStdString(), kMaxFileSize + 1, raw, reason)) {
+    switch (ReadRegularFile(path_.toStdString(), kMaxFileSize + 1, raw, reason)) {
     case ReadStatus::Missing: return;  // created by the first write
     case ReadStatus::Failed: throw MkError(CannotRead(path_) + reason);
     case ReadStatus::Ok: break;
@@ -102,7 +102,7 @@ void QtIniStore::Save() {
     QByteArray text = bom_ ? kBom : QByteArray();
     for (const Line& l : lines_) text += l.text + l.end;
     std::string reason;
-    if (!WriteFileAtomically(QFile::encodeName(path_).toStdString(), text.toStdString(), reason))
+    if (!WriteFileAtomically(path_.toStdString(), text.toStdString(), reason))
         throw MkError(Tr("Не удаётся записать файл ", "Cannot write file ") + path_.toStdString() + ". " + reason);
 }
 

@@ -498,7 +498,7 @@ void TMK_ViewJournalsDlg::bTripClick(QTableWidget* grid) {
     RememberFolder("Journals", path);
     if (path.isEmpty()) return;
     try {
-        SaveExport(QFile::encodeName(path).toStdString(), GridOf(grid));
+        SaveExport(path.toStdString(), GridOf(grid));
     } catch (const std::exception& ex) {
         ShowError(QString::fromUtf8(ex.what()));  // the dialog stays open
     }

@@ -2,6 +2,7 @@
 #include "tests/support/Isolation.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
+#include "util/FileIo.h"
 
 #include "MkctlRun.h"
 
@@ -13,7 +14,6 @@
 #include <iterator>
 #include <random>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -43,6 +43,25 @@ protected:
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 } // namespace
+
+// Names outside the local 8-bit code page (Cyrillic on a Western Windows) reach the files
+// themselves, and the messages name them in UTF-8.
+TEST_F(InfoNewTest, CyrillicFileNamesAreKept) {
+    const std::string folder = mk::Utf8OfPath(dir / mk::PathFromUtf8("Папка МК"));
+    fs::create_directories(mk::PathFromUtf8(folder));
+    const std::string a = folder + "/настройки №1.trvs", b = folder + "/изменённые.trvs";
+    Outcome r = Mkctl("new -o \"" + a + "\"");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(mk::PathFromUtf8(a)));
+    r = Mkctl("set \"" + a + "\" VelocityLimit=5 -o \"" + b + "\"");
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = Mkctl("info \"" + b + "\"");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "DeviceCode: 0x0001\n")) << r.out;
+    r = Mkctl("info \"" + folder + "/нет такого.trvs\"");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(Has(r.err, "нет такого.trvs")) << r.err;
+}
 
 TEST_F(InfoNewTest, NewWritesTheFactoryImageThatInfoDescribes) {
     Outcome r = Mkctl("new -o \"" + P("a.trvs") + "\"");
@@ -77,6 +96,9 @@ TEST_F(InfoNewTest, NewWritesTheFactoryImageThatInfoDescribes) {
 
 // A FIFO given as the settings file would block every command in its open: each refuses it.
 TEST_F(InfoNewTest, AFifoAsTheSettingsFileIsRefusedByEveryCommand) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file systems hold no FIFOs";
+#else
     const std::string fifo = P("pipe.trvs");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string q = "\"" + fifo + "\"";
@@ -91,6 +113,7 @@ TEST_F(InfoNewTest, AFifoAsTheSettingsFileIsRefusedByEveryCommand) {
     }
     EXPECT_FALSE(fs::exists(P("o.trvs")));
     EXPECT_FALSE(fs::exists(P("o.png")));
+#endif
 }
 
 TEST_F(InfoNewTest, RefusalsGoToStderrWithAnErrorExit) {

@@ -9,8 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -33,7 +31,7 @@ std::pair<unsigned, unsigned> PngSize(const std::string& png) {
 struct PreviewCli : ::testing::Test {
     fs::path dir, file;
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("mkctl-preview-" + std::to_string(::getpid()));
+        dir = fs::path(::testing::TempDir()) / ("mkctl-preview-" + std::to_string(mkctl_test::ProcessId()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "new.trvs";

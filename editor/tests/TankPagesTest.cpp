@@ -221,6 +221,9 @@ private slots:
         QTest::newRow("maintenance") << "tsTO" << "bTOLoad";
     }
     void loadingAFifoIsRefusedAndChangesNothing() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows file systems hold no FIFOs");
+#else
         QFETCH(QString, page);
         QFETCH(QString, button);
         QTemporaryDir folder;
@@ -238,6 +241,7 @@ private slots:
         });
         QCOMPARE(boxes.errors.size(), 1);
         QVERIFY2(boxes.errors[0].contains("it is a FIFO, not a regular file"), qPrintable(boxes.errors[0]));
+#endif
     }
 
     void maintenanceFileIsTheFirst125BytesOfBlock5() {

@@ -220,6 +220,9 @@ private slots:
 
     // A FIFO given as the settings file is refused at once instead of blocking the start.
     void settingsStoreRefusesAFifo() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows file systems hold no FIFOs");
+#else
         QTemporaryDir dir;
         const QString path = dir.filePath("fifo.ini");
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
@@ -229,6 +232,7 @@ private slots:
         } catch (const mk::MkError& e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains("FIFO"), e.what());
         }
+#endif
     }
 
     // A file longer than any settings file of this program is refused, never read in part

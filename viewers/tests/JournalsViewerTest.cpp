@@ -9,6 +9,8 @@
 #include "viewers/ViewJournals.h"
 #include "viewers/tests/JournalsViewerRun.h"
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -22,7 +24,6 @@
 
 #include <climits>
 #include <csignal>
-#include <sys/resource.h>
 
 using namespace mk;
 using namespace mk::gui;
@@ -440,18 +441,16 @@ private slots:
             QVERIFY(dlg.isVisible());  // the dialog stays open
             // Over the old file itself, with the disk refusing the export halfway (a file-size
             // limit, its signal ignored): the old file must keep its contents.
-            next = path;
-            struct rlimit kept {};
-            QVERIFY(getrlimit(RLIMIT_FSIZE, &kept) == 0);
-            struct rlimit small = kept;
-            small.rlim_cur = 40;  // more than the old contents, less than the export
-            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-            dlg.Button("bTrip")->click();
-            setrlimit(RLIMIT_FSIZE, &kept);
-            std::signal(SIGXFSZ, oldHandler);
-            QCOMPARE(messages_.size(), 2);
-            QVERIFY(dlg.isVisible());
+            if (mk::fault::FileSizeLimit::kAvailable) {
+                next = path;
+                {
+                    mk::fault::FileSizeLimit limit(40);  // more than the old contents, less than the export
+                    QVERIFY(limit.Active());
+                    dlg.Button("bTrip")->click();
+                }
+                QCOMPARE(messages_.size(), 2);
+                QVERIFY(dlg.isVisible());
+            }
         });
         QCOMPARE(ReadAll(path), QByteArray("old contents"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.txt"});

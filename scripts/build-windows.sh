@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# Builds mkconfig.exe and mkctl.exe for 64-bit Windows on Debian and tests them under Wine.
+#
+# Debian ships no Qt for MinGW, so Qt is built from Debian's own sources (the same version as
+# the Linux Qt), trimmed to what the programs use, once, into a cache folder outside the clone:
+#   ${MK_QT_WIN_CACHE:-$HOME/.cache/mkconfig-qt-win}/<version>-<options hash>
+# Later runs (and CI on the same machine) reuse it.
+#
+#   build-windows.sh [qt|build|test|package|all]   (default all; each step does those before it)
+#   MK_WINDOWS_BUILD   build folder of the programs (default build-windows)
+#   MK_WINDOWS_JOBS    parallel jobs (default: number of cores, at most 6)
+#   MK_WINDOWS_TESTS   all (default) or smoke: which tests run under Wine
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+step=${1:-all}
+jobs=${MK_WINDOWS_JOBS:-$(nproc 2>/dev/null || echo 2)}
+[ "$jobs" -gt 6 ] && jobs=6
+build=${MK_WINDOWS_BUILD:-build-windows}
+say() { printf '[windows %s] %s\n' "$(date -u +%H:%M:%S)" "$*"; }
+t_start=$(date +%s)
+elapsed() { echo $(( $(date +%s) - $1 )); }
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+# --- what the build needs -------------------------------------------------------------------
+pkgs=(build-essential cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+      mingw-w64-tools wine64 nsis zip xvfb x11-apps qt6-base-dev qt6-base-dev-tools
+      qt6-serialport-dev qt6-charts-dev qt6-l10n-tools)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  say "installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# --- Qt for Windows -------------------------------------------------------------------------
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+qt_upstream=${qt_version%%+*}
+qt_upstream=${qt_upstream%%-*}
+# Everything below decides what the cache holds: change it and the key changes.
+qt_modules=(qtbase qtserialport qtcharts)
+qt_base_options=(
+  -release -shared -xplatform win32-g++ -qt-host-path /usr
+  -nomake examples -nomake tests -no-opengl -no-dbus -no-openssl -no-icu
+  -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
+  -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-vulkan
+  -no-feature-imageformat_bmp -no-feature-imageformat_ppm -no-feature-imageformat_xbm
+  -no-feature-movie -no-feature-gif -no-feature-ico -no-feature-networkproxy -no-feature-http
+  -no-feature-udpsocket -no-feature-dnslookup -no-feature-sctp
+  -no-feature-networkdiskcache -no-feature-socks5
+  -- -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF
+)
+# Qt's own toolchain: the -posix compilers, DLLs linked as usual.
+qt_toolchain='set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)'
+qt_key=$(printf '%s\n' "$qt_version" "${qt_modules[*]}" "${qt_base_options[*]}" "$qt_toolchain" \
+  | sha256sum | cut -c1-12)
+qt_cache_root=${MK_QT_WIN_CACHE:-$HOME/.cache/mkconfig-qt-win}
+qt_prefix=$qt_cache_root/$qt_upstream-$qt_key
+qt_work=$qt_cache_root/work-$qt_upstream-$qt_key
+
+build_qt() {
+  if [ -f "$qt_prefix/.complete" ]; then
+    say "Qt $qt_version for Windows found in $qt_prefix"
+    return
+  fi
+  local t0; t0=$(date +%s)
+  say "building Qt $qt_version for Windows (${qt_modules[*]}) into $qt_prefix with $jobs jobs"
+  # apt-get source needs a deb-src entry for the running release.
+  if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx Sources; then
+    local codename; codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    say "adding a deb-src entry for $codename"
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      "$codename" "$codename" | $sudo tee /etc/apt/sources.list.d/mk-deb-src.sources >/dev/null
+    $sudo apt-get update -qq
+  fi
+  rm -rf "$qt_work"
+  mkdir -p "$qt_work/src"
+  (cd "$qt_work/src" && apt-get source -qq --download-only qt6-base qt6-serialport qt6-charts >/dev/null \
+     && for d in *.dsc; do dpkg-source -q --no-check -x "$d" >/dev/null; done)
+  local src_base src_serial src_charts
+  src_base=$(ls -d "$qt_work"/src/qt6-base-*/ | head -n1)
+  src_serial=$(ls -d "$qt_work"/src/qt6-serialport-*/ | head -n1)
+  src_charts=$(ls -d "$qt_work"/src/qt6-charts-*/ | head -n1)
+  mkdir -p "$qt_work/qtbase"
+  mkdir -p "$qt_prefix"; printf "%s\n" "$qt_toolchain" > "$qt_prefix/mingw-w64-qt.cmake"
+  (cd "$qt_work/qtbase" && "$src_base/configure" -prefix "$qt_prefix" "${qt_base_options[@]}" \
+     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/mingw-w64-qt.cmake" > configure.log 2>&1) \
+    || { tail -n 40 "$qt_work/qtbase/configure.log"; exit 1; }
+  say "qtbase configured ($(elapsed "$t0") s)"
+  cmake --build "$qt_work/qtbase" --parallel "$jobs" > "$qt_work/qtbase/build.log" 2>&1 \
+    || { tail -n 40 "$qt_work/qtbase/build.log"; exit 1; }
+  cmake --install "$qt_work/qtbase" > /dev/null
+  say "qtbase built ($(elapsed "$t0") s)"
+  local m src
+  for m in serialport charts; do
+    src=$src_serial; [ "$m" = charts ] && src=$src_charts
+    mkdir -p "$qt_work/qt$m"
+    (cd "$qt_work/qt$m" && "$qt_prefix/bin/qt-configure-module" "$src" > configure.log 2>&1 \
+       && cmake --build . --parallel "$jobs" > build.log 2>&1 && cmake --install . > /dev/null) \
+      || { tail -n 40 "$qt_work/qt$m/"*.log; exit 1; }
+    say "qt$m built ($(elapsed "$t0") s)"
+  done
+  rm -rf "$qt_work"
+  echo "$qt_version ${qt_modules[*]}" > "$qt_prefix/.complete"
+  say "Qt for Windows ready in $(elapsed "$t0") s"
+}
+
+build_qt
+[ "$step" = qt ] && exit 0
+
+# --- Wine ------------------------------------------------------------------------------------
+# A prefix of the build's own. Wine maps the machine's /dev/ttyS* to COM ports at each start
+# of its server; opening such a port can block (a serial console), so the server is kept
+# running for the whole run and those links are removed once it is up. Tests map their own
+# COM ports onto mksim's pseudo-terminals.
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+export WINEPREFIX=$root/$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_up() {
+  mkdir -p "$WINEPREFIX"
+  "$wineserver" -p
+  "$wine" wineboot --init >/dev/null 2>&1 || true
+  "$wine" cmd /c exit >/dev/null 2>&1 || true
+  # Without a link COMn means /dev/ttyS<n-1>: a link to a folder makes the port unopenable.
+  local l d k
+  for l in "$WINEPREFIX"/dosdevices/com*; do
+    [ -L "$l" ] || continue
+    case $(readlink "$l") in /dev/ttyS*|/dev/ttyUSB*|/dev/ttyACM*) ln -sfn / "$l" ;; esac
+  done
+  for d in /dev/ttyS*; do
+    [ -e "$d" ] || continue
+    k=${d#/dev/ttyS}
+    ln -sfn / "$WINEPREFIX/dosdevices/com$((k + 1))"
+  done
+}
+wine_down() { "$wineserver" -k 2>/dev/null || true; }
+trap wine_down EXIT
+wine_up
+
+# --- the programs -----------------------------------------------------------------------------
+build_programs() {
+  local t0; t0=$(date +%s)
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  mkdir -p "$build"
+  "$qt_prefix/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DMK_STATIC_RUNTIME=OFF \
+    -DMK_GTEST_SOURCE=/usr/src/googletest -DMK_BENCH=OFF \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" "${launcher[@]}" > "$build/configure.log" 2>&1 \
+    || { tail -n 40 "$build/configure.log"; exit 1; }
+  cmake --build "$build" -j "$jobs" > "$build/build.log" 2>&1 || { grep -B2 -A12 -m3 'FAILED\|error:' "$build/build.log"; exit 1; }
+  # Beside the programs, as installed: Qt's DLLs and plug-ins and the compiler's runtime.
+  local bin=$build/bin gccdir
+  gccdir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+  for d in Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6SerialPort Qt6Charts Qt6Test Qt6PrintSupport; do
+    [ -f "$qt_prefix/bin/$d.dll" ] && cp -u "$qt_prefix/bin/$d.dll" "$bin/"
+  done
+  mkdir -p "$bin/platforms" "$bin/styles" "$bin/imageformats" "$bin/translations"
+  cp -u "$qt_prefix/plugins/platforms/qwindows.dll" "$qt_prefix/plugins/platforms/qoffscreen.dll" "$bin/platforms/" 2>/dev/null || true
+  cp -u "$qt_prefix"/plugins/styles/*.dll "$bin/styles/" 2>/dev/null || true
+  cp -u "$qt_prefix"/plugins/imageformats/*.dll "$bin/imageformats/" 2>/dev/null || true
+  cp -u "$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$bin/"
+  # Qt's own texts in Russian (dialog buttons and the like): the same files as Debian's.
+  cp -u /usr/share/qt6/translations/qtbase_ru.qm /usr/share/qt6/translations/qt_ru.qm "$bin/translations/" 2>/dev/null || true
+  say "programs built in $build/bin ($(elapsed "$t0") s)"
+}
+
+build_programs
+[ "$step" = build ] && exit 0
