@@ -54,9 +54,12 @@ function(mk_qt_test name)
   mk_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
   # Each program keeps its vehicle history apart from the user's and from the other tests'.
-  set_tests_properties(${name} PROPERTIES
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MK_HISTORY_FOLDER=${PROJECT_BINARY_DIR}/test-history/${name}"
-                       LABELS gui TIMEOUT 600)
+  # Windows programs under Wine show real windows (on the test script's X server).
+  set(env "MK_HISTORY_FOLDER=${PROJECT_BINARY_DIR}/test-history/${name}")
+  if(NOT CMAKE_CROSSCOMPILING)
+    set(env "QT_QPA_PLATFORM=offscreen;${env}")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS gui TIMEOUT 600)
 endfunction()
 
 # mk_layer_includes(target folder) lets `target` and what links it include "folder/X.h", and

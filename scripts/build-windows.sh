@@ -132,7 +132,7 @@ wineserver=/usr/lib/wine/wineserver64
 export WINEPREFIX=$root/$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine_up() {
   mkdir -p "$WINEPREFIX"
-  "$wineserver" -p
+  "$wineserver" -p >/dev/null 2>&1
   "$wine" wineboot --init >/dev/null 2>&1 || true
   "$wine" cmd /c exit >/dev/null 2>&1 || true
   # Without a link COMn means /dev/ttyS<n-1>: a link to a folder makes the port unopenable.
@@ -147,7 +147,7 @@ wine_up() {
     ln -sfn / "$WINEPREFIX/dosdevices/com$((k + 1))"
   done
 }
-wine_down() { "$wineserver" -k 2>/dev/null || true; }
+wine_down() { "$wineserver" -k >/dev/null 2>&1 || true; }
 trap wine_down EXIT
 wine_up
 
@@ -181,3 +181,198 @@ build_programs() {
 
 build_programs
 [ "$step" = build ] && exit 0
+
+# --- tests under Wine -------------------------------------------------------------------------
+fails=()
+check() {  # check NAME RESULT (0 passed); a failed link check shows mkctl's and mksim's stderr
+  if [ "$2" = 0 ]; then echo "  ok    $1"; return; fi
+  echo "  FAIL  $1"
+  fails+=("$1")
+  [ -n "${scratch:-}" ] && [ -f "$scratch/err" ] && sed 's/^/        /' "$scratch/err" "$scratch/sim.err" | tail -n 8
+  return 0
+}
+
+# Every test program of the Windows build; GUI tests one at a time (they share the prefix's
+# desktop and would steal each other's focus), the others in parallel.
+run_ctest() {
+  local t0; t0=$(date +%s)
+  local filter=()
+  [ "${MK_WINDOWS_TESTS:-all}" = smoke ] && filter=(-R '^(test_|platform_|app_ProgressForm|editor_EditorFrame|viewers_JournalsViewer)')
+  if ctest --test-dir "$build" --output-on-failure -LE gui -j "$jobs" --timeout 900 "${filter[@]}" >"$build/ctest-core.log" 2>&1; then
+    check "core, mkctl and file tests under Wine ($(grep -c ' Passed' "$build/ctest-core.log") programs)" 0
+  else
+    grep -E 'Failed|\*\*\*' "$build/ctest-core.log" | head -n 20; check "core, mkctl and file tests under Wine" 1
+  fi
+  # Real windows: Wine draws them on an X server of the run's own.
+  if xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir "$build" --output-on-failure -L gui -j 1 --timeout 900 \
+       "${filter[@]}" >"$build/ctest-gui.log" 2>&1; then
+    check "window tests under Wine ($(grep -c ' Passed' "$build/ctest-gui.log") programs)" 0
+  else
+    grep -E 'Failed|\*\*\*' "$build/ctest-gui.log" | head -n 20; check "window tests under Wine" 1
+  fi
+  say "test programs under Wine: $(elapsed "$t0") s"
+}
+
+# mksim (Linux) as the MK of a Windows program: its pseudo-terminal becomes COM5 of the prefix.
+linux_build=${MK_LINUX_BUILD:-build}
+mksim=$linux_build/bin/mksim
+mkctl_linux=$linux_build/bin/mkctl
+com=5
+sim_pid=
+sim_start() {  # sim_start ARGS... ; maps COM$com onto the simulator
+  rm -f "$WINEPREFIX/dosdevices/com$com"
+  "$mksim" --pace --quiet --link "$WINEPREFIX/dosdevices/com$com" "$@" >"$scratch/sim.out" 2>"$scratch/sim.err" &
+  sim_pid=$!
+  local i
+  for i in $(seq 100); do [ -s "$scratch/sim.out" ] && return 0; sleep 0.05; done
+  echo "mksim did not start: $(cat "$scratch/sim.err")"; return 1
+}
+sim_stop() { kill -TERM "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -f "$WINEPREFIX/dosdevices/com$com"; }
+winpath() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
+mkctl_exe() { "$wine" "$build/bin/mkctl.exe" --lang en "$@"; }
+
+run_link_tests() {
+  local t0; t0=$(date +%s)
+  [ -x "$mksim" ] || { echo "mksim not built in $linux_build (build the Linux tree first)"; check "link tests" 1; return; }
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/mk-wine-link.XXXXXX")
+  "$mkctl_linux" new -o "$scratch/device.trvs" >/dev/null
+  "$mkctl_linux" set "$scratch/device.trvs" VelocityLimit=77 -o "$scratch/file.trvs" >/dev/null
+  # read: a clean line and faults the retries carry, then faults that end the read.
+  local fault want rc
+  while read -r fault want; do
+    [ "$fault" = - ] && fault=
+    sim_start --image "$scratch/device.trvs" --save "$scratch/saved.trvs" ${fault:+--fault "$fault"} || { check "read $fault" 1; continue; }
+    rm -f "$scratch/read.trvs"
+    rc=0; mkctl_exe read --port $com -o "$(winpath "$scratch/read.trvs")" --wait 5 >"$scratch/out" 2>"$scratch/err" || rc=$?
+    sim_stop
+    if [ "$want" = 0 ]; then
+      "$mkctl_linux" diff "$scratch/read.trvs" "$scratch/saved.trvs" >/dev/null 2>&1
+      check "mkctl.exe read through COM$com, ${fault:-clean line}: the file equals the MK" $(( rc != 0 || $? != 0 ))
+    else
+      check "mkctl.exe read, $fault: exit $want, no file" $(( rc != want || $(test -e "$scratch/read.trvs"; echo $?) == 0 ))
+    fi
+  done <<'TABLE'
+- 0
+checksum:5@3 0
+stall:3:5@4 0
+silent:5@7 0
+busy:5 4
+checksum:5 4
+hangup:5@40 4
+TABLE
+  # write: the MK ends equal to the file.
+  while read -r fault; do
+    [ "$fault" = - ] && fault=
+    sim_start --image "$scratch/device.trvs" --save "$scratch/saved.trvs" ${fault:+--fault "$fault"} || { check "write $fault" 1; continue; }
+    rc=0; mkctl_exe write --port $com "$(winpath "$scratch/file.trvs")" --backups "$(winpath "$scratch/backups")" --wait 5 \
+      >"$scratch/out" 2>"$scratch/err" || rc=$?
+    sim_stop
+    "$mkctl_linux" diff "$scratch/file.trvs" "$scratch/saved.trvs" >/dev/null 2>&1
+    check "mkctl.exe write through COM$com, ${fault:-clean line}: the MK equals the file" $(( rc != 0 || $? != 0 ))
+  done <<'TABLE'
+-
+checksum:4@5
+silent:7@3
+TABLE
+  # Line time: the same paced read by the Linux mkctl on the pseudo-terminal and by
+  # mkctl.exe through the COM port.
+  local a b
+  sim_start --image "$scratch/device.trvs"
+  a=$(date +%s%N); "$mkctl_linux" read --port "$(cat "$scratch/sim.out")" -o "$scratch/l.trvs" --force >/dev/null 2>&1; b=$(date +%s%N)
+  local linux_ms=$(( (b - a) / 1000000 ))
+  a=$(date +%s%N); mkctl_exe read --port $com -o "$(winpath "$scratch/w.trvs")" --force >/dev/null 2>&1; b=$(date +%s%N)
+  local wine_ms=$(( (b - a) / 1000000 ))
+  sim_stop
+  # mkctl.exe's own start under Wine, to take out of the comparison.
+  a=$(date +%s%N); mkctl_exe --help >/dev/null 2>&1; b=$(date +%s%N)
+  local start_ms=$(( (b - a) / 1000000 ))
+  say "paced read of 8 KB: Linux mkctl $linux_ms ms, mkctl.exe under Wine $wine_ms ms (of which about $start_ms ms is Wine starting the program)"
+  rm -rf "$scratch"
+  say "link tests: $(elapsed "$t0") s"
+}
+
+# --- installer and portable zip --------------------------------------------------------------
+version=$(sed -n 's/^project(mkconfig VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+dist=$build/dist
+setup=$dist/mkconfig-$version-setup.exe
+portable=$dist/mkconfig-$version-portable.zip
+package() {
+  local t0; t0=$(date +%s)
+  local stage=$dist/mkconfig-$version bin=$build/bin f
+  rm -rf "$dist"
+  mkdir -p "$stage"
+  cp "$bin/mkconfig.exe" "$bin/mkctl.exe" "$bin"/*.dll "$stage/"
+  rm -f "$stage/Qt6Test.dll"
+  mkdir -p "$stage/platforms"
+  cp "$bin/platforms/qwindows.dll" "$stage/platforms/"
+  cp -r "$bin/styles" "$bin/imageformats" "$bin/translations" "$stage/"
+  cp README.md "$stage/README.md"
+  # What the installer copies, and what its uninstaller removes again: these files only.
+  local list=$dist/files.nsh
+  : >"$list"; : >"$list.un"
+  (cd "$stage" && find . -type d | sort) | while read -r d; do
+    d=${d#.}; d=${d#/}
+    printf 'SetOutPath "$INSTDIR%s"\n' "${d:+\\${d//\//\\}}" >>"$list"
+    find "$stage/$d" -maxdepth 1 -type f | sort | while read -r f; do
+      printf 'File "%s"\n' "$f" >>"$list"
+      printf 'Delete "$INSTDIR\\%s"\n' "$(realpath --relative-to="$stage" "$f" | tr / '\\')" >>"$list.un"
+    done
+  done
+  (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r d; do
+    printf 'RMDir "$INSTDIR\\%s"\n' "$(echo "${d#./}" | tr / '\\')" >>"$list.un"
+  done
+  makensis -V2 -DVERSION="$version" -DICON="$root/packaging/mkconfig.ico" -DFILES="$list" -DOUTFILE="$setup" \
+    packaging/windows/mkconfig.nsi >"$dist/makensis.log" 2>&1 || { tail -n 20 "$dist/makensis.log"; exit 1; }
+  (cd "$dist" && zip -qr "$(basename "$portable")" "mkconfig-$version")
+  say "installer $setup and portable copy $portable ($(elapsed "$t0") s)"
+}
+
+# Installs silently, checks files, shortcuts and the .trvs association, uninstalls silently
+# and checks that the user's files stayed.
+run_installer_test() {
+  local dir="$WINEPREFIX/drive_c/Program Files/mkconfig" menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/mkconfig"
+  "$wine" "$setup" /S
+  local ok=0 f
+  for f in mkconfig.exe mkctl.exe Qt6Core.dll Qt6Widgets.dll Qt6SerialPort.dll platforms/qwindows.dll translations/qtbase_ru.qm libstdc++-6.dll uninstall.exe; do
+    [ -f "$dir/$f" ] || { echo "        missing after install: $f"; ok=1; }
+  done
+  check "installer /S puts the programs, Qt and its Russian texts in Program Files" $ok
+  ls "$menu"/*.lnk >/dev/null 2>&1; check "Start-menu entries" $?
+  local cmd
+  cmd=$("$wine" reg query 'HKLM\Software\Classes\mkconfig.trvs\shell\open\command' /ve 2>/dev/null | tr -d '\r' | grep REG_SZ)
+  "$wine" reg query 'HKLM\Software\Classes\.trvs' /ve 2>/dev/null | tr -d '\r' | grep -q 'mkconfig.trvs'
+  check ".trvs is associated with mkconfig.exe, which gets the file (${cmd##*REG_SZ    })" $(( $? != 0 || $(echo "$cmd" | grep -c 'mkconfig.exe" "%1"') != 1 ))
+  # The user's files in the program's folder stay when it is uninstalled.
+  mkdir -p "$dir/backups"
+  echo "[RS232]" >"$dir/mkconfig.ini"
+  echo user >"$dir/backups/mine.trvs"
+  "$wine" "$dir/uninstall.exe" /S "_?=C:\Program Files\mkconfig"
+  ok=0
+  for f in mkconfig.exe mkctl.exe Qt6Core.dll platforms/qwindows.dll translations/qtbase_ru.qm; do
+    [ -e "$dir/$f" ] && { echo "        left after uninstall: $f"; ok=1; }
+  done
+  [ -f "$dir/mkconfig.ini" ] && [ -f "$dir/backups/mine.trvs" ] || { echo "        the user's files went"; ok=1; }
+  [ -e "$menu" ] && { echo "        Start-menu folder left"; ok=1; }
+  "$wine" reg query 'HKLM\Software\Classes\.trvs' /ve >/dev/null 2>&1 && { echo "        association left"; ok=1; }
+  check "uninstaller /S removes the programs, entries and association, keeps the user's files" $ok
+  rm -rf "$dir"
+}
+
+if [ "$step" = package ] || [ "$step" = all ]; then
+  package
+  run_installer_test
+fi
+
+if [ "$step" = test ] || [ "$step" = all ]; then
+  run_ctest
+  run_link_tests
+fi
+[ "$step" = link ] && run_link_tests
+
+say "Windows run finished in $(elapsed "$t_start") s"
+if [ ${#fails[@]} -gt 0 ]; then
+  echo "Windows checks failed: ${#fails[@]}"
+  printf '  %s\n' "${fails[@]}"
+  exit 1
+fi
+echo "Windows build: all checks passed."
