@@ -7,6 +7,9 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace mk::gui {
 namespace {
@@ -27,10 +30,24 @@ QString InstanceKey(const QString& program) {
     return Tidy(program + "-" + user + "-" + (session.isEmpty() ? QStringLiteral("none") : session));
 }
 
+#ifdef Q_OS_WIN
+SingleInstance::SingleInstance(const QString& key) {
+    const std::wstring name = (QStringLiteral("Local\\") + key).toStdWString();
+    mutex_ = CreateMutexW(nullptr, FALSE, name.c_str());
+    acquired_ = mutex_ && GetLastError() != ERROR_ALREADY_EXISTS;
+}
+
+SingleInstance::~SingleInstance() {
+    if (mutex_) CloseHandle(static_cast<HANDLE>(mutex_));
+}
+#else
 SingleInstance::SingleInstance(const QString& key)
     : lock_(std::make_unique<QLockFile>(QDir::temp().filePath(key + ".lock"))) {
     lock_->setStaleLockTime(0);  // only a dead owner makes a lock stale
     acquired_ = lock_->tryLock(0);
 }
+
+SingleInstance::~SingleInstance() = default;
+#endif
 
 } // namespace mk::gui

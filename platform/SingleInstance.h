@@ -1,6 +1,8 @@
 #pragma once
-// One running copy of the program per user and session: a lock file in the temporary folder.
-// A stale lock left by a killed process is taken over.
+// One running copy of the program per user and session. On Windows a named mutex of the
+// session, which the system releases with its owner, so that no lock outlives a crash or is
+// mistaken for that of a process that got the same id later. Elsewhere a lock file in the
+// temporary folder; a stale lock left by a killed process is taken over.
 #include <QLockFile>
 #include <QString>
 
@@ -16,10 +18,14 @@ QString InstanceKey(const QString& program);
 class SingleInstance {
 public:
     explicit SingleInstance(const QString& key);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
     bool Acquired() const { return acquired_; }
 
 private:
     std::unique_ptr<QLockFile> lock_;
+    void* mutex_ = nullptr;  // HANDLE on Windows
     bool acquired_ = false;
 };
 

@@ -7,7 +7,7 @@
 # Later runs (and CI on the same machine) reuse it.
 #
 #   build-windows.sh [qt|build|test|package|all]   (default all; each step does those before it)
-#   MK_WINDOWS_BUILD   build folder of the programs (default build-windows)
+#   MK_WINDOWS_BUILD   build folder of the programs (default build-win)
 #   MK_WINDOWS_JOBS    parallel jobs (default: number of cores, at most 6)
 #   MK_WINDOWS_TESTS   all (default) or smoke: which tests run under Wine
 set -euo pipefail
@@ -16,7 +16,7 @@ root=$PWD
 step=${1:-all}
 jobs=${MK_WINDOWS_JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 6 ] && jobs=6
-build=${MK_WINDOWS_BUILD:-build-windows}
+build=${MK_WINDOWS_BUILD:-build-win}
 say() { printf '[windows %s] %s\n' "$(date -u +%H:%M:%S)" "$*"; }
 t_start=$(date +%s)
 elapsed() { echo $(( $(date +%s) - $1 )); }

@@ -186,6 +186,10 @@ TEST_P(MkctlFiles, RefusedAssignmentsWriteNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arg);
+#ifdef _WIN32
+        // A Windows command line is UTF-16: bytes that are no UTF-8 cannot reach the program.
+        if (c.mention.find("not valid UTF-8") != std::string::npos) continue;
+#endif
         Result r = Mkctl({"set", a, "TankLimit=12", c.arg, "-o", P("out.trvs")});
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;

@@ -198,6 +198,7 @@ private slots:
 
     // A save that the system stops halfway keeps the old file whole and leaves no temporary.
     void settingsStoreSaveThatFailsHalfwayKeepsTheOldFile() {
+        if (!mk::fault::FileSizeLimit::kAvailable) QSKIP("no file size limit on this system");
         QTemporaryDir dir;
         const QString path = dir.filePath("big.ini");
         QByteArray before("[Common]\nAuto=1\n[Notes]\n");
