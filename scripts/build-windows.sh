@@ -26,7 +26,7 @@ sudo=""
 
 # --- what the build needs -------------------------------------------------------------------
 pkgs=(build-essential cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-      mingw-w64-tools wine64 nsis zip xvfb x11-apps qt6-base-dev qt6-base-dev-tools
+      mingw-w64-tools wine64 nsis zip xvfb x11-apps xdotool netpbm qt6-base-dev qt6-base-dev-tools
       qt6-serialport-dev qt6-charts-dev qt6-l10n-tools)
 missing=()
 for p in "${pkgs[@]}"; do
@@ -298,7 +298,8 @@ setup=$dist/mkconfig-$version-setup.exe
 portable=$dist/mkconfig-$version-portable.zip
 package() {
   local t0; t0=$(date +%s)
-  local stage=$dist/mkconfig-$version bin=$build/bin f
+  local stage bin=$build/bin f
+  stage=$(realpath -m "$dist/mkconfig-$version")
   rm -rf "$dist"
   mkdir -p "$stage"
   cp "$bin/mkconfig.exe" "$bin/mkctl.exe" "$bin"/*.dll "$stage/"
@@ -308,7 +309,7 @@ package() {
   cp -r "$bin/styles" "$bin/imageformats" "$bin/translations" "$stage/"
   cp README.md "$stage/README.md"
   # What the installer copies, and what its uninstaller removes again: these files only.
-  local list=$dist/files.nsh
+  local list; list=$(realpath -m "$dist/files.nsh")
   : >"$list"; : >"$list.un"
   (cd "$stage" && find . -type d | sort) | while read -r d; do
     d=${d#.}; d=${d#/}
@@ -321,7 +322,7 @@ package() {
   (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r d; do
     printf 'RMDir "$INSTDIR\\%s"\n' "$(echo "${d#./}" | tr / '\\')" >>"$list.un"
   done
-  makensis -V2 -DVERSION="$version" -DICON="$root/packaging/mkconfig.ico" -DFILES="$list" -DOUTFILE="$setup" \
+  makensis -V2 -DVERSION="$version" -DICON="$root/packaging/mkconfig.ico" -DFILES="$list" -DOUTFILE="$(realpath -m "$setup")" \
     packaging/windows/mkconfig.nsi >"$dist/makensis.log" 2>&1 || { tail -n 20 "$dist/makensis.log"; exit 1; }
   (cd "$dist" && zip -qr "$(basename "$portable")" "mkconfig-$version")
   say "installer $setup and portable copy $portable ($(elapsed "$t0") s)"
@@ -347,6 +348,9 @@ run_installer_test() {
   echo "[RS232]" >"$dir/mkconfig.ini"
   echo user >"$dir/backups/mine.trvs"
   "$wine" "$dir/uninstall.exe" /S "_?=C:\Program Files\mkconfig"
+  # Asking for administrator rights, it may go on in a process of its own.
+  local i
+  for i in $(seq 300); do [ -e "$dir/uninstall.exe" ] || break; sleep 0.1; done
   ok=0
   for f in mkconfig.exe mkctl.exe Qt6Core.dll platforms/qwindows.dll translations/qtbase_ru.qm; do
     [ -e "$dir/$f" ] && { echo "        left after uninstall: $f"; ok=1; }
@@ -358,16 +362,69 @@ run_installer_test() {
   rm -rf "$dir"
 }
 
+# mkconfig.exe from the portable copy on an X server of its own: its main window comes up,
+# "Read settings from the device" (Alt+R) reads the simulated MK through COM5 (the title then
+# names the model), English, then Russian (Alt+L); a screenshot of each.
+run_window_check() {
+  local t0; t0=$(date +%s)
+  [ -x "$mksim" ] || { check "mkconfig.exe reads the MK (no mksim)" 1; return; }
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/mk-wine-window.XXXXXX")
+  local shots=$build/screens
+  mkdir -p "$shots"
+  cp -r "$dist/mkconfig-$version" "$scratch/app"
+  printf '[Common]\r\nAuto=0\r\nEnglishVersion=1\r\n[RS232]\r\nPort=%s\r\n' "$com" >"$scratch/app/mkconfig.ini"
+  "$mkctl_linux" new -o "$scratch/device.trvs" >/dev/null
+  sim_start --image "$scratch/device.trvs" || { check "mkconfig.exe reads the MK" 1; return; }
+  local display=:$((100 + RANDOM % 400))
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local xpid=$!
+  sleep 1
+  DISPLAY=$display "$wine" "$scratch/app/mkconfig.exe" >"$scratch/err" 2>&1 &
+  local wid="" i title
+  for i in $(seq 100); do
+    wid=$(DISPLAY=$display xdotool search --onlyvisible --name "Viewing and configuring" 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.3
+  done
+  check "mkconfig.exe shows its main window" $([ -n "$wid" ]; echo $?)
+  if [ -n "$wid" ]; then
+    DISPLAY=$display xdotool key --window "$wid" alt+r 2>/dev/null
+    for i in $(seq 100); do
+      title=$(DISPLAY=$display xdotool getwindowname "$wid" 2>/dev/null || true)
+      case $title in *" — "*) break ;; esac
+      sleep 0.2
+    done
+    sleep 1
+    DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/mkconfig-en.png"
+    check "mkconfig.exe reads the MK through COM$com (title: $title)" $(case $title in *" — "*) echo 0 ;; *) echo 1 ;; esac)
+    DISPLAY=$display xdotool key --window "$wid" alt+l 2>/dev/null
+    sleep 2
+    DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/mkconfig-ru.png"
+    title=$(DISPLAY=$display xdotool getwindowname "$wid" 2>/dev/null || true)
+    check "mkconfig.exe in Russian (title: $title)" $(case $title in *"Просмотр"*) echo 0 ;; *) echo 1 ;; esac)
+    DISPLAY=$display xdotool key --window "$wid" alt+F4 2>/dev/null
+    sleep 2
+  fi
+  sim_stop
+  kill "$xpid" 2>/dev/null || true
+  wait "$xpid" 2>/dev/null || true
+  rm -rf "$scratch"
+  say "window check: $(elapsed "$t0") s, screenshots in $shots"
+}
+
 if [ "$step" = package ] || [ "$step" = all ]; then
   package
   run_installer_test
 fi
 
 if [ "$step" = test ] || [ "$step" = all ]; then
-  run_ctest
+  [ -d "$dist/mkconfig-$version" ] || package
+  run_window_check
   run_link_tests
+  run_ctest
 fi
 [ "$step" = link ] && run_link_tests
+[ "$step" = window ] && run_window_check
 
 say "Windows run finished in $(elapsed "$t_start") s"
 if [ ${#fails[@]} -gt 0 ]; then

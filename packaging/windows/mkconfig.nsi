@@ -2,7 +2,8 @@
 ;   makensis -DVERSION=x.y.z -DICON=<.ico> -DFILES=<list> -DOUTFILE=<setup.exe>
 ; FILES is an include file of the installed files (generated from the staged copy), so that the
 ; uninstaller removes exactly those and leaves whatever else is in the folder.
-Unicode true
+; A 64-bit installer: it runs where only 64-bit Windows programs do (Wine without WoW64).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 
@@ -72,8 +73,6 @@ SectionEnd
 Section "Uninstall"
   ; The installed files only: settings, backups and settings files of the user stay.
   !include "${FILES}.un"
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
 
   Delete "$SMPROGRAMS\mkconfig\*.lnk"
   RMDir "$SMPROGRAMS\mkconfig"
@@ -85,4 +84,7 @@ Section "Uninstall"
   DeleteRegKey HKLM "Software\Classes\${PROGID}"
   DeleteRegKey HKLM "Software\mkconfig"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; Last, so that its going shows the whole uninstall done.
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
 SectionEnd
