@@ -178,22 +178,28 @@ void SerialPortWin::Purge(bool input, bool output) {
     if (flags) PurgeComm(H(handle_), flags);
 }
 
-bool SerialPortWin::SetReadTimeout(int timeoutMs) {
+bool SerialPortWin::SetReadTimeout(int timeoutMs, bool whole) {
     timeoutMs = std::max(0, timeoutMs);
-    if (timeoutMs == readTimeoutSet_) return true;
+    const int key = whole ? -3 - timeoutMs : timeoutMs;
+    if (key == readTimeoutSet_) return true;
     COMMTIMEOUTS t{};
-    // With the interval and the multiplier at MAXDWORD a read returns as soon as a byte is
-    // there, or after the constant when none comes. Zero constant and multiplier: at once.
-    t.ReadIntervalTimeout = MAXDWORD;
-    t.ReadTotalTimeoutMultiplier = timeoutMs > 0 ? MAXDWORD : 0;
-    t.ReadTotalTimeoutConstant = static_cast<DWORD>(timeoutMs);
+    if (whole) {
+        // Only a total time: the read returns when every byte asked for is there, or then.
+        t.ReadTotalTimeoutConstant = static_cast<DWORD>(timeoutMs);
+    } else {
+        // With the interval and the multiplier at MAXDWORD a read returns as soon as a byte
+        // is there, or after the constant when none comes. Zero constant and multiplier: at once.
+        t.ReadIntervalTimeout = MAXDWORD;
+        t.ReadTotalTimeoutMultiplier = timeoutMs > 0 ? MAXDWORD : 0;
+        t.ReadTotalTimeoutConstant = static_cast<DWORD>(timeoutMs);
+    }
     t.WriteTotalTimeoutMultiplier = 1;
     t.WriteTotalTimeoutConstant = kWriteTimeoutMs;
     if (!SetCommTimeouts(H(handle_), &t)) {
         Fail("SetCommTimeouts");
         return false;
     }
-    readTimeoutSet_ = timeoutMs;
+    readTimeoutSet_ = key;
     return true;
 }
 
@@ -252,7 +258,30 @@ bool SerialPortWin::ReadByte(uint8_t& byte, int timeoutMs) {
 
 bool SerialPortWin::Linger(int64_t us) {
     if (!IsOpen()) return false;
-    if (us > 0) Sleep(static_cast<DWORD>((us + 999) / 1000));
+    if (us <= 0) return true;
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(H(handle_), &dcb) || dcb.BaudRate == 0) {
+        Sleep(static_cast<DWORD>((us + 999) / 1000));
+        return true;
+    }
+    // Wait in the kernel for the bytes due in that time at the line's rate: the read ends
+    // when they are all there (or the time is up, when the frame stopped).
+    const int64_t bits = 1 + dcb.ByteSize + (dcb.Parity != NOPARITY ? 1 : 0) + (dcb.StopBits == ONESTOPBIT ? 1 : 2);
+    const int64_t byteUs = std::max<int64_t>(1, bits * 1000000 / dcb.BaudRate);
+    const size_t held = rx_.size() - rxPos_;
+    const size_t due = static_cast<size_t>((us + byteUs - 1) / byteUs);
+    if (due <= held) return true;
+    rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(rxPos_));
+    rxPos_ = 0;
+    if (!SetReadTimeout(static_cast<int>((us + 999) / 1000) + 1, true)) return false;
+    rx_.resize(held + (due - held));
+    DWORD got = 0;
+    if (!ReadFile(H(handle_), rx_.data() + held, static_cast<DWORD>(due - held), &got, nullptr)) {
+        Fail("ReadFile");
+        return false;
+    }
+    rx_.resize(held + got);
     return true;
 }
 

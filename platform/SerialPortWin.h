@@ -55,14 +55,15 @@ public:
 private:
     // Reads what the driver holds into rx_, waiting up to timeoutMs for the first byte.
     bool Fill(int timeoutMs);
-    bool SetReadTimeout(int timeoutMs);
+    // whole: the read waits for every byte asked for (up to timeoutMs); else for the first.
+    bool SetReadTimeout(int timeoutMs, bool whole = false);
     void Fail(const char* call);
 
     Probe probe_;
     void* handle_;  // HANDLE; INVALID_HANDLE_VALUE when closed
     std::vector<uint8_t> rx_;
     size_t rxPos_ = 0;
-    int readTimeoutSet_ = -2;  // the read time-out the handle has, -2 none yet
+    int readTimeoutSet_ = -2;  // the read time-out the handle has (-3 - ms: whole), -2 none yet
     QString lastError_;
     int maxWaitMs_;
 };

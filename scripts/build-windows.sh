@@ -275,18 +275,16 @@ checksum:4@5
 silent:7@3
 TABLE
   # Line time: the same paced read by the Linux mkctl on the pseudo-terminal and by
-  # mkctl.exe through the COM port.
-  local a b
+  # mkctl.exe through the COM port, from the exchange logs (first request to last reply).
   sim_start --image "$scratch/device.trvs"
-  a=$(date +%s%N); "$mkctl_linux" read --port "$(cat "$scratch/sim.out")" -o "$scratch/l.trvs" --force >/dev/null 2>&1; b=$(date +%s%N)
-  local linux_ms=$(( (b - a) / 1000000 ))
-  a=$(date +%s%N); mkctl_exe read --port $com -o "$(winpath "$scratch/w.trvs")" --force >/dev/null 2>&1; b=$(date +%s%N)
-  local wine_ms=$(( (b - a) / 1000000 ))
+  "$mkctl_linux" read --port "$(cat "$scratch/sim.out")" -o "$scratch/l.trvs" --force --log "$scratch/l.log" >/dev/null 2>&1 || true
+  mkctl_exe read --port $com -o "$(winpath "$scratch/w.trvs")" --force --log "$(winpath "$scratch/w.log")" >/dev/null 2>&1 || true
   sim_stop
-  # mkctl.exe's own start under Wine, to take out of the comparison.
-  a=$(date +%s%N); mkctl_exe --help >/dev/null 2>&1; b=$(date +%s%N)
-  local start_ms=$(( (b - a) / 1000000 ))
-  say "paced read of 8 KB: Linux mkctl $linux_ms ms, mkctl.exe under Wine $wine_ms ms (of which about $start_ms ms is Wine starting the program)"
+  line_ms() { awk '$3 == "->" || $3 == "<-" { if (first == "") first = $1; last = $1 } END { print last - first }' "$1"; }
+  local linux_ms wine_ms
+  linux_ms=$(line_ms "$scratch/l.log")
+  wine_ms=$(line_ms "$scratch/w.log")
+  say "paced read of 8 KB, line time: Linux mkctl $linux_ms ms, mkctl.exe under Wine $wine_ms ms (ratio $(awk -v a="$wine_ms" -v b="$linux_ms" 'BEGIN { printf "%.3f", a / b }'))"
   rm -rf "$scratch"
   say "link tests: $(elapsed "$t0") s"
 }
