@@ -15,7 +15,7 @@ namespace mk::gui {
 
 bool SaveBytes(const QString& path, std::string_view bytes, QString& reason) {
     std::string why;
-    if (WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes, why)) return true;
+    if (WriteFileAtomically(path.toStdString(), bytes, why)) return true;
     reason = QString::fromStdString(why);
     return false;
 }

@@ -451,7 +451,7 @@ void TMK_ViewJournalsDlg::bCsvClick() {
                                         T("Файлы CSV (*.csv)", "CSV files (*.csv)"), "csv");
     if (path.isEmpty()) return;
     try {
-        SaveCsv(QFile::encodeName(path).toStdString(), CsvTable(mk_.Records, j, faultFormat_, english_), english_);
+        SaveCsv(path.toStdString(), CsvTable(mk_.Records, j, faultFormat_, english_), english_);
     } catch (const std::exception& ex) {
         ShowError(QString::fromUtf8(ex.what()));  // the dialog stays open
     }

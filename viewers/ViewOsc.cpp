@@ -357,7 +357,7 @@ void TMK_ViewOscDlg::bOscCsvClick() {
     if (path.isEmpty()) return;
     try {
         // The time base the capture was recorded with, not the one chosen for the screen.
-        SaveCsv(QFile::encodeName(path).toStdString(), CaptureTable(osc_, recordedTb_, english_), english_);
+        SaveCsv(path.toStdString(), CaptureTable(osc_, recordedTb_, english_), english_);
     } catch (const std::exception& ex) {
         ShowError(QString::fromUtf8(ex.what()));
     }

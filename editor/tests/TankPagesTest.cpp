@@ -188,6 +188,7 @@ private slots:
         QTest::newRow("maintenance") << "tsTO" << "bTOSave" << "old.trvt";
     }
     void savesThatFailHalfwayKeepTheOldFile() {
+        if (!fault::FileSizeLimit::kAvailable) QSKIP("no file size limit on this system");
         QFETCH(QString, page);
         QFETCH(QString, button);
         QFETCH(QString, name);
