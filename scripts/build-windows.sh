@@ -162,7 +162,7 @@ build_programs() {
     -DMK_GTEST_SOURCE=/usr/src/googletest -DMK_BENCH=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" "${launcher[@]}" > "$build/configure.log" 2>&1 \
     || { tail -n 40 "$build/configure.log"; exit 1; }
-  cmake --build "$build" -j "$jobs" > "$build/build.log" 2>&1 || { grep -B2 -A12 -m3 'FAILED\|error:' "$build/build.log"; exit 1; }
+  cmake --build "$build" -j "$jobs" > "$build/build.log" 2>&1 || { grep -A12 -m3 '^FAILED:' "$build/build.log" || tail -n 20 "$build/build.log"; exit 1; }
   # Beside the programs, as installed: Qt's DLLs and plug-ins and the compiler's runtime.
   local bin=$build/bin gccdir
   gccdir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
