@@ -483,7 +483,7 @@ QString TMainForm::RecoveryFile() const {
 // application settings so that the restored settings save there.
 bool TMainForm::WriteRecovery() {
     try {
-        mk::SaveSettingsFile(*mk_, QFile::encodeName(RecoveryFile()).toStdString());
+        mk::SaveSettingsFile(*mk_, RecoveryFile().toStdString());
         TMIniFile ini(iniPath_);
         ini.Store().WriteString("Recovery", "File", currentFile_.toStdString());
         return true;
@@ -506,7 +506,7 @@ void TMainForm::OfferRecovery() {
     if (AskYesNo(T("Восстановить настройки, которые не были сохранены?", "Restore the settings that were not saved?"),
                  SafeAnswer::Yes)) {
         try {
-            mk::LoadSettingsFile(*mk_, QFile::encodeName(path).toStdString());
+            mk::LoadSettingsFile(*mk_, path.toStdString());
         } catch (const std::exception& ex) {
             // A broken recovery file stays for the user to look at; the start goes on empty.
             ShowError(QString::fromUtf8(ex.what()));
