@@ -1,9 +1,11 @@
 #pragma once
 // What differs between two settings images, setting by setting and in the words of the editor:
 // the review before a write, the compare view and mkctl all list the same rows.
+#include "model/ControlResolve.h"
 #include "model/FieldTable.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -61,6 +63,9 @@ public:
     ~ModelTexts() override;
     std::vector<SettingPart> Parts(const FieldDef& f) const override;
     std::string Value(const FieldDef& f, const SettingPart& p, std::span<const uint8_t> record) const override;
+    // A control as this model shows it, with the items the editor builds for the model; its
+    // rules read the settings from `value` (the image's own when not given).
+    ResolvedControl Resolve(const ControlRow& r, std::function<int64_t(std::string_view)> value = {}) const;
 
 private:
     struct Catalog;

@@ -183,6 +183,17 @@ ModelTexts::ModelTexts(uint16_t deviceCode, const std::vector<uint8_t>& image) :
 
 ModelTexts::~ModelTexts() = default;
 
+ResolvedControl ModelTexts::Resolve(const ControlRow& r, std::function<int64_t(std::string_view)> value) const {
+    ControlContext c = c_->Context();
+    if (value) {
+        c.value = std::move(value);
+        c.protocol = c_->Protocol(c.value("Protocol"));
+    }
+    ResolvedControl rc = ResolveControl(r, c);
+    if (auto items = ModelItemsOf(r.name, {c_->caps, c_->numbers, c.protocol})) rc.row.items = std::move(*items);
+    return rc;
+}
+
 std::vector<SettingPart> ModelTexts::Parts(const FieldDef& f) const {
     const bool en = c_->english;
     std::vector<SettingPart> parts;

@@ -1,0 +1,165 @@
+// mkctl dump --text and mkctl apply through the real binary.
+#include "tests/support/Isolation.h"
+#include "catalog/ProtsTables.h"
+#include "model/FactoryImage.h"
+#include "model/MK.h"
+#include "model/SettingsFile.h"
+
+#include "MkctlRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using mkctl_test::ReadAll;
+using mkctl_test::RunMkctl;
+
+class SettingsText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir_ = fs::path(::testing::TempDir()) / ("mkctl_text_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string P(const std::string& f) const { return (dir_ / f).string(); }
+
+    // The factory file of a model; with `seed`, every block record filled with noise instead.
+    std::string Factory(const std::string& name, uint16_t code, uint8_t variant, unsigned seed = 0) const {
+        mk::TMK m;
+        m.DeviceCode = code;
+        m.Image = mk::BuildFactoryImage({8192, variant, code});
+        m.ReadDirectory();
+        if (seed) {
+            std::mt19937 rng(seed);
+            for (int k : mk::kModelBlocks) {
+                m.LoadBlock(k);
+                for (auto& b : m.Record(k)) b = static_cast<uint8_t>(rng());
+                m.StoreBlock(k);
+            }
+        }
+        mk::SaveSettingsFile(m, P(name));
+        return P(name);
+    }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(P(name), std::ios::binary) << text;
+    }
+    std::string Dump(const std::string& file, const char* lang = "en") const {
+        const auto r = RunMkctl({"--lang", lang, "dump", "--text", file});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.out;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SettingsText, RoundTripOverEveryModelAndOddFilesChangesNothing) {
+    unsigned seed = 1;
+    for (const mk::prots::ModelRow& row : mk::prots::ModelRows()) {
+        const uint8_t variant = row.rule == mk::prots::VariantRule::Number ? row.variant : 0;
+        for (bool odd : {false, true}) {
+            SCOPED_TRACE(std::to_string(row.code) + "/" + std::to_string(variant) + (odd ? " odd" : ""));
+            const std::string in = Factory("in.trvs", row.code, variant, odd ? seed++ : 0);
+            const char* lang = seed % 2 ? "ru" : "en";
+            Write("in.txt", Dump(in, lang));
+            const auto r = RunMkctl({"--lang", lang, "apply", in, P("in.txt"), "-o", P("out.trvs")});
+            ASSERT_EQ(r.code, 0) << r.err;
+            ASSERT_TRUE(ReadAll(P("out.trvs")) == ReadAll(in));
+        }
+    }
+}
+
+TEST_F(SettingsText, LinesAreControlsInShownUnitsWithCaptionComments) {
+    const std::string in = Factory("a.trvs", 0x0101, 0);
+    const std::string en = Dump(in, "en"), ru = Dump(in, "ru");
+    EXPECT_NE(en.find("# Speeed, %, -99.0..999.9 %\nseVelocityCorr = 0.0\n"), std::string::npos) << en;
+    EXPECT_NE(ru.find("\nseVelocityCorr = 0.0\n"), std::string::npos);
+    EXPECT_NE(en.find("\ncbProtocolSelectMeth = Auto\n"), std::string::npos);
+    // The grids and tables their pages build are given by field.
+    EXPECT_NE(en.find("\nHotMenus = "), std::string::npos);
+    EXPECT_NE(en.find("\nColorSchemes = "), std::string::npos);
+    EXPECT_EQ(en.find("\nVelocityCorr = "), std::string::npos);  // given once, by its control
+}
+
+TEST_F(SettingsText, EditedLinesChangeExactlyThoseSettings) {
+    const std::string in = Factory("a.trvs", 0x0101, 0);
+    std::string text = Dump(in);
+    auto edit = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find("\n" + from + "\n");
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at + 1, from.size(), to);
+    };
+    const std::string original = text;
+    edit("seVelocityCorr = 0.0", "seVelocityCorr = 2.5");
+    edit("cbProtocolSelectMeth = Auto", "cbProtocolSelectMeth = AutoOBD");
+    const std::string expected = text;
+    // Typed as a user may type them: a decimal comma, an item by its number from 1.
+    text = original;
+    edit("seVelocityCorr = 0.0", "seVelocityCorr = 2,5");
+    edit("cbProtocolSelectMeth = Auto", "cbProtocolSelectMeth = 2");
+    Write("edit.txt", text);
+    const auto r = RunMkctl({"apply", in, P("edit.txt"), "-o", P("b.trvs")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto d = RunMkctl({"diff", in, P("b.trvs")});
+    EXPECT_EQ(d.code, 1);
+    EXPECT_TRUE(std::regex_search(d.out, std::regex("^VelocityCorr: 1 -> 1.025\nProtocolSelectMeth: 0 -> 1\n$"))) << d.out;
+    // The edited text is what the new file dumps.
+    EXPECT_TRUE(Dump(P("b.trvs")) == expected);
+}
+
+TEST_F(SettingsText, DiffsOfTextsAndOfFilesApply) {
+    const std::string a = Factory("a.trvs", 0x0101, 0);
+    ASSERT_EQ(RunMkctl({"set", a, "VelocityCorr=1.05", "HotMenus[3]=7", "-o", P("b.trvs")}).code, 0);
+    Write("a.txt", Dump(a));
+    Write("b.txt", Dump(P("b.trvs")));
+    const std::string unified = P("u.diff"), plain = P("d.txt");
+    std::system(("diff -u " + mkctl_test::Quote(P("a.txt")) + " " + mkctl_test::Quote(P("b.txt")) + " >" +
+                 mkctl_test::Quote(unified))
+                    .c_str());
+    Write("d.txt", RunMkctl({"diff", a, P("b.trvs")}).out);
+    for (const std::string& patch : {unified, plain}) {
+        SCOPED_TRACE(ReadAll(patch));
+        const auto r = RunMkctl({"apply", a, patch, "-o", P("c.trvs")});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(ReadAll(P("c.trvs")) == ReadAll(P("b.trvs")));
+    }
+}
+
+TEST_F(SettingsText, RefusedLinesAreNamedAndNothingIsWritten) {
+    const std::string in = Factory("a.trvs", 0x0101, 0);
+    const struct {
+        const char* line;
+        const char* said;
+    } cases[] = {
+        {"seNoSuchControl = 1", "line 2: no setting named 'seNoSuchControl'"},
+        {"seVelocityCorr = 1000", "line 2: seVelocityCorr: outside -99.0..999.9"},
+        {"seVelocityCorr = fast", "line 2: seVelocityCorr: not a value of"},
+        {"cbProtocolSelectMeth = Nowhere", "line 2: cbProtocolSelectMeth: not a value of"},
+        {"HotMenus[99] = 1", "line 2: HotMenus: element 99 is outside"},
+        {"HotMenus[0] = -1", "line 2: HotMenus: -1 is outside the range"},
+        {"just words", "line 2: expected Name = value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Write("keep.trvs", "kept");
+        Write("t.txt", std::string("seVelocityCorr = 3\n") + c.line + "\n");
+        const auto r = RunMkctl({"apply", in, P("t.txt"), "-o", P("keep.trvs")});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+        EXPECT_TRUE(ReadAll(P("keep.trvs")) == "kept");
+    }
+    const auto ru = RunMkctl({"--lang", "ru", "apply", in, P("t.txt"), "-o", P("keep.trvs")});
+    EXPECT_NE(ru.err.find("строка 2"), std::string::npos) << ru.err;
+}
+
+} // namespace
