@@ -1,6 +1,7 @@
 #include "app/HistoryForm.h"
 
 #include "app/ChangesView.h"
+#include "app/JobSheetSave.h"
 #include "app/ModelName.h"
 #include "exchange/Backups.h"
 #include "gui/Messages.h"
@@ -69,6 +70,9 @@ THistoryForm::THistoryForm(const QString& historyFolder, const QString& backupFo
     compare_->setToolTip(T("Выберите две записи", "Select two entries"));
     load_ = new QPushButton(T("&Загрузить", "&Load"), this);
     load_->setObjectName("bLoad");
+    jobSheet_ = new QPushButton(T("Лист &работ...", "&Job sheet..."), this);
+    jobSheet_->setObjectName("bJobSheet");
+    jobSheet_->setEnabled(false);
     close_ = new QPushButton(T("Закрыть", "Close"), this);
     close_->setObjectName("bClose");
 
@@ -83,6 +87,7 @@ THistoryForm::THistoryForm(const QString& historyFolder, const QString& backupFo
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(compare_);
     buttons->addWidget(load_);
+    buttons->addWidget(jobSheet_);
     buttons->addStretch(1);
     buttons->addWidget(close_);
     auto* lay = new QVBoxLayout(this);
@@ -96,6 +101,7 @@ THistoryForm::THistoryForm(const QString& historyFolder, const QString& backupFo
     connect(timeline_, &QTreeWidget::itemActivated, this, &THistoryForm::Load);
     connect(compare_, &QPushButton::clicked, this, &THistoryForm::Compare);
     connect(load_, &QPushButton::clicked, this, &THistoryForm::Load);
+    connect(jobSheet_, &QPushButton::clicked, this, &THistoryForm::JobSheet);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
 
     std::string reason;
@@ -183,9 +189,11 @@ void THistoryForm::ShowChanges() {
     changes_->clear();
     const auto selected = timeline_->selectedItems();
     compare_->setEnabled(selected.size() == 2);
+    jobSheet_->setEnabled(false);
     if (selected.size() != 1) return;
     const HistoryEntry* w = history_.Find(selected[0]->data(0, kId).toString().toStdString());
     if (!w || w->kind != HistoryKind::Write) return;
+    jobSheet_->setEnabled(history_.Find(w->before) != nullptr);
     const HistoryEntry* b = history_.Find(w->before);
     uint16_t cb = 0, cw = 0;
     std::vector<uint8_t> before, after;
@@ -247,6 +255,27 @@ void THistoryForm::Load() {
         chosenLabel_ = QString::fromStdString(e->label);
     }
     accept();
+}
+
+// The job sheet of the chosen write, from its backup and what was written.
+void THistoryForm::JobSheet() {
+    QTreeWidgetItem* item = timeline_->currentItem();
+    const HistoryEntry* w = item ? history_.Find(item->data(0, kId).toString().toStdString()) : nullptr;
+    const HistoryEntry* b = w ? history_.Find(w->before) : nullptr;
+    if (!w || !b) return;
+    jobsheet::JobSheet s;
+    uint16_t code = 0;
+    std::string reason;
+    if (!history_.LoadImage(*b, code, s.before, reason) || !history_.LoadImage(*w, s.deviceCode, s.after, reason)) {
+        ShowError(QString::fromStdString(reason));
+        return;
+    }
+    s.label = QString::fromStdString(w->label);
+    s.time = w->time;
+    s.port = QString::fromStdString(w->port);
+    s.backupFile = QString::fromStdString(w->backupFile);
+    s.check = jobsheet::CheckText(w->verify);
+    SaveJobSheet(this, s, [&] { return ChooseJobSheetFile(this, QString::fromStdString(w->id) + ".pdf"); });
 }
 
 } // namespace mk::gui

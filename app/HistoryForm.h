@@ -29,6 +29,7 @@ private:
     void ShowChanges();
     void Compare();
     void Load();
+    void JobSheet();
     // The image of a timeline item; false with a box when it cannot be read.
     bool ImageOf(const QTreeWidgetItem* item, uint16_t& code, std::vector<uint8_t>& image);
 
@@ -37,7 +38,7 @@ private:
     QString chosen_, chosenLabel_;
     QLabel* where_;
     QTreeWidget *vehicles_, *timeline_, *changes_;
-    QPushButton *compare_, *load_, *close_;
+    QPushButton *compare_, *load_, *jobSheet_, *close_;
 };
 
 } // namespace mk::gui

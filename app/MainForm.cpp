@@ -3,6 +3,7 @@
 #include "app/MIniFile.h"
 #include "app/BackupsForm.h"
 #include "app/HistoryForm.h"
+#include "app/JobSheetSave.h"
 #include "app/VehicleArchive.h"
 #include "app/MainLink.h"
 #include "platform/AppSettings.h"
@@ -20,6 +21,7 @@
 #include "model/FieldTable.h"
 #include "model/SettingsFile.h"
 #include "platform/AppSettingsPath.h"
+#include "platform/QtIniStore.h"
 #include "util/Error.h"
 #include "util/FileIo.h"
 #include "util/Lang.h"
@@ -28,6 +30,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QAction>
@@ -145,6 +148,10 @@ TMainForm::TMainForm(const QString& iniPath, QWidget* parent)
     BuildControls();
     SetMessageParent(this);
 }
+
+struct LastWriteSheet {
+    jobsheet::JobSheet sheet;
+};
 
 TMainForm::~TMainForm() = default;
 
@@ -292,10 +299,12 @@ void TMainForm::BuildControls() {
     whole->addLayout(vehicleRow);
     bBackups_ = StepButton(this, "bBackups");
     bHistory_ = StepButton(this, "bHistory");
+    bJobSheet_ = StepButton(this, "bJobSheet");
     bSaveLog_ = StepButton(this, "bSaveLog");
     auto* tools = new QHBoxLayout;
     tools->addWidget(bBackups_);
     tools->addWidget(bHistory_);
+    tools->addWidget(bJobSheet_);
     tools->addWidget(bSaveLog_);
     tools->addStretch(1);
     whole->addLayout(tools);
@@ -317,6 +326,7 @@ void TMainForm::BuildControls() {
     connect(bSaveLog_, &QPushButton::clicked, this, &TMainForm::bSaveLogClick);
     connect(bBackups_, &QPushButton::clicked, this, &TMainForm::bBackupsClick);
     connect(bHistory_, &QPushButton::clicked, this, &TMainForm::bHistoryClick);
+    connect(bJobSheet_, &QPushButton::clicked, this, &TMainForm::bJobSheetClick);
     connect(cbVehicle_->lineEdit(), &QLineEdit::editingFinished, this, &TMainForm::VehicleTyped);
     connect(cbVehicle_, &QComboBox::activated, this, [this](int) { VehicleTyped(); });
     setAcceptDrops(true);
@@ -359,6 +369,7 @@ void TMainForm::Relabel() {
     bRecent_->setText(T("&Недавние файлы", "Rece&nt files"));
     bBackups_->setText(T("Резервные &копии...", "&Backups..."));
     bHistory_->setText(T("&История...", "&History..."));
+    bJobSheet_->setText(T("Лист &работ...", "&Job sheet..."));
     lVehicle_->setText(T("&Машина (номер, VIN или клиент):", "&Vehicle (plate, VIN or customer):"));
     cbVehicle_->lineEdit()->setPlaceholderText(T("без метки", "unlabelled"));
     bSaveLog_->setText(T("Сохранить журнал о&бмена...", "Save the e&xchange log..."));
@@ -421,6 +432,7 @@ void TMainForm::UpdateCommandStates() {
     bRecent_->setEnabled(!recent_.isEmpty() && !busy_);
     bBackups_->setEnabled(!busy_);
     bHistory_->setEnabled(!busy_);
+    bJobSheet_->setEnabled(!busy_ && lastSheet_ && !lastSheet_->sheet.after.empty());
     bSaveLog_->setEnabled(!busy_);
 }
 
@@ -665,6 +677,7 @@ void TMainForm::bSetParamsClick() {
             if (!error.isEmpty())
                 ShowError(T("Запись не сохранена в истории: ", "The write was not kept in the history: ") + error);
         }
+        KeepJobSheet(r);
         if (r.result == SequenceResult::Done) {
             const QString model = ModelName(*mk_), port = lastPort_;
             Confirm([=] { return T("Настройки записаны в %1 через %2", "Wrote the settings to %1 on %2").arg(model, port); });
@@ -755,6 +768,41 @@ bool TMainForm::LoadFile(const QString& path) {
     SetVehicle(archive_->Propose(*mk_));
     Confirm([=] { return T("Загружен файл %1 (%2 байт)", "Loaded %1 (%2 bytes)").arg(name).arg(bytes); });
     return true;
+}
+
+// What the job sheet of a write tells, kept until the next write.
+void TMainForm::KeepJobSheet(const SequenceOutcome& r) {
+    lastSheet_.reset();
+    if (r.backupPath.empty()) return;
+    TMK before;
+    try {
+        LoadSettingsFile(before, r.backupPath);
+    } catch (const std::exception&) {
+        return;  // no sheet without the memory before the write
+    }
+    bool verified = true;
+    {
+        platform::QtIniStore ini(iniPath_);
+        verified = ini.ReadBool("Common", "VerifyWrite", true);
+    }
+    lastSheet_ = std::make_unique<LastWriteSheet>();
+    jobsheet::JobSheet& s = lastSheet_->sheet;
+    s.label = vehicle_;
+    s.time = QDateTime::currentSecsSinceEpoch();
+    s.port = lastPort_;
+    s.deviceCode = mk_->DeviceCode;
+    s.before = before.Image;
+    s.after = mk_->Image;
+    s.backupFile = QFileInfo(QString::fromStdString(r.backupPath)).fileName();
+    const bool done = r.result == SequenceResult::Done || r.result == SequenceResult::Partial;
+    s.check = jobsheet::CheckText(!verified ? "off" : r.cause == FailureCause::Verify ? "failed" : done ? "ok" : "");
+}
+
+void TMainForm::bJobSheetClick() {
+    if (busy_ || !lastSheet_) return;
+    lastSheet_->sheet.label = vehicle_;  // a label typed after the write
+    const QString suggested = QFileInfo(lastSheet_->sheet.backupFile).completeBaseName() + ".pdf";
+    SaveJobSheet(this, lastSheet_->sheet, [&] { return chooser_ ? chooser_(true) : ChooseJobSheetFile(this, suggested); });
 }
 
 void TMainForm::SetVehicle(const QString& label) {

@@ -1,5 +1,7 @@
 #pragma once
 // The main window: numbered steps from getting a settings image to writing it back.
+#include "exchange/Sequences.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -83,6 +85,7 @@ public slots:
     void bSaveLogClick();
     void bBackupsClick();
     void bHistoryClick();
+    void bJobSheetClick();
     void VehicleTyped();
 
 protected:
@@ -147,13 +150,16 @@ private:
     bool sessionAnswered_ = false;  // the session manager's question was answered: close asks no more
 
     QLabel *lStatus_, *lConfirm_;
-    QPushButton *bRecent_, *bBackups_, *bHistory_, *bSaveLog_;
+    QPushButton *bRecent_, *bBackups_, *bHistory_, *bJobSheet_, *bSaveLog_;
     QLabel* lVehicle_;
     QComboBox* cbVehicle_;
     // The vehicle of the settings at hand, and the history's side of the exchanges.
     QString vehicle_;
     std::unique_ptr<VehicleArchive> archive_;
+    // The job sheet of the last write (empty `after` until one was made).
+    std::unique_ptr<struct LastWriteSheet> lastSheet_;
     void SetVehicle(const QString& label);
+    void KeepJobSheet(const SequenceOutcome& r);
     QMenu* mRecent_;
     QLabel *Label5_, *Label1_, *Label2_, *Label3_, *Label4_, *Label6_, *Label7_, *Label8_, *lQW_, *Image1_;
     QCheckBox *cbAuto_, *cbEnglishVersion_;

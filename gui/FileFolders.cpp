@@ -12,7 +12,7 @@ QMap<QString, QString>& Folders() {
     return f;
 }
 const char* const kSection = "Folders";
-const char* const kKinds[] = {"Settings", "Journals", "Tank", "Service", "Log"};
+const char* const kKinds[] = {"Settings", "Journals", "Tank", "Service", "Log", "JobSheet"};
 } // namespace
 
 QString StartFolder(const QString& kind) {

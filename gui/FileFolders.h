@@ -8,7 +8,7 @@
 namespace mk::gui {
 
 // Kinds: "Settings" (*.trvs), "Journals" (text exports), "Tank" (*.trvo), "Service" (*.trvt),
-// "Log" (exchange logs).
+// "Log" (exchange logs), "JobSheet" (PDF job sheets).
 QString StartFolder(const QString& kind);
 // Remembers the folder of `chosenPath` for `kind` (kept in memory until SaveFileFolders).
 void RememberFolder(const QString& kind, const QString& chosenPath);

@@ -116,6 +116,16 @@ private slots:
         QCOMPARE(entries[0].verify, std::string("ok"));
         QCOMPARE(entries[1].kind, HistoryKind::Backup);
 
+        // The job sheet of that write, saved as a PDF; printing it is declined.
+        auto* sheet = w.findChild<QPushButton*>("bJobSheet");
+        QVERIFY(sheet->isEnabled());
+        w.SetFileChooser([this](bool save) { return save ? P("sheet.pdf") : QString(); });
+        QTest::mouseClick(sheet, Qt::LeftButton);
+        QFile pdf(P("sheet.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+        QVERIFY2(boxes_.last().contains(english ? "Print it?" : QString::fromUtf8("Напечатать")), qPrintable(boxes_.last()));
+
         // Another day: the same MK, read again, is proposed as that vehicle.
         w.findChild<QComboBox*>("cbVehicle")->setEditText("");
         QTest::mouseClick(w.findChild<QPushButton*>("bGetParams"), Qt::LeftButton);
