@@ -2,8 +2,11 @@
 // bytes choose the fault format and the language; the rest, repeated as often as needed,
 // fills block records 1, 7 and 13 in turn, so that even a short input reaches every record.
 // The same bytes are the image the capture is loaded from.
+#include "journals/JournalCharts.h"
+#include "journals/JournalCsv.h"
 #include "journals/Journals.h"
 #include "journals/Oscilloscope.h"
+#include "util/Error.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t at = 0;
     for (int k : {1, 7, 13})
         for (auto& b : r[k]) b = body[at++ % n];
+
+    // The charts, the spreadsheet tables and the merge of reads dated by the same bytes.
+    mk::JournalCharts(r, format, english);
+    for (mk::CsvJournal j : mk::kCsvJournals) mk::CsvText(mk::CsvTable(r, j, format, english), english);
+    const std::vector<mk::ArchivedRead> reads{{2000 + data[0] % 100, data[1] % 14, data[2] % 33, r},
+                                              {2001 + data[0] % 100, 1, 1, r}};
+    mk::MonthlyCharts(mk::MergeReads(reads), english);
 
     mk::ExportText(mk::TripGrid(r, english));
     mk::ExportText(mk::TankGrid(r, english));
@@ -39,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < image.size(); ++i) image[i] = body[i % n];
     mk::Oscilloscope osc;
     osc.Load(image);
+    try {
+        mk::CaptureTable(osc, osc.TimeBase(), english);
+    } catch (const mk::MkError&) {
+        // a scale index outside the tables is refused
+    }
     (void)osc.Level();
     (void)osc.Reading();
     return 0;

@@ -381,8 +381,11 @@ std::vector<ChartData> JournalCharts(const BlockRecords& r, const FaultFormat& f
 
 JournalHistory MergeReads(const std::vector<ArchivedRead>& reads) {
     // The earliest read first: it places a record closest to its own date.
+    // A read that is not dated by a real day cannot place its records.
     std::vector<const ArchivedRead*> order;
-    for (const ArchivedRead& r : reads) order.push_back(&r);
+    for (const ArchivedRead& r : reads)
+        if (r.year >= 1 && r.year <= 9999 && r.month >= 1 && r.month <= 12 && r.day >= 1 && r.day <= 31)
+            order.push_back(&r);
     std::stable_sort(order.begin(), order.end(), [](const ArchivedRead* a, const ArchivedRead* b) {
         return std::tie(a->year, a->month, a->day) < std::tie(b->year, b->month, b->day);
     });

@@ -262,6 +262,7 @@ TEST(JournalHistory, GapMonthsUnplaceableRecordsAndBrokenReads) {
     std::vector<ArchivedRead> reads;
     reads.push_back({2026, 4, 30, Journals({apr, bad, jan})});
     reads.push_back({2026, 5, 1, BlockRecords(3)});  // no journal block at all
+    reads.push_back({0, 0, 0, Journals({{600, 11, 1, 60, 5000, 100, 0}})});  // no date
     const JournalHistory h = MergeReads(reads);
     ASSERT_EQ(h.trips.size(), 2u);
     const std::vector<ChartData> months = MonthlyCharts(h, false);
