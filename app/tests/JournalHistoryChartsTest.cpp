@@ -13,7 +13,9 @@
 
 #include "tests/support/JournalFixtures.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,12 +76,22 @@ private slots:
 
         std::vector<std::string> months;
         double km = 0;
+        const QString shots = qEnvironmentVariable("MK_SCREENSHOTS");  // pictures to look at, when asked
         SetJournalsTestHook([&](TMK_ViewJournalsDlg& dlg) {
-            for (const ChartData& c : dlg.Charts()->Charts())
+            const std::vector<ChartData>& charts = dlg.Charts()->Charts();
+            for (size_t i = 0; i < charts.size(); ++i) {
+                const ChartData& c = charts[i];
                 if (c.id == "history-trip-distance") {
                     months = c.categories;
                     for (const ChartPoint& p : c.series.at(0).points) km += p.value;
                 }
+                if (!shots.isEmpty() && c.id.rfind("history-", 0) == 0) {
+                    dlg.pcMain()->setCurrentIndex(4);
+                    dlg.Charts()->ShowChart(int(i));
+                    QApplication::processEvents();
+                    dlg.grab().save(shots + "/" + QString::fromStdString(c.id) + ".png");
+                }
+            }
             dlg.reject();
         });
         QTest::mouseClick(testkit::Button(w, "bViewJournals"), Qt::LeftButton);

@@ -183,6 +183,8 @@ private slots:
                     QTest::mouseMove(page->View()->viewport(), at);
                     QTRY_COMPARE(page->lChartRecord()->text(), QString::fromStdString(c.details[size_t(p.category)]));
                 }
+                if (const QString shots = qEnvironmentVariable("MK_SCREENSHOTS"); !shots.isEmpty())
+                    dlg.grab().save(shots + "/hover-" + QString::fromUtf8(id) + ".png");
             }
         });
     }
