@@ -130,10 +130,21 @@ build_qt
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 export WINEPREFIX=$root/$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# COM5 is a port the system knows, as a USB adapter's would be (it lists it and names it as a
+# device): Wine's own port table maps it onto a link that each test's mksim points at its
+# pseudo-terminal.
+com=5
+com_link=$WINEPREFIX/mk-com$com
 wine_up() {
   mkdir -p "$WINEPREFIX"
-  "$wineserver" -p >/dev/null 2>&1
+  "$wineserver" -p >/dev/null 2>&1 || true  # already running: fine
   "$wine" wineboot --init >/dev/null 2>&1 || true
+  if ! "$wine" reg query 'HKLM\Software\Wine\Ports' /v "COM$com" 2>/dev/null | grep -q "mk-com$com"; then
+    "$wine" reg add 'HKLM\Software\Wine\Ports' /v "COM$com" /t REG_SZ /d "$com_link" /f >/dev/null 2>&1
+    "$wineserver" -k >/dev/null 2>&1 || true
+    sleep 0.5
+    "$wineserver" -p >/dev/null 2>&1 || true
+  fi
   "$wine" cmd /c exit >/dev/null 2>&1 || true
   # Without a link COMn means /dev/ttyS<n-1>: a link to a folder makes the port unopenable.
   local l d k
@@ -217,17 +228,16 @@ run_ctest() {
 linux_build=${MK_LINUX_BUILD:-build}
 mksim=$linux_build/bin/mksim
 mkctl_linux=$linux_build/bin/mkctl
-com=5
 sim_pid=
-sim_start() {  # sim_start ARGS... ; maps COM$com onto the simulator
-  rm -f "$WINEPREFIX/dosdevices/com$com"
-  "$mksim" --pace --quiet --link "$WINEPREFIX/dosdevices/com$com" "$@" >"$scratch/sim.out" 2>"$scratch/sim.err" &
+sim_start() {  # sim_start ARGS... ; COM$com becomes the simulator
+  rm -f "$com_link"
+  "$mksim" --pace --quiet --link "$com_link" "$@" >"$scratch/sim.out" 2>"$scratch/sim.err" &
   sim_pid=$!
   local i
   for i in $(seq 100); do [ -s "$scratch/sim.out" ] && return 0; sleep 0.05; done
   echo "mksim did not start: $(cat "$scratch/sim.err")"; return 1
 }
-sim_stop() { kill -TERM "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -f "$WINEPREFIX/dosdevices/com$com"; }
+sim_stop() { kill -TERM "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -f "$com_link"; }
 winpath() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
 mkctl_exe() { "$wine" "$build/bin/mkctl.exe" --lang en "$@"; }
 
@@ -238,7 +248,7 @@ run_link_tests() {
   "$mkctl_linux" new -o "$scratch/device.trvs" >/dev/null
   "$mkctl_linux" set "$scratch/device.trvs" VelocityLimit=77 -o "$scratch/file.trvs" >/dev/null
   # read: a clean line and faults the retries carry, then faults that end the read.
-  local fault want rc
+  local fault want rc d
   while read -r fault want; do
     [ "$fault" = - ] && fault=
     sim_start --image "$scratch/device.trvs" --save "$scratch/saved.trvs" ${fault:+--fault "$fault"} || { check "read $fault" 1; continue; }
@@ -246,8 +256,8 @@ run_link_tests() {
     rc=0; mkctl_exe read --port $com -o "$(winpath "$scratch/read.trvs")" --wait 5 >"$scratch/out" 2>"$scratch/err" || rc=$?
     sim_stop
     if [ "$want" = 0 ]; then
-      "$mkctl_linux" diff "$scratch/read.trvs" "$scratch/saved.trvs" >/dev/null 2>&1
-      check "mkctl.exe read through COM$com, ${fault:-clean line}: the file equals the MK" $(( rc != 0 || $? != 0 ))
+      d=0; "$mkctl_linux" diff "$scratch/read.trvs" "$scratch/saved.trvs" >/dev/null 2>&1 || d=$?
+      check "mkctl.exe read through COM$com, ${fault:-clean line}: the file equals the MK" $(( rc != 0 || d != 0 ))
     else
       check "mkctl.exe read, $fault: exit $want, no file" $(( rc != want || $(test -e "$scratch/read.trvs"; echo $?) == 0 ))
     fi
@@ -267,8 +277,8 @@ TABLE
     rc=0; mkctl_exe write --port $com "$(winpath "$scratch/file.trvs")" --backups "$(winpath "$scratch/backups")" --wait 5 \
       >"$scratch/out" 2>"$scratch/err" || rc=$?
     sim_stop
-    "$mkctl_linux" diff "$scratch/file.trvs" "$scratch/saved.trvs" >/dev/null 2>&1
-    check "mkctl.exe write through COM$com, ${fault:-clean line}: the MK equals the file" $(( rc != 0 || $? != 0 ))
+    d=0; "$mkctl_linux" diff "$scratch/file.trvs" "$scratch/saved.trvs" >/dev/null 2>&1 || d=$?
+    check "mkctl.exe write through COM$com, ${fault:-clean line}: the MK equals the file" $(( rc != 0 || d != 0 ))
   done <<'TABLE'
 -
 checksum:4@5
