@@ -19,6 +19,14 @@
 
 namespace mk::isolation {
 
+inline long Pid() {
+#ifdef _WIN32
+    return static_cast<long>(_getpid());
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
 inline void SetEnv(const char* name, const std::string& value) {
 #ifdef _WIN32
     _putenv_s(name, value.c_str());
@@ -34,7 +42,7 @@ inline const std::filesystem::path& IsolatedFolder() {
     static const std::filesystem::path* folder = [] {
         std::random_device rd;
         auto* f = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                            ("mk-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd())));
+                                            ("mk-test-" + std::to_string(Pid()) + "-" + std::to_string(rd())));
         for (const char* sub : {"config", "home", "tmp", "runtime"}) std::filesystem::create_directories(*f / sub);
         std::filesystem::permissions(*f / "runtime", std::filesystem::perms::owner_all);
         std::atexit([] {
