@@ -2,6 +2,7 @@
 // once, the label typed afterwards given to it, a write's backup and changes kept under that
 // label, the label proposed when the MK comes back, and the History window listing, showing a
 // write's changes and loading an entry.
+#include "tests/support/Isolation.h"
 #include "app/ChangesView.h"
 #include "app/MainForm.h"
 #include "app/tests/AppTestKit.h"

@@ -1,6 +1,7 @@
 // No edit is lost: files arriving while a modal window is open wait for it, every
 // unsaved-changes question keeps the work on Escape, the editor asks before discarding, and
 // "changed" means the image differs from what was last read, loaded or saved.
+#include "tests/support/Isolation.h"
 #include "app/FileHandoff.h"
 #include "app/MainForm.h"
 #include "app/tests/AppTestKit.h"

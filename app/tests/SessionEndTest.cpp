@@ -2,6 +2,7 @@
 // a hang-up with an edit in memory (kept in a recovery file, offered at the next start), the
 // lock and the socket cleaned up; a second start brings the window forward; a handed-over
 // path that is no settings file is refused with a message.
+#include "tests/support/Isolation.h"
 #include "app/Desktop.h"
 #include "app/FileHandoff.h"
 #include "app/MainForm.h"

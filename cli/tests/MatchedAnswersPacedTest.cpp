@@ -2,6 +2,7 @@
 // adapter: at the first, a middle and the last page of a read, of a write's fresh read and of
 // its read-back. A read gives the MK's memory or fails; a write leaves the MK as the file says
 // or fails naming why, and its backup is the MK's memory before it.
+#include "tests/support/Isolation.h"
 #include "model/MK.h"
 
 #include "LinkFixture.h"

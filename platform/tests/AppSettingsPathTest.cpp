@@ -1,6 +1,7 @@
 // Where the application settings file goes: beside the program only for a copy the user
 // unpacked; an installed program (a system folder, even one root may write) uses the
 // per-user folder and writes nothing beside itself.
+#include "tests/support/Isolation.h"
 #include "platform/AppSettingsPath.h"
 
 #include <QCoreApplication>

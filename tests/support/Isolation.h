@@ -55,6 +55,9 @@ inline const std::filesystem::path& IsolatedFolder() {
 }
 
 inline bool Isolate() {
+    // A test program started by another (a child of its own test) keeps what the parent gave.
+    if (std::getenv("MK_TEST_ISOLATED")) return true;
+    SetEnv("MK_TEST_ISOLATED", "1");
     const std::filesystem::path& f = IsolatedFolder();
     SetEnv("MKCONFIG_PORTS", "");  // a machine without serial ports, unless a test gives some
     SetEnv("MKCONFIG_INI", (f / "mkconfig.ini").string());
