@@ -44,11 +44,23 @@ function(mk_gtest_tests target label)
   endif()
 endfunction()
 
+# mk_isolated_test(target): every source of the test program starts with
+# tests/support/Isolation.h, so that no test, however new, reaches the machine's serial ports,
+# settings or folders.
+function(mk_isolated_test target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /FI${PROJECT_SOURCE_DIR}/tests/support/Isolation.h)
+  else()
+    target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/Isolation.h)
+  endif()
+endfunction()
+
 # mk_qt_test(name SOURCES... LIBS...) adds a QtTest executable run offscreen by CTest.
 function(mk_qt_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} mk_test_support Qt6::Test)
+  mk_isolated_test(${name})
   target_compile_definitions(${name} PRIVATE MK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                              MK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   mk_warnings(${name})
