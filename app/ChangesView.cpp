@@ -57,9 +57,11 @@ TChangesView::TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, 
         write->setObjectName("bWrite");
         auto* cancel = buttons->addButton(T("Отмена", "Cancel"), QDialogButtonBox::RejectRole);
         cancel->setObjectName("bCancel");
-        // With nothing to write, Enter must not write by accident.
-        (rows.empty() ? cancel : write)->setDefault(true);
-        (rows.empty() ? write : cancel)->setAutoDefault(false);
+        // No single key writes: Enter and Escape are Cancel (F9 and then Enter must not write),
+        // Write has no mnemonic and is never the default; the focus starts on Cancel.
+        cancel->setDefault(true);
+        write->setAutoDefault(false);
+        cancel->setFocus(Qt::OtherFocusReason);
     } else {
         auto* close = buttons->addButton(T("Закрыть", "Close"), QDialogButtonBox::RejectRole);
         close->setObjectName("bClose");

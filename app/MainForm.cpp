@@ -50,6 +50,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -658,6 +659,12 @@ void TMainForm::bGetParamsClick() {
             Confirm([=] {
                 return T("Считано %1 байт из %2 через %3", "Read %1 bytes from %2 on %3").arg(bytes).arg(model, port);
             });
+        } else if (r == MainLink::Outcome::Cancelled) {
+            Confirm([] { return T("Чтение отменено: настройки в программе не изменились",
+                                  "Read cancelled: the settings in the program are unchanged"); });
+        } else {
+            Confirm([] { return T("Чтение не удалось: настройки в программе не изменились",
+                                  "Read failed: the settings in the program are unchanged"); });
         }
     });
     RefreshStatus();
@@ -678,9 +685,36 @@ void TMainForm::bSetParamsClick() {
                 ShowError(T("Запись не сохранена в истории: ", "The write was not kept in the history: ") + error);
         }
         KeepJobSheet(r);
-        if (r.result == SequenceResult::Done) {
-            const QString model = ModelName(*mk_), port = lastPort_;
+        const QString model = ModelName(*mk_), port = lastPort_;
+        const QString backup = QFileInfo(QString::fromStdString(r.backupPath)).fileName();
+        switch (r.result) {
+        case SequenceResult::Done:
             Confirm([=] { return T("Настройки записаны в %1 через %2", "Wrote the settings to %1 on %2").arg(model, port); });
+            break;
+        case SequenceResult::Partial:
+            Confirm([=] {
+                return T("Настройки записаны в %1 через %2, кроме тех, для которых в МК нет места",
+                         "Wrote the settings to %1 on %2, except those the MK keeps no place for").arg(model, port);
+            });
+            break;
+        case SequenceResult::Cancelled:
+            if (r.declined)
+                Confirm([] { return T("Запись отменена в окне изменений: в МК ничего не записано",
+                                      "Write cancelled in the review: nothing was written to the MK"); });
+            else
+                Confirm([] { return T("Запись отменена: в МК ничего не записано", "Write cancelled: nothing was written to the MK"); });
+            break;
+        case SequenceResult::Failed:
+            if (!backup.isEmpty()) {
+                Confirm([=] {
+                    return T("Запись прервана; память МК до неё — в резервной копии %1",
+                             "The write broke off; the MK's memory before it is in the backup %1").arg(backup);
+                });
+                break;
+            }
+            [[fallthrough]];
+        default:
+            Confirm([] { return T("Запись не удалась: в МК ничего не записано", "Write failed: nothing was written to the MK"); });
         }
     });
     RefreshStatus();
@@ -700,6 +734,14 @@ QString TMainForm::RunFileDialog(bool save) {
     dlg.setNameFilter(filter);
     dlg.setDefaultSuffix("trvs");
     if (save) {
+        // The current file's name, or after a read the model's.
+        QString proposed = currentFile_;
+        if (proposed.isEmpty() && haveImage_) {
+            proposed = ModelName(*mk_);
+            proposed.replace(QRegularExpression(R"([\\/:*?"<>|\s])"), "_");
+            proposed += ".trvs";
+        }
+        if (!proposed.isEmpty()) dlg.selectFile(proposed);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         // The overwrite question is asked by us, in the program's language.
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -973,6 +1015,19 @@ void TMainForm::Confirm(std::function<QString()> confirmation) {
     RefreshStatus();
 }
 
+// A long path is cut in the middle so that the start and "changed" stay in view; the whole
+// line is the tooltip.
+void TMainForm::ElideStatus() {
+    const int width = lStatus_->contentsRect().width() - 2 * lStatus_->margin() - 4;
+    lStatus_->setText(width > 20 ? lStatus_->fontMetrics().elidedText(statusText_, Qt::ElideMiddle, width) : statusText_);
+    lStatus_->setToolTip(statusText_);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    ElideStatus();
+}
+
 void TMainForm::RefreshStatus() {
     const QString caption = T("Просмотр и настройка параметров МК (Версия %1)",
                               "Viewing and configuring trip computer parameters (Version %1)")
@@ -992,7 +1047,8 @@ void TMainForm::RefreshStatus() {
     if (!lastPort_.isEmpty()) parts << T("порт %1", "port %1").arg(lastPort_);
     if (!currentFile_.isEmpty()) parts << T("файл %1", "file %1").arg(QDir::toNativeSeparators(currentFile_));
     if (changed) parts << T("изменены", "changed");
-    lStatus_->setText(parts.join("  ·  "));
+    statusText_ = parts.join("  ·  ");
+    ElideStatus();
     lConfirm_->setText(confirmation_ ? confirmation_() : QString());
     setWindowTitle(name.isEmpty() ? caption : QString("%1%2 — %3").arg(changed ? "* " : "", name, caption));
 }

@@ -93,6 +93,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void BuildControls();
@@ -121,6 +122,8 @@ private:
     // The status line and the window title; `confirmation` (in the current language) is the
     // short report of the last read, load, save or write.
     void RefreshStatus();
+    void ElideStatus();
+    QString statusText_;
     void Confirm(std::function<QString()> confirmation);
     void BuildCompareButtons();  // MainFormCompare.cpp
     void RelabelCompareButtons();

@@ -71,7 +71,7 @@ void TMainForm::bCompareFileClick() {
     }
     ShowComparison(this, file, *mk_,
                    {T("Сравнение с файлом", "Comparison with a file") + " " + path, T("В файле", "In the file"),
-                    T("В памяти", "In memory"),
+                    T("В программе", "In the program"),
                     T("Нет в файле: в его каталоге нет блока для этих настроек",
                       "Not in the file: its directory holds no block for these settings"),
                     {}});
@@ -82,7 +82,7 @@ void TMainForm::bCompareMKClick() {
         TMK device;  // the MK's memory only: the settings in memory stay as they are
         if (link_->ReadSettings(this, device, auto_) != MainLink::Outcome::Done) return;
         ShowComparison(this, device, *mk_,
-                       {T("Сравнение с МК", "Comparison with the MK"), T("В МК", "On the MK"), T("В памяти", "In memory"),
+                       {T("Сравнение с МК", "Comparison with the MK"), T("В МК", "On the MK"), T("В программе", "In the program"),
                         T("Нет в МК: МК не хранит блока для этих настроек",
                           "Not on the MK: the MK keeps no block for these settings"),
                         {}});

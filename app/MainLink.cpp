@@ -220,6 +220,7 @@ MainLink::Outcome MainLink::ReadSettings(QWidget* owner, TMK& mk, bool autoSearc
     switch (r.result) {
     case SequenceResult::Done: return Outcome::Done;
     case SequenceResult::Failed: return Outcome::Failed;
+    case SequenceResult::Cancelled: return Outcome::Cancelled;
     default: return Outcome::Unchanged;
     }
 }

@@ -23,7 +23,7 @@ public:
     MainLink();
     ~MainLink();
 
-    enum class Outcome { Done, Failed, Unchanged };
+    enum class Outcome { Done, Failed, Cancelled, Unchanged };
 
     void LoadPortSettings(IniStore& ini);  // also reads the extra devices of the port table
     void SavePortSettings(IniStore& ini);

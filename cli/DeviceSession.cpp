@@ -169,7 +169,7 @@ private:
     void Draw() {
         drawn_ = clock_.NowMs();
         std::string line;
-        if (label_ == mk::kTextNotConnected.get(false) || label_ == mk::kTextNotConnected.get(true)) {
+        if (label_ == mk::kTextSearching.get(false) || label_ == mk::kTextSearching.get(true)) {
             line = Msg("Ищу МК на ", "Looking for the MK on ") + port_ + "...";
         } else {
             line = label_;

@@ -37,7 +37,8 @@ namespace {
 
 const QString kCaptionRu = QString::fromUtf8("Просмотр и настройка параметров МК (Версия 03.11.26)");
 
-QString Status(TMainForm& w) { return w.findChild<QLabel*>("lStatus")->text(); }
+// The whole status line (the label shows it cut in the middle when it is too long).
+QString Status(TMainForm& w) { return w.findChild<QLabel*>("lStatus")->toolTip(); }
 QString Confirmation(TMainForm& w) { return w.findChild<QLabel*>("lConfirm")->text(); }
 
 // A key pressed on the window. The offscreen platform does not give the activation back after
@@ -124,7 +125,10 @@ private slots:
         QVERIFY2(status.contains(file_), qPrintable(status));
         QVERIFY(!status.contains(QString::fromUtf8("изменены")));
         // An edit confirmed with OK marks the settings changed until they are saved.
-        SetEditorTestHook([](TMK_SetParamsDlg& dlg) { QMetaObject::invokeMethod(&dlg, "accept", Qt::QueuedConnection); });
+        SetEditorTestHook([](TMK_SetParamsDlg& dlg) {
+            dlg.Model().Set("VelocityLimit", dlg.Model().Get("VelocityLimit") + 1);
+            QMetaObject::invokeMethod(&dlg, "accept", Qt::QueuedConnection);
+        });
         Key(*w, Qt::Key_E, Qt::ControlModifier);
         SetEditorTestHook(nullptr);
         QVERIFY(w->SettingsChanged());
@@ -145,6 +149,70 @@ private slots:
     }
 
     // Read with F5 and write with F9 against the simulated MK; each reports what it did.
+    // A path longer than the line is cut in the middle with an ellipsis; "changed" at the end
+    // stays in view and the whole line is the tooltip.
+    void aLongPathIsElidedInTheStatusLine() {
+        const QString deep = dir_.filePath(QString(120, 'd') + "/" + QString(60, 'e'));
+        QVERIFY(QDir().mkpath(deep));
+        const QString file = deep + "/long.trvs";
+        QFile::remove(file);
+        QVERIFY(QFile::copy(file_, file));
+        auto w = Open();
+        Boxes boxes;
+        w->OpenFile(file);
+        w->MarkChangedForTest();
+        auto* label = w->findChild<QLabel*>("lStatus");
+        QVERIFY2(label->text().contains(QChar(0x2026)), qPrintable(label->text()));
+        QVERIFY(label->text().endsWith(QString::fromUtf8("изменены")));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+        QVERIFY(label->toolTip().contains(file));
+        boxes.answers = {false};
+        w->close();
+    }
+
+    // A read cancelled while the MK is looked for: the progress says it is looking (not that
+    // it cannot connect) and the confirmation line says the read was cancelled, not the load
+    // before it.
+    void aCancelledReadIsWhatTheConfirmationLineSays() {
+        QTemporaryDir d;
+        Simulator sim(d.path(), {"--fault", "silent:1"});
+        WritePortIni(Ini(), sim.link);
+        auto w = Open();
+        Boxes boxes;
+        w->OpenFile(file_);
+        const std::vector<uint8_t> image = w->Model().Image;
+        QString label;
+        QTimer cancel;
+        cancel.setInterval(50);
+        connect(&cancel, &QTimer::timeout, [&] {
+            auto* form = w->findChild<QWidget*>("ProgressForm");
+            if (!form || !form->isVisible()) return;
+            cancel.stop();
+            label = form->findChild<QLabel*>("ProgressLabel")->text();
+            QTest::mouseClick(form->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+        });
+        cancel.start();
+        Key(*w, Qt::Key_F5);
+        QCOMPARE(label, QString::fromUtf8("Ищу МК..."));
+        QCOMPARE(Confirmation(*w), QString::fromUtf8("Чтение отменено: настройки в программе не изменились"));
+        QVERIFY(w->Model().Image == image);
+        QCOMPARE(w->CurrentFile(), file_);
+        w->close();
+    }
+
+    // Save proposes the current file's name.
+    void saveProposesTheCurrentName() {
+        auto w = Open();
+        Boxes boxes;
+        w->OpenFile(file_);
+        QString proposed;
+        FileDialogWatch look([&](QFileDialog& dlg) { proposed = dlg.selectedFiles().value(0); });
+        look.start();
+        Key(*w, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QFileInfo(proposed).fileName(), QString("car.trvs"));
+        w->close();
+    }
+
     void readAndWriteReportTheModelAndThePort() {
         QTemporaryDir d;
         Simulator sim(d.path());

@@ -178,6 +178,49 @@ private slots:
         QVERIFY(!BackupsMade());
     }
 
+    // F9 and then Enter (or any one key) on the review writes nothing: Cancel is the default,
+    // Write has no mnemonic and does not take Enter even with the focus on it.
+    void noSingleKeyInTheReviewWrites_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("focusOnWrite");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter on Write") << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+        QTest::newRow("W") << int(Qt::Key_W) << false;
+    }
+    void noSingleKeyInTheReviewWrites() {
+        QFETCH(int, key);
+        QFETCH(bool, focusOnWrite);
+        QDir(P("backups")).removeRecursively();
+        Simulator sim(dir_.path(), {"--image", device_});
+        QString defaultButton;
+        bool stillOpen = false;
+        WhenShown([&](TChangesView& v) {
+            QApplication::setActiveWindow(&v);
+            for (QPushButton* b : v.findChildren<QPushButton*>())
+                if (b->isDefault()) defaultButton = b->objectName();
+            if (focusOnWrite) {
+                while (QApplication::focusWidget() != v.findChild<QPushButton*>("bWrite"))
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::NoModifier);
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::AltModifier);
+            stillOpen = v.isVisible();
+            if (stillOpen) v.reject();
+        });
+        {
+            TMainForm w(Ini());
+            Open(w, sim);
+            QApplication::setActiveWindow(&w);
+            QTest::keyClick(&w, Qt::Key_F9);
+            w.close();
+        }
+        QCOMPARE(defaultButton, QString("bCancel"));
+        QVERIFY(!BackupsMade());
+        sim.Stop();
+        QCOMPARE(ImageOf(sim.saved), ImageOf(device_));
+    }
+
     void writeInTheReviewWritesAndTheSwitchSkipsIt() {
         for (bool review : {true, false}) {
             QDir(P("backups")).removeRecursively();

@@ -124,7 +124,7 @@ TEST_F(LinkIntegrationTest, CtrlCDuringIdentificationCancelsCleanly) {
     Sim sim(dir, {"--fault", "silent:1", "--quiet"});
     const pid_t pid = StartMkctl({"read", "--port", sim.Path(), "-o", P("never.trvs")});
     // Wait for the first failed round of identification, then press Ctrl-C.
-    while (!Has(Slurp(dir / "mkctl.err"), "I can not connect to the device")) {
+    while (!Has(Slurp(dir / "mkctl.err"), "Looking for the MK")) {
         ASSERT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "mkctl ended before it was interrupted";
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

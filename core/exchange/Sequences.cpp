@@ -187,7 +187,7 @@ namespace {
 void StartProgress(SequenceUi& ui) {
     ui.OpenProgress();
     ui.ShowCancel(true);
-    ui.SetLabel(kTextNotConnected.str());
+    ui.SetLabel(kTextSearching.str());
     ui.ShowGauge(false);
 }
 

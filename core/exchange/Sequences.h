@@ -15,7 +15,8 @@
 namespace mk {
 
 // Texts of the sequences (Russian, English).
-inline constexpr BiText kTextNotConnected{"Не могу подключиться к МК...", "I can not connect to the device"};
+// The progress label while the MK is looked for (a normal search is no failure to connect).
+inline constexpr BiText kTextSearching{"Ищу МК...", "Looking for the MK..."};
 inline constexpr BiText kTextReading{"Чтение настроек...", "The settings are being read..."};
 inline constexpr BiText kTextWriting{"Запись настроек...", "The settings are recorded..."};
 inline constexpr BiText kTextVerifying{"Проверка записанных настроек...", "Checking the recorded settings..."};

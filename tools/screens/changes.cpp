@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     {
         TChangesView v(nullptr, rows, TChangesView::Mode::Compare,
                        {EnglishVersion ? "Comparison with the MK" : "Сравнение с МК", EnglishVersion ? "On the MK" : "В МК",
-                        EnglishVersion ? "In memory" : "В памяти",
+                        EnglishVersion ? "In the program" : "В программе",
                         EnglishVersion ? "Not on the MK: the MK keeps no block for these settings"
                                        : "Нет в МК: МК не хранит блока для этих настроек",
                         {}});

@@ -478,7 +478,7 @@ TEST(Write, ThirtyTwoKilobyteMkIsReadWholeBeforeTheFirstBlock) {
 // The progress window's steps (closed before the port), the port at the end, and the reply time-out of every request.
 TEST(Sequences, ProgressStepsAndReplyTimeouts) {
     const std::vector<std::string> reading = {
-        "open", "show cancel", "label " + kTextNotConnected.str(), "hide gauge",
+        "open", "show cancel", "label " + kTextSearching.str(), "hide gauge",
         "label " + kTextReading.str(), "gauge 0", "show gauge", "events", "hide cancel",
         "gauge 0"};  // after the first page
     struct Case {
