@@ -29,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -178,6 +179,28 @@ void TMK_SetParamsDlg::GoToControl(const QString& name) {
 }
 
 bool TMK_SetParamsDlg::eventFilter(QObject* o, QEvent* e) {
+    // Seen for the whole application while the editor is open: the undo keys win over the edit
+    // boxes' own text undo, and every key or click that may have edited something is noted.
+    auto* w = qobject_cast<QWidget*>(o);
+    const bool mine = w && opened_ && (w == this || isAncestorOf(w)) && QApplication::activeModalWidget() == this;
+    if (mine && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool redo = k->matches(QKeySequence::Redo) ||
+                          k->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+                          k->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+        if (redo || k->matches(QKeySequence::Undo)) {
+            redo ? Redo() : Undo();
+            return true;
+        }
+    }
+    if (mine && !notePending_ &&
+        (e->type() == QEvent::KeyRelease || e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::Wheel)) {
+        notePending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            notePending_ = false;
+            NoteEdit();
+        });
+    }
     if (o == search_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         // Enter chooses the first match rather than closing the dialog with OK.
@@ -218,6 +241,7 @@ TMK_SetParamsDlg::TMK_SetParamsDlg(TMK& mk, QWidget* parent) : QDialog(parent), 
 }
 
 TMK_SetParamsDlg::~TMK_SetParamsDlg() {
+    qApp->removeEventFilter(this);
     // The focus moves while the widgets are torn down: no marking then.
     disconnect(focusHook_);
 }
@@ -271,6 +295,17 @@ void TMK_SetParamsDlg::BuildFrame() {
         accept();
     });
     connect(cancelBtn_, &QPushButton::clicked, this, &QDialog::reject);
+    // Off the Tab chain: clicking them leaves the focus (and a value being typed) where it is.
+    undoBtn_ = new QPushButton(this);
+    undoBtn_->setObjectName("UndoBtn");
+    undoBtn_->setAutoDefault(false);
+    undoBtn_->setFocusPolicy(Qt::NoFocus);
+    redoBtn_ = new QPushButton(this);
+    redoBtn_->setObjectName("RedoBtn");
+    redoBtn_->setAutoDefault(false);
+    redoBtn_->setFocusPolicy(Qt::NoFocus);
+    connect(undoBtn_, &QPushButton::clicked, this, [this] { Undo(); });
+    connect(redoBtn_, &QPushButton::clicked, this, [this] { Redo(); });
     connect(pcMain_, &QTabWidget::currentChanged, this, [this](int i) {
         QWidget* page = pcMain_->widget(i);
         for (auto& m : modules_) m->MainPageChanged(page);
@@ -300,6 +335,8 @@ void TMK_SetParamsDlg::BuildFrame() {
     buttons->addWidget(searchLabel_);
     buttons->addWidget(search_);
     buttons->addStretch(1);
+    buttons->addWidget(undoBtn_);
+    buttons->addWidget(redoBtn_);
     buttons->addWidget(okBtn_);
     buttons->addWidget(cancelBtn_);
     auto* lay = new QVBoxLayout(this);
@@ -312,6 +349,11 @@ void TMK_SetParamsDlg::BuildFrame() {
 void TMK_SetParamsDlg::RelabelFrame() {
     setWindowTitle(QString::fromUtf8(EnglishVersion ? "Device settings" : "Настройки МК"));
     cancelBtn_->setText(QString::fromUtf8(EnglishVersion ? "Cancel" : "Отмена"));
+    undoBtn_->setText(QString::fromUtf8(EnglishVersion ? "Undo" : "Отменить правку"));
+    undoBtn_->setToolTip(QString::fromUtf8(EnglishVersion ? "Undo the last edit (Ctrl+Z)" : "Отменить последнюю правку (Ctrl+Z)"));
+    redoBtn_->setText(QString::fromUtf8(EnglishVersion ? "Redo" : "Повторить правку"));
+    redoBtn_->setToolTip(QString::fromUtf8(EnglishVersion ? "Redo the undone edit (Ctrl+Shift+Z, Ctrl+Y)"
+                                                          : "Повторить отменённую правку (Ctrl+Shift+Z, Ctrl+Y)"));
     searchLabel_->setText(QString::fromUtf8(EnglishVersion ? "&Search:" : "&Поиск:"));
     search_->setPlaceholderText(QString::fromUtf8(EnglishVersion ? "caption or field name" : "подпись или имя поля"));
     for (auto& [name, info] : pages_) {
@@ -402,7 +444,66 @@ void TMK_SetParamsDlg::ApplyCapabilityRules() {
     for (auto& m : modules_) m->ApplyCapabilityRules();
 }
 
+void TMK_SetParamsDlg::NoteEdit() {
+    if (restoring_ || steps_.empty() || mk_.Records == steps_[at_]) return;
+    steps_.resize(at_ + 1);
+    steps_.push_back(mk_.Records);
+    at_ = steps_.size() - 1;
+    UpdateUndoButtons();
+}
+
+bool TMK_SetParamsDlg::Undo() {
+    // The control being edited is left first, so that what was typed is a step of its own.
+    if (QWidget* f = focusWidget()) {
+        f->clearFocus();
+        f->setFocus(Qt::OtherFocusReason);
+    }
+    NoteEdit();
+    if (at_ == 0) return false;
+    RestoreStep(steps_[--at_]);
+    return true;
+}
+
+bool TMK_SetParamsDlg::Redo() {
+    NoteEdit();
+    if (at_ + 1 >= steps_.size()) return false;
+    RestoreStep(steps_[++at_]);
+    return true;
+}
+
+void TMK_SetParamsDlg::RestoreStep(const std::vector<std::vector<uint8_t>>& records) {
+    restoring_ = true;
+    const bool protocolChanges = [&] {
+        const std::vector<std::vector<uint8_t>> now = mk_.Records;
+        mk_.Records = records;
+        const int64_t p = mk_.Get("Protocol");
+        mk_.Records = now;
+        return p != mk_.Get("Protocol");
+    }();
+    mk_.Records = records;
+    if (protocolChanges) ApplyProtocol(false);
+    LoadControls();
+    for (auto& m : modules_) m->FillGrids();
+    for (auto& m : modules_) m->LateRules();
+    for (auto& m : modules_) m->LoadDisplayChecks();
+    for (const auto& b : binder_.All())
+        if (b->act.after) b->act.after();
+    RefreshPreviews();
+    // The step is what it was, whatever the controls' loading and rules tidied on the way.
+    mk_.Records = records;
+    binder_.RefreshMarks();
+    MarkCustomControls();
+    restoring_ = false;
+    UpdateUndoButtons();
+}
+
+void TMK_SetParamsDlg::UpdateUndoButtons() {
+    undoBtn_->setEnabled(UndoSteps() > 0);
+    redoBtn_->setEnabled(RedoSteps() > 0);
+}
+
 void TMK_SetParamsDlg::done(int r) {
+    qApp->removeEventFilter(this);
     binder_.Freeze();
     disconnect(focusHook_);
     QDialog::done(r);
@@ -473,6 +574,10 @@ void TMK_SetParamsDlg::showEvent(QShowEvent* e) {
         OpeningSequence();
         // What the opening itself tidied is not the user's change.
         settled_ = mk_.Records;
+        steps_ = {settled_};
+        at_ = 0;
+        UpdateUndoButtons();
+        qApp->installEventFilter(this);
         RunTestHook(*this);
     }
 }
@@ -524,7 +629,10 @@ void TMK_SetParamsDlg::OpeningSequence() {
     OrderTabs();
     MarkCustomControls();
     // Their writes happen when they are left.
-    focusHook_ = connect(qApp, &QApplication::focusChanged, this, [this] { MarkCustomControls(); });
+    focusHook_ = connect(qApp, &QApplication::focusChanged, this, [this] {
+        MarkCustomControls();
+        NoteEdit();
+    });
 }
 
 void TMK_SetParamsDlg::MarkCustomControls() {

@@ -92,6 +92,16 @@ public:
     // Settings the user changed since the editor opened.
     int ChangedSettings() const;
 
+    // The user's own edits, one step each, from the settings as the opening left them (what
+    // the opening tidied is not a step). Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y and the two buttons.
+    // A value typed and not yet written is written first and is then the last step.
+    bool Undo();
+    bool Redo();
+    int UndoSteps() const { return static_cast<int>(at_); }
+    int RedoSteps() const { return static_cast<int>(steps_.size()) - 1 - static_cast<int>(at_); }
+    // Takes the records as they are now as a step when they differ from the last one.
+    void NoteEdit();
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -102,6 +112,8 @@ private:
     void RelabelFrame();
     void FitToScreen();
     void FillFound(const QString& text);
+    void RestoreStep(const std::vector<std::vector<uint8_t>>& records);
+    void UpdateUndoButtons();
     QWidget* AddPage(QTabWidget* tabs, const PageTable& table, bool scrolls);
 
     TMK& mk_;
@@ -110,6 +122,12 @@ private:
     QTabWidget* pcDisp_ = nullptr;
     QPushButton* okBtn_ = nullptr;
     QPushButton* cancelBtn_ = nullptr;
+    QPushButton* undoBtn_ = nullptr;
+    QPushButton* redoBtn_ = nullptr;
+    std::vector<std::vector<std::vector<uint8_t>>> steps_;  // records after each edit
+    size_t at_ = 0;                                          // the step shown now
+    bool restoring_ = false;
+    bool notePending_ = false;
     QLabel* searchLabel_ = nullptr;
     QLineEdit* search_ = nullptr;
     QListWidget* found_ = nullptr;
