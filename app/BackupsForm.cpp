@@ -2,6 +2,7 @@
 
 #include "app/ModelName.h"
 #include "exchange/Backups.h"
+#include "gui/Messages.h"
 #include "gui/Texts.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
@@ -53,7 +54,9 @@ TBackupsForm::TBackupsForm(const QString& folder, QWidget* owner) : QDialog(owne
     connect(list_, &QTreeWidget::itemActivated, this, &TBackupsForm::Load);
     connect(openFolder_, &QPushButton::clicked, this, [this] {
         QDir().mkpath(folder_);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder_));
+        // Without a file manager the user still learns where the backups are.
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder_)))
+            ShowInfo(T("Резервные копии лежат в папке\n%1", "The backups are in the folder\n%1").arg(QDir::toNativeSeparators(folder_)));
     });
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     Fill();

@@ -971,6 +971,11 @@ void TMainForm::dropEvent(QDropEvent* e) {
 // The exchange log of the last exchanges, as text, where the user chooses.
 void TMainForm::bSaveLogClick() {
     if (busy_) return;
+    // An empty file would say nothing; the user learns why there is none.
+    if (link_->Log().Size() == 0) {
+        ShowInfo(T("Обмена с МК ещё не было: журнал обмена пуст.", "No exchange yet: the exchange log is empty."));
+        return;
+    }
     QString path;
     if (chooser_) {
         path = chooser_(true);
@@ -988,6 +993,11 @@ void TMainForm::bSaveLogClick() {
     if (path.isEmpty()) return;
     RememberFolder("Log", path);
     std::ostringstream text;
+    // Whoever reads the log later needs to know when, with what and on which port.
+    text << "mkconfig " << kVersion << " (" << kCaptionVersion << "), "
+         << QDateTime::currentDateTime().toString(Qt::ISODate).toStdString() << ", "
+         << (EnglishVersion ? "port " : "порт ")
+         << (lastPort_.isEmpty() ? std::string("-") : QFile::encodeName(lastPort_).toStdString()) << "\n";
     link_->Log().Write(text);
     std::string reason;
     if (!mk::WriteFileAtomically(path.toStdString(), text.str(), reason)) {

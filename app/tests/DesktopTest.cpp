@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -280,14 +281,23 @@ private slots:
         WritePortIni(Ini(), sim.link);
         auto w = Open();
         Boxes boxes;
-        Key(*w, Qt::Key_F5);
-        QCOMPARE(boxes.Count(MessageKind::Error), 0);
         const QString logFile = d.filePath("exchange.txt");
         w->SetFileChooser([&](bool) { return logFile; });
+        // Before any exchange: said, and no empty file written.
+        QTest::mouseClick(w->findChild<QPushButton*>("bSaveLog"), Qt::LeftButton);
+        QCOMPARE(boxes.Count(MessageKind::Info), 1);
+        QVERIFY(boxes.shown.last().second.contains(QString::fromUtf8("ещё не было")));
+        QVERIFY(!QFile::exists(logFile));
+        Key(*w, Qt::Key_F5);
+        QCOMPARE(boxes.Count(MessageKind::Error), 0);
         QTest::mouseClick(w->findChild<QPushButton*>("bSaveLog"), Qt::LeftButton);
         QFile f(logFile);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        // The first line: program and version, date and time, port.
+        QVERIFY2(QRegularExpression("^mkconfig \\S+ \\(.*\\), \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d, порт ")
+                     .match(lines.value(0)).hasMatch() && lines.value(0).endsWith(sim.link),
+                 qPrintable(lines.value(0)));
         const auto body = [](const QString& l) { return l.mid(l.indexOf(" ms ") + 4); };
         int failed = -1;
         for (int i = 0; i < lines.size(); ++i)
@@ -339,11 +349,19 @@ private slots:
                 for (int c = 0; c < list->columnCount(); ++c) cols << list->topLevelItem(i)->text(c);
                 rows << cols.join('|');
             }
+            // No file manager to be found: a box names the folder.
+            const QByteArray path = qgetenv("PATH");
+            qputenv("PATH", "");
+            QTest::mouseClick(dlg->findChild<QPushButton*>("bOpenFolder"), Qt::LeftButton);
+            qputenv("PATH", path);
             QTest::keyClick(list, Qt::Key_Down);  // the older one
             QTest::mouseClick(dlg->findChild<QPushButton*>("bLoad"), Qt::LeftButton);
         });
         act.start();
+        Boxes boxes;
         QTest::mouseClick(w->findChild<QPushButton*>("bBackups"), Qt::LeftButton);
+        QCOMPARE(boxes.Count(MessageKind::Info), 1);
+        QVERIFY2(boxes.shown.first().second.contains(QDir::toNativeSeparators(folder)), qPrintable(boxes.shown.first().second));
         QCOMPARE(rows.size(), 2);
         QVERIFY2(rows[0].startsWith("02.02.2026 20:20:20|") && rows[0].endsWith("|0001_20260202-202020.trvs"), qPrintable(rows[0]));
         QVERIFY2(rows[1].startsWith("01.01.2025 10:10:10|KT"), qPrintable(rows[1]));
