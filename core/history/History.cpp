@@ -516,7 +516,7 @@ void History::Append(const std::string& line) {
     const fs::path index = PathFromUtf8(folder_) / kHistoryIndexName;
     const std::string name = Utf8OfPath(index);
 #ifdef _WIN32
-    const int fd = ::_wopen(index.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const int fd = ::_wopen(index.c_str(), _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
     const int fd = ::open(index.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
 #endif
@@ -535,6 +535,12 @@ void History::Append(const std::string& line) {
     ::close(fd);
     if (!ok) throw MkError("cannot write " + name + ": " + SystemReason(n < 0 ? err : EIO));
 #else
+    // After a crash mid-line the next line starts on a line of its own (every write goes to
+    // the end: the file is opened for appending).
+    char lastByte = '\n';
+    const __int64 size = ::_lseeki64(fd, 0, SEEK_END);
+    if (size > 0 && ::_lseeki64(fd, size - 1, SEEK_SET) == size - 1 && ::_read(fd, &lastByte, 1) == 1 && lastByte != '\n')
+        data.insert(data.begin(), '\n');
     const int n = ::_write(fd, data.data(), static_cast<unsigned>(data.size()));
     const bool ok = n == static_cast<int>(data.size()) && _commit(fd) == 0;
     ::_close(fd);

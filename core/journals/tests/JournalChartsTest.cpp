@@ -340,5 +340,7 @@ TEST(JournalCsv, SaveWritesTheTextAndReportsAFolderThatIsMissing) {
     std::stringstream kept;
     kept << again.rdbuf();
     EXPECT_EQ(kept.str(), CsvText(t, false));
+    in.close();  // Windows removes no file that is open
+    again.close();
     std::filesystem::remove_all(dir);
 }
