@@ -53,9 +53,12 @@ TEST_P(MatchedAnswersPaced, TheResultIsTheMksOrTheRunFails) {
     std::vector<std::string> args = {"--pace", "--image", deviceFile, "--save", P("saved.trvs"), "--quiet"};
     for (const std::string& f : Faults(c)) args.insert(args.end(), {"--fault", f});
     Sim sim(dir, args);
+    // Bytes behind every frame are settled, not failed on.
+    const bool mustSucceed = std::string(c.fault).rfind("trailing", 0) == 0;
     if (!c.write) {
         const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("out.trvs"), "--wait", "5"});
         sim.Stop();
+        if (mustSucceed) EXPECT_EQ(r.code, kOk) << r.err;
         if (r.code == kOk) {
             EXPECT_EQ(Load(P("out.trvs")).image, device);
         } else {
@@ -80,6 +83,7 @@ TEST_P(MatchedAnswersPaced, TheResultIsTheMksOrTheRunFails) {
         EXPECT_TRUE(Has(r.err, "Check after writing")) << r.err;
         return;
     }
+    if (mustSucceed) EXPECT_EQ(r.code, kOk) << r.err;
     if (r.code == kOk) {
         EXPECT_EQ(after, wanted);
     } else {

@@ -139,18 +139,18 @@ void ReadPagesChecked(TZQ_RS& link, SequenceUi& ui, uint8_t address, const std::
     // Replies name no page: once one answer is displaced, every answer after it may be one
     // behind, and nothing shows it until the line falls quiet. So when the link doubts a
     // reply, every page since the last confirmed one is read again on a drained line.
-    // The pass that confirms must itself stay in step: anything amiss during it, or heard
-    // after it, and it is made again.
+    // The pass that confirms must itself stay in step: an answer out of place during it, or
+    // heard after it, and it is made again.
     auto confirm = [&](size_t end) {
         for (int round = 0;; ++round) {
             if (round == kReadsToAgree) throw MkError(kTextUnmatched.str());
             link.HeardAfterwards();
-            const uint32_t doubts = link.Doubts();
+            const uint32_t displaced = link.Displacements();
             for (size_t j = trusted; j < end; ++j) {
                 Recheck(link, ui, address, pages[j], taken[j]);
                 store(j, taken[j].data());
             }
-            if (link.Doubts() == doubts && !link.HeardAfterwards()) break;
+            if (link.Displacements() == displaced && !link.HeardAfterwards()) break;
         }
         trusted = end;
     };

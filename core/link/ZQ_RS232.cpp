@@ -58,7 +58,7 @@ void TZQ_RS::Exchange() {
             if (anyTimedOut) OweQuiet(replyWindowMs_);
             ReadPosition = 5;
             if (Observer) Observer->OnReply(ReplyBuffer.data(), ReplyBuffer[0], attempt);
-            replyEndAt_ = clock_.NowMs();
+            drainedSinceReply_ = false;
             return;
         } catch (const MkError& e) {
             // A time-out leaves no whole reply frame behind.
@@ -137,7 +137,7 @@ void TZQ_RS::Send() {
         }
     }
     // Only a request that follows a reply at once tells whether bytes come behind replies.
-    promptSend_ = quietOwedMs_ == 0 && clock_.NowMs() - replyEndAt_ <= kPromptMs;
+    promptSend_ = quietOwedMs_ == 0 && !drainedSinceReply_;
     const bool owed = quietOwedMs_ > 0;
     const int64_t quietFrom = clock_.NowMs();
     AwaitQuietLine();
@@ -149,6 +149,7 @@ void TZQ_RS::Send() {
         // another: what was taken before may not be what it seemed.
         strayBeforeSend_ = true;
         ++doubts_;
+        if (port_.BytesAvailable() + settled >= 6) ++displacements_;
         if (promptSend_) ++troubleRun_;
         Note("stray bytes before the request: " + std::to_string(port_.BytesAvailable() + settled));
         OweQuiet(std::max<int64_t>(replyWindowMs_, ReplyTimeout));
@@ -167,6 +168,7 @@ bool TZQ_RS::HeardAfterwards() {
     CheckIdle();
     if (!port_.IsOpen()) return false;
     AwaitQuietLine();
+    drainedSinceReply_ = true;
     const int64_t window = std::max<int64_t>(replyWindowMs_, ReplyTimeout);
     const int64_t until = clock_.NowMs() + window;
     size_t heard = 0;
@@ -180,10 +182,13 @@ bool TZQ_RS::HeardAfterwards() {
             if (pump_) pump_->ProcessEvents();
         }
     }
-    // A settling line drops the few bytes it expects behind a reply.
-    if (heard == 0 || (settling_ && heard < 6)) return false;
-    ++doubts_;
+    if (heard == 0) return false;
     Note("bytes heard after the last reply: " + std::to_string(heard));
+    // An answer that was not matched is a whole frame; fewer bytes are what some MKs send
+    // behind their replies.
+    if (heard < 6) return false;
+    ++doubts_;
+    ++displacements_;
     return true;
 }
 

@@ -100,8 +100,13 @@ public:
     // when a request was about to go out, an attempt failed, a frame stalled. The reader then
     // checks the pages around it again.
     uint32_t Doubts() const { return doubts_; }
-    // Listens for one reply window of the last request; true when anything was heard (it is
-    // discarded). A read ends with this: an answer heard now was not matched to its request.
+    // The part of those that shows a whole answer out of place: a frame's worth of bytes (6 or
+    // more) waiting before a request or heard afterwards. A failed attempt or a stray byte or
+    // two do not: the retry goes out on a quiet line.
+    uint32_t Displacements() const { return displacements_; }
+    // Listens for one reply window of the last request; true when a frame's worth of bytes
+    // (6 or more) was heard (it is discarded). A read ends with this: an answer heard now was
+    // not matched to its request.
     bool HeardAfterwards();
     // After repeated trouble with bytes behind every reply the line settles briefly before each
     // request; reset when the port is opened again.
@@ -127,14 +132,14 @@ private:
     int64_t replyWindowMs_ = 0; // first-byte window of the last attempt
     bool timedOut_ = false;     // the last Receive ended in a time-out
     uint32_t doubts_ = 0;
+    uint32_t displacements_ = 0;
     int attempt_ = 0;           // attempt of the exchange in progress
     int troubleRun_ = 0;        // exchanges in a row that found stray bytes or needed a retry
     bool settling_ = false;
     bool strayNoticed_ = false;
     bool strayBeforeSend_ = false;  // the request of the attempt in progress found bytes waiting
     bool promptSend_ = false;       // ... and went out right behind the last reply
-    int64_t replyEndAt_ = INT64_MIN / 2;
-    static constexpr int64_t kPromptMs = 2;
+    bool drainedSinceReply_ = true; // the line was listened to since the last reply
 };
 
 } // namespace mk
