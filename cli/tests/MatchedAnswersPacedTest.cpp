@@ -56,11 +56,14 @@ TEST_P(MatchedAnswersPaced, TheResultIsTheMksOrTheRunFails) {
     // Bytes behind every frame are settled, not failed on.
     const bool mustSucceed = std::string(c.fault).rfind("trailing", 0) == 0;
     if (!c.write) {
-        const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("out.trvs"), "--wait", "5"});
+        const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("out.trvs"), "--wait", "5", "--log", P("log.txt")});
         sim.Stop();
         if (mustSucceed) EXPECT_EQ(r.code, kOk) << r.err;
         if (r.code == kOk) {
-            EXPECT_EQ(Load(P("out.trvs")).image, device);
+            const auto got = Load(P("out.trvs")).image;
+            size_t first = 0;
+            while (first < got.size() && got[first] == device[first]) ++first;
+            EXPECT_EQ(first, got.size()) << Slurp(P("log.txt")).substr(0, 300000);
         } else {
             EXPECT_EQ(r.code, kLinkFailure) << r.err;
             EXPECT_FALSE(fs::exists(P("out.trvs")));

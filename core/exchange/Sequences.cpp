@@ -117,14 +117,20 @@ constexpr BiText kTextUnstable{"МК отвечает на чтение стра
 
 using Page = std::array<uint8_t, kPageSize>;
 
-// Reads the page until two answers in a row agree; `data` holds the answer taken before.
+// Reads the page again until two answers in a row agree, and takes them. The answer taken
+// before does not count: were the line one answer behind, the first read again would repeat
+// it; the second then brings the page's own.
 void Recheck(TZQ_RS& link, SequenceUi& ui, uint8_t address, int page, Page& data) {
-    for (int i = 1; i < kReadsToAgree; ++i) {
+    Page before;
+    for (int i = 0; i < kReadsToAgree; ++i) {
         CheckBrokenOff(ui);
         Page again;
         ReadPage(link, address, static_cast<uint16_t>(page), again.data());
-        if (again == data) return;
-        data = again;
+        if (i > 0 && again == before) {
+            data = again;
+            return;
+        }
+        before = again;
     }
     throw MkError(kTextUnstable.str() + std::to_string(page));
 }
