@@ -116,21 +116,35 @@ private:
 };
 
 // The control's own menu gains "Restore the previous value" while its setting differs from the
-// opening one.
+// opening one, and "Reset to the factory value" while it differs from the model's factory one.
 class RestoreMenuFilter : public QObject {
 public:
-    RestoreMenuFilter(QObject* parent, QObject* life, std::function<bool()> changed, std::function<void()> restore)
-        : QObject(parent), life_(life), changed_(std::move(changed)), restore_(std::move(restore)) {}
+    RestoreMenuFilter(QObject* parent, QObject* life, std::function<bool()> changed, std::function<void()> restore,
+                      std::function<bool()> notFactory, std::function<void()> reset)
+        : QObject(parent), life_(life), changed_(std::move(changed)), restore_(std::move(restore)),
+          notFactory_(std::move(notFactory)), reset_(std::move(reset)) {}
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::ContextMenu || !life_ || !changed_()) return QObject::eventFilter(o, e);
+        if (e->type() != QEvent::ContextMenu || !life_) return QObject::eventFilter(o, e);
+        const bool changed = changed_(), notFactory = notFactory_();
+        if (!changed && !notFactory) return QObject::eventFilter(o, e);
         auto* menu = new QMenu(static_cast<QWidget*>(o));
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        QAction* a = menu->addAction(QString::fromUtf8(EnglishVersion ? "Restore the previous value"
-                                                                      : "Вернуть прежнее значение"));
-        a->setObjectName("aRestorePrevious");
-        QObject::connect(a, &QAction::triggered, menu, [this] {
-            if (life_) restore_();
-        });
+        if (changed) {
+            QAction* a = menu->addAction(QString::fromUtf8(EnglishVersion ? "Restore the previous value"
+                                                                          : "Вернуть прежнее значение"));
+            a->setObjectName("aRestorePrevious");
+            QObject::connect(a, &QAction::triggered, menu, [this] {
+                if (life_) restore_();
+            });
+        }
+        if (notFactory) {
+            QAction* a = menu->addAction(QString::fromUtf8(EnglishVersion ? "Reset to the factory value"
+                                                                          : "Вернуть заводское значение"));
+            a->setObjectName("aResetFactory");
+            QObject::connect(a, &QAction::triggered, menu, [this] {
+                if (life_) reset_();
+            });
+        }
         ShowPopupMenu(*menu, static_cast<QContextMenuEvent*>(e)->globalPos());
         return true;
     }
@@ -139,6 +153,8 @@ private:
     QPointer<QObject> life_;
     std::function<bool()> changed_;
     std::function<void()> restore_;
+    std::function<bool()> notFactory_;
+    std::function<void()> reset_;
 };
 
 void SetBold(QWidget* w, bool on) {
@@ -310,8 +326,9 @@ Bound& Binder::Add(std::string_view name, QWidget* parent, Behaviour act) {
     ApplyTexts(ref);
     Connect(ref);
     if (d.conv != Conv::None) {
-        auto* menu = new RestoreMenuFilter(ref.widget, &life_, [this, bp] { return Changed(*bp); },
-                                           [this, bp] { Restore(bp->def.name); });
+        auto* menu = new RestoreMenuFilter(
+            ref.widget, &life_, [this, bp] { return Changed(*bp); }, [this, bp] { Restore(bp->def.name); },
+            [this, bp] { return !dlg_.IsFactory(bp->def); }, [this, bp] { ResetToFactory(bp->def.name); });
         ref.widget->installEventFilter(menu);
         for (QWidget* c : ref.widget->findChildren<QWidget*>()) c->installEventFilter(menu);
     }
@@ -630,6 +647,16 @@ void Binder::Restore(std::string_view name) {
     LoadBound(*b);
     if (b->act.after) b->act.after();
     RefreshMarks();
+}
+
+void Binder::ResetToFactory(std::string_view name) {
+    Bound* b = Find(name);
+    if (!b || dlg_.IsFactory(b->def)) return;
+    dlg_.TakeFactory(b->def);
+    LoadBound(*b);
+    if (b->act.after) b->act.after();
+    RefreshMarks();
+    dlg_.NoteEdit();
 }
 
 void Binder::Write(std::string_view name) {

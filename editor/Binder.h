@@ -70,6 +70,8 @@ public:
     void RefreshMarks();
     // Puts the opening value back into the model and the control, as an edit would.
     void Restore(std::string_view name);
+    // Puts the factory value of the model being edited there, as an edit would.
+    void ResetToFactory(std::string_view name);
     // Every bound control, in the order added.
     const std::vector<std::unique_ptr<Bound>>& All() const { return bound_; }
     // Shows or hides a control together with its label.

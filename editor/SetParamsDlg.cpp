@@ -4,6 +4,7 @@
 #include "catalog/Prots.h"
 #include "editor/Modules.h"
 #include "model/ControlValues.h"
+#include "model/FactoryImage.h"
 #include "model/FieldTable.h"
 #include "model/MK.h"
 #include "util/Error.h"
@@ -305,6 +306,10 @@ void TMK_SetParamsDlg::BuildFrame() {
     redoBtn_->setAutoDefault(false);
     redoBtn_->setFocusPolicy(Qt::NoFocus);
     connect(undoBtn_, &QPushButton::clicked, this, [this] { Undo(); });
+    factoryBtn_ = new QPushButton(this);
+    factoryBtn_->setObjectName("FactoryPageBtn");
+    factoryBtn_->setAutoDefault(false);
+    connect(factoryBtn_, &QPushButton::clicked, this, [this] { ResetPageToFactory(CurrentPage()); });
     connect(redoBtn_, &QPushButton::clicked, this, [this] { Redo(); });
     connect(pcMain_, &QTabWidget::currentChanged, this, [this](int i) {
         QWidget* page = pcMain_->widget(i);
@@ -335,6 +340,7 @@ void TMK_SetParamsDlg::BuildFrame() {
     buttons->addWidget(searchLabel_);
     buttons->addWidget(search_);
     buttons->addStretch(1);
+    buttons->addWidget(factoryBtn_);
     buttons->addWidget(undoBtn_);
     buttons->addWidget(redoBtn_);
     buttons->addWidget(okBtn_);
@@ -349,6 +355,9 @@ void TMK_SetParamsDlg::BuildFrame() {
 void TMK_SetParamsDlg::RelabelFrame() {
     setWindowTitle(QString::fromUtf8(EnglishVersion ? "Device settings" : "Настройки МК"));
     cancelBtn_->setText(QString::fromUtf8(EnglishVersion ? "Cancel" : "Отмена"));
+    factoryBtn_->setText(QString::fromUtf8(EnglishVersion ? "Page to factory values" : "Заводские значения страницы"));
+    factoryBtn_->setToolTip(QString::fromUtf8(EnglishVersion ? "Every setting of the page shown to its factory value"
+                                                             : "Все настройки показанной страницы к заводским значениям"));
     undoBtn_->setText(QString::fromUtf8(EnglishVersion ? "Undo" : "Отменить правку"));
     undoBtn_->setToolTip(QString::fromUtf8(EnglishVersion ? "Undo the last edit (Ctrl+Z)" : "Отменить последнюю правку (Ctrl+Z)"));
     redoBtn_->setText(QString::fromUtf8(EnglishVersion ? "Redo" : "Повторить правку"));
@@ -495,6 +504,75 @@ void TMK_SetParamsDlg::RestoreStep(const std::vector<std::vector<uint8_t>>& reco
     MarkCustomControls();
     restoring_ = false;
     UpdateUndoButtons();
+}
+
+const TMK& TMK_SetParamsDlg::Factory() {
+    if (!factory_) {
+        factory_ = std::make_unique<TMK>();
+        FactoryOptions o;
+        o.memorySize = mk_.Image.size() > static_cast<size_t>(kImageSize8K) ? 32768 : 8192;
+        o.firmwareVariant = mk_.FirmwareVariant();
+        o.deviceCode = mk_.DeviceCode;
+        factory_->DeviceCode = mk_.DeviceCode;
+        factory_->Image = BuildFactoryImage(o);
+        factory_->ReadDirectory();
+        for (int k : kModelBlocks) factory_->LoadBlock(k);
+    }
+    return *factory_;
+}
+
+namespace {
+// The bytes of a field inside its record.
+std::pair<size_t, size_t> FieldBytes(const FieldDef& f) {
+    const size_t w = static_cast<size_t>(EncWidth(f.enc));
+    const size_t step = f.stride ? f.stride : w;
+    return {f.offset, f.offset + (f.count - 1u) * step + w};
+}
+} // namespace
+
+bool TMK_SetParamsDlg::IsFactory(const ControlRow& r) {
+    const FieldDef* f = FindField(r.field);
+    if (!f || f->kind != FieldKind::Setting) return true;
+    const TMK& fac = Factory();
+    const auto& a = mk_.Record(f->block);
+    const auto& b = fac.Record(f->block);
+    const auto [from, to] = FieldBytes(*f);
+    if (to > a.size() || to > b.size()) return true;
+    if (r.conv == Conv::None && r.bit < 0) return std::equal(a.begin() + long(from), a.begin() + long(to), b.begin() + long(from));
+    if (f->enc == Enc::Text) return mk_.GetText(r.field) == fac.GetText(r.field);
+    return SamePart(r, StoredOf(mk_, r), StoredOf(fac, r));
+}
+
+void TMK_SetParamsDlg::TakeFactory(const ControlRow& r) {
+    if (IsFactory(r)) return;
+    const FieldDef* f = FindField(r.field);
+    const TMK& fac = Factory();
+    auto& a = mk_.Record(f->block);
+    const auto& b = fac.Record(f->block);
+    const auto [from, to] = FieldBytes(*f);
+    if (r.conv == Conv::None && r.bit < 0) std::copy(b.begin() + long(from), b.begin() + long(to), a.begin() + long(from));
+    else if (f->enc == Enc::Text) mk_.SetText(r.field, fac.GetText(r.field));
+    else StoreElement(mk_, r, WithPartOf(r, StoredOf(mk_, r), StoredOf(fac, r)));
+}
+
+std::string TMK_SetParamsDlg::CurrentPage() const {
+    QWidget* page = pcMain_->currentWidget();
+    if (page == Page("tsDisp")) page = pcDisp_->currentWidget();
+    return page ? page->objectName().toStdString() : std::string();
+}
+
+void TMK_SetParamsDlg::ResetPageToFactory(const std::string& page) {
+    const PageTable* t = FindPage(page);
+    if (!t) return;
+    if (QWidget* f = focusWidget()) {
+        f->clearFocus();
+        f->setFocus(Qt::OtherFocusReason);
+    }
+    NoteEdit();
+    for (const ControlRow& r : t->rows)
+        if (!r.field.empty()) TakeFactory(r);
+    RestoreStep(mk_.Records);
+    NoteEdit();
 }
 
 void TMK_SetParamsDlg::UpdateUndoButtons() {

@@ -102,6 +102,17 @@ public:
     // Takes the records as they are now as a step when they differ from the last one.
     void NoteEdit();
 
+    // The factory settings of the model being edited (its code, firmware variant and memory).
+    const TMK& Factory();
+    // Whether the part of the setting a row shows holds its factory value; TakeFactory puts
+    // that value into the model (rows their page writes: the whole field, as the grids edit it).
+    bool IsFactory(const ControlRow& r);
+    void TakeFactory(const ControlRow& r);
+    // Every setting of a page (and its sub-pages) back to the factory value, as one edit.
+    void ResetPageToFactory(const std::string& page);
+    // The page shown now: the display page's shown sub-page, or the main page.
+    std::string CurrentPage() const;
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -123,6 +134,8 @@ private:
     QPushButton* okBtn_ = nullptr;
     QPushButton* cancelBtn_ = nullptr;
     QPushButton* undoBtn_ = nullptr;
+    QPushButton* factoryBtn_ = nullptr;
+    std::unique_ptr<TMK> factory_;
     QPushButton* redoBtn_ = nullptr;
     std::vector<std::vector<std::vector<uint8_t>>> steps_;  // records after each edit
     size_t at_ = 0;                                          // the step shown now

@@ -209,6 +209,17 @@ inline QMenu* RightClick(QWidget& dlg, const char* box, int x, int y,
     return opened;
 }
 
+// The menu the right mouse button opens on a control, or nullptr.
+inline QMenu* ContextMenu(QWidget* w) {
+    QMenu* opened = nullptr;
+    SetPopupMenuHook([&](QMenu& m) { opened = &m; });
+    const QPoint at(4, 4);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &e);
+    SetPopupMenuHook(nullptr);
+    return opened;
+}
+
 // ---- message boxes
 
 // Message boxes answered instead of shown while this lives: errors and questions are kept, every

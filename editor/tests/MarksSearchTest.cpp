@@ -31,17 +31,6 @@ void Type(QWidget* w, const QString& text) {
     }
 }
 
-// The right mouse button on a control; returns the menu it opened, or nullptr.
-QMenu* ContextMenu(QWidget* w) {
-    QMenu* opened = nullptr;
-    SetPopupMenuHook([&](QMenu& m) { opened = &m; });
-    const QPoint at(4, 4);
-    QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
-    QApplication::sendEvent(w, &e);
-    SetPopupMenuHook(nullptr);
-    return opened;
-}
-
 } // namespace
 
 class MarksSearchTest : public QObject {
