@@ -45,6 +45,21 @@ std::string PageHeading(const PageTable& p, std::string_view subPage, bool engli
     return h;
 }
 
+// Page k's place in the editor's tab order: the main pages in turn, each sub-page of the
+// display page right after the display page itself (the tables list the sub-pages last).
+int TabOrder(size_t k) {
+    const std::vector<PageTable>& pages = ControlTables();
+    int main = 0, display = 0, sub = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const bool isSub = pages[i].tabs == "pcDisp";
+        if (!isSub) ++main;
+        if (pages[i].page == "tsDisp") display = main;
+        if (isSub) ++sub;
+        if (i == k) return isSub ? display * 1000 + sub : main * 1000;
+    }
+    return int(k);
+}
+
 // A part on a page the display pages build themselves, in the page's place among the pages.
 SettingPart GridPart(std::string_view page, int element, int order, std::string caption, bool english) {
     SettingPart p;
@@ -55,7 +70,7 @@ SettingPart GridPart(std::string_view page, int element, int order, std::string 
     for (size_t k = 0; k < pages.size(); ++k)
         if (pages[k].page == page) {
             p.page = PageHeading(pages[k], "", english);
-            p.pageOrder = int(k);
+            p.pageOrder = TabOrder(k);
         }
     return p;
 }
@@ -67,7 +82,7 @@ void Place(SettingPart& p, const ControlRow* r, bool english) {
         const auto& rows = pages[k].rows;
         if (rows.empty() || r < &rows.front() || r > &rows.back()) continue;
         p.page = PageHeading(pages[k], r->subPage, english);
-        p.pageOrder = int(k);
+        p.pageOrder = TabOrder(k);
         p.order = int(r - &rows.front());
     }
 }

@@ -164,6 +164,22 @@ TEST(Changes, ControlsGiveCaptionsValuesAndPageOrderBitsNoControlShowsStayRaw) {
     EXPECT_EQ(rows[2].after, std::to_string(bits ^ (1 << 5) ^ (1 << 12)));
 }
 
+// Groups follow the editor's tabs: a display sub-page comes with the display page, before
+// the pages after it.
+TEST(Changes, GroupsFollowTheEditorsTabOrder) {
+    const English en;
+    const auto before = BuildFactoryImage();
+    const auto after = Edited([&](TMK& e) {
+        e.Set("SoundVolume", (e.Get("SoundVolume") + 1) % 8);
+        e.Set("DispSpeed", (e.Get("DispSpeed") + 1) % 4);
+        e.Set("VelocityLimit", 120);
+    });
+    const auto rows = ListChanges(before, after, EditorTexts());
+    std::vector<std::string> pages;
+    for (const ChangeRow& r : rows) pages.push_back(r.page);
+    EXPECT_EQ(pages, (std::vector<std::string>{"Limits", "Display › Divers", "Sounds"}));
+}
+
 TEST(Changes, TheEditorTablesNameEachSettingAsItsControlShowsIt) {
     for (bool english : {false, true}) {
         SCOPED_TRACE(english);
