@@ -122,11 +122,15 @@ TEST_F(SettingsText, DiffsOfTextsAndOfFilesApply) {
     Write("a.txt", Dump(a));
     Write("b.txt", Dump(P("b.trvs")));
     const std::string unified = P("u.diff"), plain = P("d.txt");
+    std::vector<std::string> patches{plain};
+#ifndef _WIN32  // Windows has no diff program to make the unified one
     std::system(("diff -u " + mkctl_test::Quote(P("a.txt")) + " " + mkctl_test::Quote(P("b.txt")) + " >" +
                  mkctl_test::Quote(unified))
                     .c_str());
+    patches.insert(patches.begin(), unified);
+#endif
     Write("d.txt", RunMkctl({"diff", a, P("b.trvs")}).out);
-    for (const std::string& patch : {unified, plain}) {
+    for (const std::string& patch : patches) {
         SCOPED_TRACE(ReadAll(patch));
         const auto r = RunMkctl({"apply", a, patch, "-o", P("c.trvs")});
         ASSERT_EQ(r.code, 0) << r.err;
