@@ -307,7 +307,8 @@ private slots:
         qputenv("MKCONFIG_INI", "");
         QVERIFY(mk::platform::AppSettingsFilePath("mkconfig") != dir.filePath("own/settings.ini"));
         qputenv("MKCONFIG_INI", given);
-        QCOMPARE(mk::platform::AppSettingsFilePath("mkconfig"), QString::fromLocal8Bit(given));
+        QCOMPARE(mk::platform::AppSettingsFilePath("mkconfig"),
+                 QFileInfo(QString::fromLocal8Bit(given)).absoluteFilePath());  // Windows: '/' either way
     }
 };
 
