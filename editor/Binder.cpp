@@ -464,6 +464,7 @@ void Binder::ApplyTip(Bound& b) {
             tip += "\nХранится " + stored + (range.empty() ? ", такого пункта нет" : ", вне " + range) +
                    "; не меняется, пока вы его не измените";
     }
+    if (!b.notHeld.empty()) tip += "\n" + NotHeldReason(dlg_.Model(), d, en);
     b.widget->setToolTip(QString::fromStdString(tip));
 }
 
@@ -622,6 +623,12 @@ void Binder::LoadBound(Bound& b) {
         break;
     }
     --loading_;
+    // A setting the file has no room for cannot be edited: the edit would vanish.
+    b.notHeld = NotHeldReason(mk, d, EnglishVersion);
+    if (!b.notHeld.empty()) {
+        b.widget->setEnabled(false);
+        if (b.label) b.label->setEnabled(false);
+    }
     ApplyTip(b);
     SetBold(b.label ? b.label.data() : b.widget.data(), Changed(b));
 }

@@ -44,6 +44,7 @@ struct Bound {
     std::optional<double> unshown;  // a stored value the control cannot show (kept until edited)
     std::optional<double> opening;  // the stored value when the editor opened
     std::string openingText;        // the same for a text field
+    std::string notHeld;            // why the file cannot keep this setting ("" when it can)
     std::string refused;            // why the number typed last cannot be stored ("" for none)
 };
 

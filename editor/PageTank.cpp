@@ -486,7 +486,13 @@ void TankPages::LoadTankFile() {
     const QString path = Choose(false, true);
     if (path.isEmpty()) return;
     QByteArray bytes;
-    if (ReadFile(path, kTankFileSize, bytes)) ApplyTankFile(dlg_.Model(), Bytes(bytes));
+    // A value no control can show is refused before anything changes.
+    if (ReadFile(path, kTankFileSize, bytes)) {
+        if (const std::string bad = CheckTankFile(Bytes(bytes), EnglishVersion); !bad.empty())
+            ShowError(QString::fromStdString(bad));
+        else
+            ApplyTankFile(dlg_.Model(), Bytes(bytes));
+    }
     dlg_.TareGridEdited = false;
     FillTankPage();
 }
@@ -501,8 +507,12 @@ void TankPages::LoadMaintenanceFile() {
     const QString path = Choose(false, false);
     if (path.isEmpty()) return;
     QByteArray bytes;
-    if (ReadFile(path, kMaintenanceFileSize, bytes))
-        ApplyMaintenanceFile(dlg_.Model(), Bytes(bytes));
+    if (ReadFile(path, kMaintenanceFileSize, bytes)) {
+        if (const std::string bad = CheckMaintenanceFile(Bytes(bytes), EnglishVersion); !bad.empty())
+            ShowError(QString::fromStdString(bad));
+        else
+            ApplyMaintenanceFile(dlg_.Model(), Bytes(bytes));
+    }
     FillMaintenancePage();
 }
 

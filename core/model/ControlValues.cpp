@@ -244,6 +244,21 @@ std::string ApplyShownText(TMK& mk, const ControlRow& r, std::string_view text, 
     return ApplyShown(mk, r, *shown.stored, english);
 }
 
+std::string NotHeldReason(const TMK& mk, const ControlRow& r, bool english) {
+    const FieldDef* f = FindField(r.field);
+    if (!f || mk.Image.empty()) return {};
+    const size_t held = mk.BlockBytes(f->block);
+    const std::string block = std::to_string(f->block);
+    if (held == 0) return english ? "this file holds no block " + block : "в этом файле нет блока " + block;
+    const size_t width = f->enc == Enc::Text || f->enc == Enc::Bytes || f->enc == Enc::Bits ? 1 : size_t(EncWidth(f->enc));
+    const size_t step = f->stride ? f->stride : width;
+    const size_t end = f->offset + size_t(std::max(0, ElementOf(r))) * step + (f->enc == Enc::Text ? f->count : width);
+    if (held < end)
+        return english ? "block " + block + " of this file is too short for this setting (" + std::to_string(held) + " bytes)"
+                       : "блок " + block + " в этом файле короче этой настройки (" + std::to_string(held) + " байт)";
+    return {};
+}
+
 double WithPartOf(const ControlRow& r, double current, double from) {
     if (PartMask(r) == 0) return from;
     const uint64_t part = (static_cast<uint64_t>(static_cast<int64_t>(from)) & PartMask(r)) >> LowBit(r);

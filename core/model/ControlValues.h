@@ -62,6 +62,10 @@ std::string ApplyShown(TMK& mk, const ControlRow& r, double shown, bool english)
 // The same from text (ParseShown); text controls store the text itself.
 std::string ApplyShownText(TMK& mk, const ControlRow& r, std::string_view text, bool english);
 
+// Why the settings at hand cannot keep what the row edits: "this file holds no block 14", or
+// its block is too short for the row's element; "" when they hold it (or hold no image yet).
+std::string NotHeldReason(const TMK& mk, const ControlRow& r, bool english);
+
 // `current` with the row's part taken from `from` (putting a previous value back).
 double WithPartOf(const ControlRow& r, double current, double from);
 // Whether two element values show the same in the row (only its part counts).

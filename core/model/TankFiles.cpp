@@ -1,5 +1,6 @@
 #include "model/TankFiles.h"
 
+#include "model/ControlTable.h"
 #include "model/FieldTable.h"
 #include "model/MK.h"
 #include "util/Error.h"
@@ -102,7 +103,39 @@ size_t Apply(TMK& mk, const std::vector<Unit>& units, std::span<const uint8_t> b
     return taken;
 }
 
+std::string Check(const std::vector<Unit>& units, std::span<const uint8_t> bytes, bool english) {
+    for (const Unit& u : units) {
+        if (u.fileOffset + u.width > bytes.size()) break;
+        const FieldDef& f = *u.field;
+        if (f.enc == Enc::Text || f.enc == Enc::Bytes || f.enc == Enc::Bits) continue;
+        // The value read as its field's first element from the file's bytes.
+        FieldDef one = f;
+        one.offset = 0;
+        one.count = 1;
+        const std::span<const uint8_t> at = bytes.subspan(u.fileOffset, u.width);
+        const double stored = f.enc == Enc::F32 ? GetFloat(at, one, 0) : static_cast<double>(GetInt(at, one, 0));
+        const int element = static_cast<int>((u.recordOffset - f.offset) / Step(f));
+        for (const ControlRow* r : ControlsOfField(f.name, element)) {
+            if (r->conv == Conv::None || r->kind == Ctl::Custom || r->kind == Ctl::Check || CanShow(*r, stored)) continue;
+            const std::string takes = r->kind == Ctl::Spin ? RangeText(*r, english)
+                                                           : (english ? "one of its items" : "один из её пунктов");
+            const std::string value = f.enc == Enc::F32 ? std::to_string(stored) : std::to_string(static_cast<long long>(stored));
+            return english ? "The file holds " + value + " for \"" + std::string(ListCaption(*r, true)) +
+                                 "\", which takes " + takes + "; nothing was loaded."
+                           : "В файле " + value + " для \"" + std::string(ListCaption(*r, false)) + "\", а допустимо " +
+                                 takes + "; ничего не загружено.";
+        }
+    }
+    return {};
+}
+
 } // namespace
+
+std::string CheckTankFile(std::span<const uint8_t> bytes, bool english) { return Check(TankUnits(), bytes, english); }
+
+std::string CheckMaintenanceFile(std::span<const uint8_t> bytes, bool english) {
+    return Check(MaintenanceUnits(), bytes, english);
+}
 
 std::vector<uint8_t> EncodeTankFile(const TMK& mk) { return Encode(mk, TankUnits(), kTankFileSize); }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace mk {
@@ -25,5 +26,12 @@ std::vector<uint8_t> EncodeMaintenanceFile(const TMK& mk);
 // taken.
 size_t ApplyTankFile(TMK& mk, std::span<const uint8_t> bytes);
 size_t ApplyMaintenanceFile(TMK& mk, std::span<const uint8_t> bytes);
+
+// The first value of a file that the control it fills cannot show (outside its range, no item
+// for it), as a message naming the control, the value and what the control takes; "" when every
+// value fits. Checked before anything is applied, so that nothing is shown clamped while the
+// model keeps another number.
+std::string CheckTankFile(std::span<const uint8_t> bytes, bool english);
+std::string CheckMaintenanceFile(std::span<const uint8_t> bytes, bool english);
 
 } // namespace mk

@@ -166,6 +166,16 @@ private slots:
             QVERIFY(boxes.errors[0].contains("missing.trvo"));
             QCOMPARE(dlg.Model().Records, records);
             QCOMPARE(W<QSpinBox>(dlg, "seOil6L")->value(), 2000);
+            // A file whose values the controls cannot show: refused, naming the first.
+            files.path = tmp.filePath("noise.trvo");
+            QByteArray noise(245, '\0');
+            for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 97 + 13) & 0xFF);
+            WriteAll(files.path, noise);
+            W<QPushButton>(dlg, "bOilLoad")->click();
+            QCOMPARE(boxes.errors.size(), 2);
+            QVERIFY2(boxes.errors[1].contains(QString::fromUtf8("ничего не загружено")), qPrintable(boxes.errors[1]));
+            QCOMPARE(dlg.Model().Records, records);
+            boxes.errors.removeLast();
             // A save that cannot be made is reported and leaves no file.
             files.path = tmp.filePath("no/such/folder/x.trvo");
             W<QPushButton>(dlg, "bOilSave")->click();

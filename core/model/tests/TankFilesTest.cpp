@@ -143,3 +143,35 @@ TEST(MaintenanceFileTest, ShortFileKeepsACutName) {
             EXPECT_EQ(to.Record(5)[i], i < c.taken ? file[i] : before[i]) << c.size << " @" << i;
     }
 }
+
+// A file value no control can show is named before anything is applied; a file of the model's
+// own values passes.
+TEST(TankFileTest, ValuesOutsideTheControlsAreNamed) {
+    TMK mk;
+    EXPECT_EQ(CheckTankFile(EncodeTankFile(mk), true), "");
+    EXPECT_EQ(CheckMaintenanceFile(EncodeMaintenanceFile(mk), true), "");
+    struct Case {
+        const char* field;
+        int value;
+        bool tank;
+        const char* named;  // the control and what it takes
+    } cases[] = {
+        {"OilCalibrQuant", 64, true, "\"Points qnt\", which takes 0..7"},
+        {"Lit6L", 30000, true, "\"2 points line, point 1: litres\", which takes 0..2040 l"},
+        {"TarirLeng", 200, true, "0..68"},
+        {"KPPOilCntK", 150, false, "0..99"},
+    };
+    for (const Case& c : cases) {
+        TMK m;
+        m.Set(c.field, c.value);
+        const std::vector<uint8_t> file = c.tank ? EncodeTankFile(m) : EncodeMaintenanceFile(m);
+        const std::string bad = c.tank ? CheckTankFile(file, true) : CheckMaintenanceFile(file, true);
+        EXPECT_NE(bad.find(c.named), std::string::npos) << c.field << ": " << bad;
+        EXPECT_NE(bad.find(std::to_string(c.value)), std::string::npos) << bad;
+    }
+    // A random file: refused, and the model stays as it was.
+    std::mt19937 rng(7);
+    std::vector<uint8_t> noise(kTankFileSize);
+    for (uint8_t& b : noise) b = static_cast<uint8_t>(rng());
+    EXPECT_NE(CheckTankFile(noise, false), "");
+}
