@@ -455,14 +455,13 @@ void Binder::ApplyTip(Bound& b) {
                    FormatStored(d, defaults[static_cast<size_t>(d.element)], en);
     }
     if (b.unshown) {
-        const std::string stored = std::to_string(static_cast<int64_t>(*b.unshown));
-        const std::string range = d.kind == Ctl::Spin ? RangeText(d, en) : std::string();
+        // The value in the control's own units beside its range, as every list of changes gives it.
+        const std::string value = FormatStored(d, *b.unshown, en);
+        const bool item = d.kind == Ctl::Radio || d.kind == Ctl::Combo;
         if (en)
-            tip += "\nStored value " + stored + (range.empty() ? " has no item here" : " is outside " + range) +
-                   "; not changed unless you edit it";
+            tip += "\nIn the settings: " + value + (item ? ", no item for it" : "") + "; not changed unless you edit it";
         else
-            tip += "\nХранится " + stored + (range.empty() ? ", такого пункта нет" : ", вне " + range) +
-                   "; не меняется, пока вы его не измените";
+            tip += "\nВ настройках: " + value + (item ? ", такого пункта нет" : "") + "; не меняется, пока вы его не измените";
     }
     if (!b.notHeld.empty()) tip += "\n" + NotHeldReason(dlg_.Model(), d, en);
     b.widget->setToolTip(QString::fromStdString(tip));

@@ -1,5 +1,6 @@
 // Controls of settings the file has no room for (no block, a block too short) cannot be edited:
 // they are disabled and say why, in both languages.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 
 #include <QAbstractSpinBox>

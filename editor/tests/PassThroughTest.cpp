@@ -232,11 +232,12 @@ private slots:
         OpenAndOk(*mk, [](TMK_SetParamsDlg& dlg) {
             const QString tip = W<QSpinBox>(dlg, "seExpPBLim")->toolTip();
             QVERIFY2(tip.contains("ExpPBLim"), qPrintable(tip));
-            QVERIFY2(tip.contains(QString::fromUtf8("Хранится 0, вне 3..99 л/час")), qPrintable(tip));
+            // The stored value in the control's units beside its range.
+            QVERIFY2(tip.contains(QString::fromUtf8("В настройках: 0 л/час (хранится 0, вне 3..99 л/час)")), qPrintable(tip));
             // Edited, the value is the one shown and the note goes.
             EnterSpin(dlg, "seExpPBLim", 7);
             QCOMPARE(dlg.Model().Get("ExpPBLim"), 7);
-            QVERIFY(!W<QSpinBox>(dlg, "seExpPBLim")->toolTip().contains(QString::fromUtf8("Хранится")));
+            QVERIFY(!W<QSpinBox>(dlg, "seExpPBLim")->toolTip().contains(QString::fromUtf8("В настройках")));
         });
         QCOMPARE(mk->Get("ExpPBLim"), 7);
     }

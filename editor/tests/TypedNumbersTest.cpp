@@ -1,5 +1,6 @@
 // Numbers typed into spin edits, as a keyboard user arrives by Tab: taken as typed, or refused
 // with the range named and the stored value kept, never clamped or cut short.
+#include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 
 #include <QAbstractSpinBox>
