@@ -9,7 +9,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libgtest-dev libgmock-dev
       xvfb xauth fonts-dejavu-core
       dpkg-dev file   # cpack -G DEB: dpkg-shlibdeps derives the dependencies, file finds the programs
-      lintian)        # the package test checks the .deb with it
+      lintian         # the package test checks the .deb with it
+      poppler-utils)  # the job sheet test reads its PDF back (pdftotext, pdftoppm)
 # Only the tests need Calc (the CSV export is opened in it; about 200 MB installed).
 # MK_SKIP_CALC=1 leaves it out, and that test is then skipped.
 if [ "${MK_SKIP_CALC:-0}" != 1 ]; then
