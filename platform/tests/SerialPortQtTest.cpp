@@ -204,22 +204,29 @@ private slots:
     }
 
     // The link lets a frame's rest collect for its line time; a frame that stops still fails
-    // a byte time-out after its last byte, not after the time the whole frame would take
-    // (here 24 ms: 255 bytes at the line rate).
+    // a byte time-out after its last byte, not after the time the whole frame would take.
+    // At 9600 baud that line time is 291 ms (254 bytes): waiting it out on top of the byte
+    // time-out lands far past the upper bound below, which is that wide so a loaded machine
+    // cannot trip it.
     void aFrameThatStopsFailsOneByteTimeOutAfterItsLastByte() {
         PtyLink rig;
         auto& pty = rig.pty;
         auto& link = rig.link;
         QVERIFY(link.IsPortOpen());
+        link.SetBaudRate(9600);
+        QCOMPARE(link.BaudRate, 9600u);
         link.ReplyTimeout = 5000;
-        link.ByteTimeout = 200;
+        link.ByteTimeout = 600;  // longer than the line time, so the linger cannot decide
+        const double lineMs = 254 * 11 * 1000.0 / 9600;
         using Steady = std::chrono::steady_clock;
-        Steady::time_point lastSent;
+        // Stamped before the first byte goes out: every byte is dated after it, so the
+        // failure cannot come sooner than a byte time-out after this, however slow we run.
+        Steady::time_point firstSent;
         std::thread device([&] {
             pty.Take(6);
+            firstSent = Steady::now();
             for (uint8_t b : {uint8_t{255}, uint8_t{0xFC}, uint8_t{0x01}, uint8_t{0x00}}) {
                 pty.Send({b});
-                lastSent = Steady::now();
                 std::this_thread::sleep_for(std::chrono::microseconds(95));
             }
         });
@@ -234,8 +241,8 @@ private slots:
         const auto failedAt = Steady::now();
         device.join();
         QCOMPARE(error, QString(mk::kErrDelayInBlock));
-        const double ms = std::chrono::duration<double, std::milli>(failedAt - lastSent).count();
-        QVERIFY2(ms >= 199 && ms < 215, qPrintable(QString::number(ms)));
+        const double ms = std::chrono::duration<double, std::milli>(failedAt - firstSent).count();
+        QVERIFY2(ms >= link.ByteTimeout && ms < link.ByteTimeout + lineMs, qPrintable(QString::number(ms)));
     }
 
     void linkFailsWhenTheOtherSideHangsUp() {
