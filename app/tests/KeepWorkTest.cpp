@@ -89,13 +89,16 @@ private slots:
         FileReceiver receiver(name);
         QVERIFY(receiver.Listening());
         connect(&receiver, &FileReceiver::FileReceived, w.get(), &TMainForm::OpenFile);
+        // Connected after OpenFile: once this counts, the window has had the file.
+        int received = 0;
+        connect(&receiver, &FileReceiver::FileReceived, this, [&] { ++received; });
         const int64_t was = w->Model().Get("VelocityLimit");
-        bool handedOver = false, loadedUnderEditor = true, askedUnderEditor = true;
+        bool handedOver = false, loadedUnderEditor = true, askedUnderEditor = true, receivedUnderEditor = false;
         SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
             QTimer::singleShot(0, &dlg, [&] {
                 dlg.Model().Set("VelocityLimit", was + 5);
                 std::thread second([&] { handedOver = HandOverFile(name, other_); });
-                QTest::qWait(400);
+                receivedUnderEditor = QTest::qWaitFor([&] { return received > 0; }, 20000);
                 second.join();
                 loadedUnderEditor = w->CurrentFile() != file_;
                 askedUnderEditor = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
@@ -105,6 +108,7 @@ private slots:
         RealBox box(Qt::Key_Escape);
         QTest::mouseClick(Button(*w, "bEditParams"), Qt::LeftButton);
         QVERIFY(handedOver);
+        QVERIFY(receivedUnderEditor);
         QVERIFY(!loadedUnderEditor);
         QVERIFY(!askedUnderEditor);
         QTRY_COMPARE(box.text, kSaveQuestion);

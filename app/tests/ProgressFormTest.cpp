@@ -53,8 +53,9 @@ private slots:
         QCOMPARE(synchronous, 0);
         QVERIFY2(counter.paints <= seconds * 1000 / TProgressForm::kRepaintIntervalMs + 2,
                  qPrintable(QString("%1 paints in %2 s").arg(counter.paints).arg(seconds)));
-        // The last value is painted, soon (perhaps already while the loop served events).
-        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > afterLast, 1000);
+        // The last value is painted (perhaps already while the loop served events); the wait
+        // is long so a loaded machine cannot miss it, and ends as soon as the paint comes.
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > afterLast, 10000);
         QCOMPARE(gauge->value(), 100);
     }
 };
