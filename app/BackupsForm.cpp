@@ -3,6 +3,7 @@
 #include "app/ModelName.h"
 #include "exchange/Backups.h"
 #include "gui/Messages.h"
+#include "util/IniStore.h"
 #include "gui/Texts.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
@@ -20,7 +21,8 @@
 
 namespace mk::gui {
 
-TBackupsForm::TBackupsForm(const QString& folder, QWidget* owner) : QDialog(owner), folder_(folder) {
+TBackupsForm::TBackupsForm(const QString& folder, QWidget* owner, const QStringList& brokenOff)
+    : QDialog(owner), folder_(folder), brokenOff_(brokenOff) {
     setObjectName("BackupsForm");
     setWindowTitle(T("Резервные копии", "Backups"));
     auto* where = new QLabel(T("Копии памяти МК перед каждой записью, в папке ", "The MK's memory before each write, in ") +
@@ -78,7 +80,9 @@ void TBackupsForm::Fill() {
         } catch (const std::exception&) {
             model = T("файл повреждён", "damaged file");
         }
-        auto* item = new QTreeWidgetItem(list_, {date, model, variant, QFileInfo(path).fileName()});
+        const QString name = QFileInfo(path).fileName();
+        const QString mark = brokenOff_.contains(name) ? T(" — запись прервана", " — the write broke off") : QString();
+        auto* item = new QTreeWidgetItem(list_, {date + mark, model, variant, name});
         item->setData(0, Qt::UserRole, path);
         item->setToolTip(3, QDir::toNativeSeparators(path));
     }
@@ -86,6 +90,18 @@ void TBackupsForm::Fill() {
     if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
     load_->setEnabled(list_->topLevelItemCount() > 0);
     (list_->topLevelItemCount() > 0 ? static_cast<QWidget*>(list_) : close_)->setFocus();
+}
+
+QStringList BrokenOffBackups(IniStore& ini) {
+    return QString::fromStdString(ini.ReadString("Backups", "BrokenOff", "")).split(';', Qt::SkipEmptyParts);
+}
+
+void NoteBrokenOffBackup(IniStore& ini, const QString& fileName) {
+    QStringList names = BrokenOffBackups(ini);
+    names.removeAll(fileName);
+    names.prepend(fileName);
+    while (names.size() > 50) names.removeLast();
+    ini.WriteString("Backups", "BrokenOff", names.join(';').toStdString());
 }
 
 void TBackupsForm::Load() {

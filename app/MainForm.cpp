@@ -706,6 +706,12 @@ void TMainForm::bSetParamsClick() {
             break;
         case SequenceResult::Failed:
             if (!backup.isEmpty()) {
+                try {
+                    TMIniFile ini(iniPath_);
+                    NoteBrokenOffBackup(ini.Store(), backup);
+                } catch (const std::exception& ex) {
+                    ShowError(QString::fromUtf8(ex.what()));
+                }
                 Confirm([=] {
                     return T("Запись прервана; память МК до неё — в резервной копии %1",
                              "The write broke off; the MK's memory before it is in the backup %1").arg(backup);
@@ -1013,7 +1019,14 @@ void TMainForm::bSaveLogClick() {
 // The backups window; a backup chosen there is loaded like a settings file.
 void TMainForm::bBackupsClick() {
     if (busy_) return;
-    TBackupsForm dlg(link_->BackupFolder(iniPath_), this);
+    QStringList broken;
+    try {
+        TMIniFile ini(iniPath_);
+        broken = BrokenOffBackups(ini.Store());
+    } catch (const std::exception&) {
+        // Without a readable settings file the list only lacks its marks.
+    }
+    TBackupsForm dlg(link_->BackupFolder(iniPath_), this, broken);
     if (dlg.exec() != QDialog::Accepted || dlg.Chosen().isEmpty()) return;
     RequestOpen(dlg.Chosen(), false);
 }

@@ -3,7 +3,9 @@
 #include "tests/support/Isolation.h"
 #include "app/ChangesView.h"
 #include "app/MainForm.h"
+#include "app/BackupsForm.h"
 #include "app/tests/AppTestKit.h"
+#include "platform/QtIniStore.h"
 #include "gui/Messages.h"
 #include "app/ProgressForm.h"
 #include "editor/SetParamsDlg.h"
@@ -13,6 +15,7 @@
 #include "model/SettingsFile.h"
 #include "util/Lang.h"
 
+#include <QTreeWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -569,6 +572,20 @@ private slots:
                  qPrintable(shown[0].second));
         QVERIFY2(shown[0].second.contains(QString::fromUtf8("загрузите этот файл и запишите его в МК")),
                  qPrintable(shown[0].second));
+        // The backups window marks that backup.
+        platform::QtIniStore ini(Ini());
+        const QStringList broken = BrokenOffBackups(ini);
+        QVERIFY(!broken.isEmpty() && shown[0].second.contains(broken.first()));
+        TBackupsForm backupsWindow(QFileInfo(Ini()).absolutePath() + "/backups", nullptr, broken);
+        auto* list = backupsWindow.findChild<QTreeWidget*>("twBackups");
+        int marked = 0;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const bool isIt = list->topLevelItem(i)->text(3) == broken.first();
+            const bool says = list->topLevelItem(i)->text(0).endsWith(QString::fromUtf8(" — запись прервана"));
+            QCOMPARE(says, broken.contains(list->topLevelItem(i)->text(3)));
+            marked += isIt && says;
+        }
+        QCOMPARE(marked, 1);
     }
 
     void aFailedReadKeepsTheImageAndTheCommands() {
