@@ -13,8 +13,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -27,9 +29,34 @@ namespace {
 struct Pty {
     int master = -1;
     std::string slave;
+    // A number freed by a process that is still closing its port keeps that port's lock file
+    // a moment longer, and opening it then fails as locked: take another number.
     Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = ptsname(master);
+        std::vector<int> skipped;
+        for (int tries = 0; tries < 32; ++tries) {
+            const int fd = posix_openpt(O_RDWR | O_NOCTTY);
+            if (fd < 0) break;
+            if (grantpt(fd) != 0 || unlockpt(fd) != 0) {
+                ::close(fd);
+                break;
+            }
+            const std::string name = ptsname(fd);
+            if (!Locked(name)) {
+                master = fd;
+                slave = name;
+                break;
+            }
+            skipped.push_back(fd);
+        }
+        for (int fd : skipped) ::close(fd);
+    }
+    static bool Locked(const std::string& device) {
+        std::string port = device.substr(device.rfind("/dev/", 0) == 0 ? 5 : 0);
+        std::replace(port.begin(), port.end(), '/', '_');
+        struct stat st{};
+        for (const char* dir : {"/var/lock", "/run/lock"})
+            if (::stat((std::string(dir) + "/LCK.." + port).c_str(), &st) == 0) return true;
+        return false;
     }
     ~Pty() { Hangup(); }
     void Hangup() {
@@ -76,7 +103,7 @@ private slots:
         Pty pty;
         QVERIFY(!pty.slave.empty());
         SerialPortQt port;
-        QVERIFY(port.Open(pty.slave));
+        QVERIFY2(port.Open(pty.slave), qPrintable(port.LastError()));
         QVERIFY(port.IsOpen());
         QCOMPARE(port.SetBaudRate(115200), 115200u);
         port.SetByteSize(8);
@@ -97,7 +124,7 @@ private slots:
         Pty pty;
         SerialPortQt port, other;
         QVERIFY(port.CanOpen(pty.slave));
-        QVERIFY(port.Open(pty.slave));
+        QVERIFY2(port.Open(pty.slave), qPrintable(port.LastError()));
         QVERIFY(!other.CanOpen(pty.slave));
         QVERIFY(!other.Open(pty.slave));
         QVERIFY(!other.IsOpen());
@@ -109,7 +136,7 @@ private slots:
     void bytesBothWays() {
         Pty pty;
         SerialPortQt port;
-        QVERIFY(port.Open(pty.slave));
+        QVERIFY2(port.Open(pty.slave), qPrintable(port.LastError()));
         const std::vector<uint8_t> request = {0x06, 0xFC, 0x01, 0x00, 0x01, 0xFC};
         QCOMPARE(port.Write(request.data(), request.size()), request.size());
         QCOMPARE(pty.Take(request.size()), request);
@@ -129,7 +156,7 @@ private slots:
     void purgeDropsWhatArrived() {
         Pty pty;
         SerialPortQt port;
-        QVERIFY(port.Open(pty.slave));
+        QVERIFY2(port.Open(pty.slave), qPrintable(port.LastError()));
         QVERIFY(pty.Send({1, 2, 3}));
         QVERIFY(port.WaitForData(5000));
         port.Purge(true, true);
@@ -141,7 +168,7 @@ private slots:
     void waitServesEventsAndEndsOnData() {
         Pty pty;
         SerialPortQt port;
-        QVERIFY(port.Open(pty.slave));
+        QVERIFY2(port.Open(pty.slave), qPrintable(port.LastError()));
         // The byte is sent only once a timer event has been served inside the wait.
         std::atomic<bool> timerRan{false}, done{false};
         QTimer::singleShot(1, [&] { timerRan = true; });
@@ -161,7 +188,7 @@ private slots:
     void hangUpClosesThePort() {
         Pty pty;
         SerialPortQt port;
-        QVERIFY(port.Open(pty.slave));
+        QVERIFY2(port.Open(pty.slave), qPrintable(port.LastError()));
         pty.Hangup();
         uint8_t b = 0;
         // The first wait sees the hang-up and closes; later ones find a closed port.
