@@ -6,6 +6,7 @@
 #include "model/ControlValues.h"
 #include "model/FactoryImage.h"
 #include "model/FieldTable.h"
+#include "model/SettingsFile.h"
 #include "model/MK.h"
 #include "util/Error.h"
 #include "gui/Messages.h"
@@ -16,7 +17,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -340,6 +343,28 @@ void TMK_SetParamsDlg::BuildFrame() {
     buttons->addWidget(searchLabel_);
     buttons->addWidget(search_);
     buttons->addStretch(1);
+    filterLabel_ = new QLabel(this);
+    filterBox_ = new QComboBox(this);
+    filterBox_->setObjectName("cbFilter");
+    filterLabel_->setBuddy(filterBox_);
+    for (int i = 0; i < 4; ++i) filterBox_->addItem(QString());
+    connect(filterBox_, &QComboBox::activated, this, [this](int i) {
+        if (i != 3) return SetFilter(static_cast<Filter>(i));
+        const QString path = QFileDialog::getOpenFileName(this, filterBox_->itemText(3), QString(),
+                                                          QString::fromUtf8(EnglishVersion ? "Settings (*.trvs)" : "Настройки (*.trvs)"));
+        if (path.isEmpty()) return SetFilter(filter_);
+        TMK other;
+        try {
+            LoadSettingsFile(other, path.toStdString());
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()));
+            return SetFilter(filter_);
+        }
+        for (int k : kModelBlocks) other.LoadBlock(k);
+        SetFilter(Filter::Other, other.Records);
+    });
+    buttons->addWidget(filterLabel_);
+    buttons->addWidget(filterBox_);
     buttons->addWidget(factoryBtn_);
     buttons->addWidget(undoBtn_);
     buttons->addWidget(redoBtn_);
@@ -355,6 +380,14 @@ void TMK_SetParamsDlg::BuildFrame() {
 void TMK_SetParamsDlg::RelabelFrame() {
     setWindowTitle(QString::fromUtf8(EnglishVersion ? "Device settings" : "Настройки МК"));
     cancelBtn_->setText(QString::fromUtf8(EnglishVersion ? "Cancel" : "Отмена"));
+    filterLabel_->setText(QString::fromUtf8(EnglishVersion ? "S&how:" : "По&казать:"));
+    {
+        static const char* const kFilter[4][2] = {{"все", "all"},
+                                                  {"изменённые с открытия", "changed since opening"},
+                                                  {"отличные от заводских", "differs from factory"},
+                                                  {"отличные от файла…", "differs from a file…"}};
+        for (int i = 0; i < 4; ++i) filterBox_->setItemText(i, QString::fromUtf8(kFilter[i][EnglishVersion ? 1 : 0]));
+    }
     factoryBtn_->setText(QString::fromUtf8(EnglishVersion ? "Page to factory values" : "Заводские значения страницы"));
     factoryBtn_->setToolTip(QString::fromUtf8(EnglishVersion ? "Every setting of the page shown to its factory value"
                                                              : "Все настройки показанной страницы к заводским значениям"));
@@ -367,7 +400,9 @@ void TMK_SetParamsDlg::RelabelFrame() {
     search_->setPlaceholderText(QString::fromUtf8(EnglishVersion ? "caption or field name" : "подпись или имя поля"));
     for (auto& [name, info] : pages_) {
         int i = info.tabs->indexOf(info.page);
-        info.tabs->setTabText(i, Q(info.caption));
+        QString text = Q(info.caption);
+        if (filter_ != Filter::All) text += QString(" (%1)").arg(DifferingOnPage(name));
+        info.tabs->setTabText(i, text);
     }
 }
 
@@ -459,6 +494,7 @@ void TMK_SetParamsDlg::NoteEdit() {
     steps_.push_back(mk_.Records);
     at_ = steps_.size() - 1;
     UpdateUndoButtons();
+    if (filter_ != Filter::All) ApplyFilter();
 }
 
 bool TMK_SetParamsDlg::Undo() {
@@ -504,6 +540,7 @@ void TMK_SetParamsDlg::RestoreStep(const std::vector<std::vector<uint8_t>>& reco
     MarkCustomControls();
     restoring_ = false;
     UpdateUndoButtons();
+    if (filter_ != Filter::All) ApplyFilter();
 }
 
 const TMK& TMK_SetParamsDlg::Factory() {
@@ -530,10 +567,11 @@ std::pair<size_t, size_t> FieldBytes(const FieldDef& f) {
 }
 } // namespace
 
-bool TMK_SetParamsDlg::IsFactory(const ControlRow& r) {
+bool TMK_SetParamsDlg::IsFactory(const ControlRow& r) { return SameAs(r, Factory()); }
+
+bool TMK_SetParamsDlg::SameAs(const ControlRow& r, const TMK& fac) const {
     const FieldDef* f = FindField(r.field);
     if (!f || f->kind != FieldKind::Setting) return true;
-    const TMK& fac = Factory();
     const auto& a = mk_.Record(f->block);
     const auto& b = fac.Record(f->block);
     const auto [from, to] = FieldBytes(*f);
@@ -573,6 +611,72 @@ void TMK_SetParamsDlg::ResetPageToFactory(const std::string& page) {
         if (!r.field.empty()) TakeFactory(r);
     RestoreStep(mk_.Records);
     NoteEdit();
+}
+
+void TMK_SetParamsDlg::SetFilter(Filter f, std::vector<std::vector<uint8_t>> otherRecords) {
+    filter_ = f;
+    filterBox_->setCurrentIndex(static_cast<int>(f));
+    reference_.reset();
+    if (f != Filter::All) {
+        reference_ = std::make_unique<TMK>();
+        reference_->DeviceCode = mk_.DeviceCode;
+        reference_->Records = f == Filter::Changed   ? settled_
+                              : f == Filter::Factory ? Factory().Records
+                                                     : std::move(otherRecords);
+        // Blocks the other side lacks compare as that side's zeros.
+        reference_->Records.resize(mk_.Records.size());
+        for (size_t k = 0; k < mk_.Records.size(); ++k) reference_->Records[k].resize(mk_.Records[k].size(), 0);
+    }
+    ApplyFilter();
+}
+
+bool TMK_SetParamsDlg::Dimmed(const QString& control) const {
+    auto it = dimmed_.find(control);
+    return it != dimmed_.end() && it->second;
+}
+
+void TMK_SetParamsDlg::ApplyFilter() {
+    differing_.clear();
+    for (const PageTable& t : ControlTables()) {
+        int n = 0;
+        for (const ControlRow& r : t.rows) {
+            if (r.field.empty()) continue;
+            bool differs = true;
+            if (reference_) differs = !SameAs(r, *reference_);
+            n += differs;
+            const QString name = QString::fromUtf8(r.name.data(), static_cast<qsizetype>(r.name.size()));
+            const bool dim = !differs;
+            if (Dimmed(name) == dim) continue;
+            dimmed_[name] = dim;
+            for (QWidget* w : {findChild<QWidget*>(name), findChild<QWidget*>("l" + name)}) {
+                if (!w) continue;
+                if (dim) {
+                    auto* e = new QGraphicsOpacityEffect(w);
+                    e->setOpacity(0.35);
+                    w->setGraphicsEffect(e);
+                } else {
+                    w->setGraphicsEffect(nullptr);
+                }
+            }
+        }
+        differing_[std::string(t.page)] = n;
+    }
+    // The grids the display pages build from fields of their own: layouts, hot menus, info panel.
+    std::vector<std::pair<std::string_view, std::string_view>> grids = {{"tsHotMenu", "HotMenus"},
+                                                                        {"tsInfoPanel", "InfoPanel"}};
+    for (const LayoutField& l : LayoutFields()) grids.emplace_back(l.page, l.field);
+    for (const auto& [page, field] : grids) {
+        ControlRow whole;
+        whole.field = field;
+        whole.conv = Conv::None;
+        if (FindField(field) && (!reference_ || !SameAs(whole, *reference_))) ++differing_[std::string(page)];
+    }
+    // The display page counts its sub-pages.
+    int disp = 0;
+    for (const PageTable& t : ControlTables())
+        if (t.tabs == "pcDisp") disp += differing_[std::string(t.page)];
+    differing_["tsDisp"] += disp;
+    RelabelFrame();
 }
 
 void TMK_SetParamsDlg::UpdateUndoButtons() {

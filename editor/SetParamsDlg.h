@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -113,6 +114,15 @@ public:
     // The page shown now: the display page's shown sub-page, or the main page.
     std::string CurrentPage() const;
 
+    // What the editor shows undimmed: everything, or the settings that differ from the opening,
+    // the factory values, or other settings (a file or the MK's memory read into a copy).
+    // Page tabs then give how many settings of the page differ.
+    enum class Filter { All, Changed, Factory, Other };
+    void SetFilter(Filter f, std::vector<std::vector<uint8_t>> otherRecords = {});
+    // Rows that differ under the filter, by page (all rows of a page under Filter::All).
+    int DifferingOnPage(const std::string& page) const { return differing_.count(page) ? differing_.at(page) : 0; }
+    bool Dimmed(const QString& control) const;
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -135,6 +145,14 @@ private:
     QPushButton* cancelBtn_ = nullptr;
     QPushButton* undoBtn_ = nullptr;
     QPushButton* factoryBtn_ = nullptr;
+    QComboBox* filterBox_ = nullptr;
+    QLabel* filterLabel_ = nullptr;
+    Filter filter_ = Filter::All;
+    std::unique_ptr<TMK> reference_;  // what the filter compares with
+    std::map<std::string, int> differing_;
+    std::map<QString, bool> dimmed_;
+    void ApplyFilter();
+    bool SameAs(const ControlRow& r, const TMK& other) const;
     std::unique_ptr<TMK> factory_;
     QPushButton* redoBtn_ = nullptr;
     std::vector<std::vector<std::vector<uint8_t>>> steps_;  // records after each edit
