@@ -167,3 +167,21 @@ TEST_F(SettingsText, RefusedLinesAreNamedAndNothingIsWritten) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsText, MergeTakesExactlyTheNamedPagesAndFields) {
+    const std::string base = Factory("base.trvs", 0x0101, 0);
+    ASSERT_EQ(RunMkctl({"set", base, "VelocityLimit=90", "-o", P("from.trvs")}).code, 0);
+    ASSERT_EQ(RunMkctl({"set", P("from.trvs"), "SoundVolume=5", "HotMenus[3]=7", "TarirLit[1]=20", "-o", P("from.trvs")}).code, 0);
+    const auto r = RunMkctl({"merge", base, P("from.trvs"), "--only", "tsLim", "HotMenus", "TarirLit", "-o", P("out.trvs")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto d = RunMkctl({"diff", base, P("out.trvs")});
+    EXPECT_EQ(d.out, "TarirLit[1]: 19 -> 20\nVelocityLimit: 40 -> 90\nHotMenus[3]: 15 -> 7\n");  // SoundVolume stays
+    const auto bad = RunMkctl({"merge", base, P("from.trvs"), "--only", "tsNoSuchPage", "-o", P("bad.trvs")});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("no page or field named 'tsNoSuchPage'"), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(P("bad.trvs")));
+}
+
+} // namespace
