@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < files; ++i) mk::SaveSettingsFile(m, dir.filePath(QString("f%1.trvs").arg(i)).toStdString());
     auto file = [&](int i) { return dir.filePath(QString("f%1.trvs").arg(i)); };
     std::printf("%d settings files of 8 KB, one mkctl run per file\n", files);
+    // What starting any program costs here, whatever it loads.
+    if (QFile::exists("/bin/true"))
+        std::printf("  /bin/true (floor)       %6.2f ms per run\n",
+                    PerFileMs("/bin/true", files, [&](int) { return QStringList{}; }));
     std::printf("  start only (--version)  %6.2f ms per run\n",
                 PerFileMs(mkctl, files, [&](int) { return QStringList{"--version"}; }));
     std::printf("  info                    %6.2f ms per file\n",

@@ -10,6 +10,11 @@
 #include <cstring>
 #include <iostream>
 
+#ifdef MKCTL_HELPER
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -99,7 +104,41 @@ static int Finish(int code) {
 
 static int Run(std::vector<std::string> args);
 
+#ifdef MKCTL_HELPER
+// The commands that need Qt (the link, the application settings, drawing) live in a second
+// program of this installation, so that the commands on files start without loading Qt at all.
+// It is looked for only beside this program or in its library folder, never through PATH or the
+// current folder, and must belong to whoever owns this program and be writable by nobody else.
+namespace {
+
+char** gArgv = nullptr;
+
+int RunHelper() {
+    std::string self(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    self.resize(n > 0 ? size_t(n) : 0);
+    struct stat me {};
+    if (self.empty() || stat(self.c_str(), &me) != 0)
+        return mkctl::Fail(std::string("cannot find this program's own folder: ") + std::strerror(errno));
+    const std::string dir = self.substr(0, self.rfind('/'));
+    for (const std::string& path : {dir + "/" MKCTL_HELPER, dir + "/../lib/mkconfig/" MKCTL_HELPER}) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != me.st_uid || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return mkctl::Fail("refusing " + path + ": not a file of this installation");
+        execv(path.c_str(), gArgv);
+        return mkctl::Fail("cannot start " + path + ": " + std::strerror(errno));
+    }
+    return mkctl::Fail("cannot find " MKCTL_HELPER " beside " + self + " or in " + dir + "/../lib/mkconfig");
+}
+
+} // namespace
+#endif
+
 int main(int argc, char** argv) {
+#ifdef MKCTL_HELPER
+    gArgv = argv;
+#endif
 #ifdef _WIN32
     (void)argc;
     (void)argv;
@@ -131,6 +170,9 @@ static int Run(std::vector<std::string> args) {
         return mkctl::kOk;
     }
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+#ifdef MKCTL_HELPER
+        return RunHelper();  // the listing names every command
+#endif
         PrintUsage();
         return args.empty() ? mkctl::kError : mkctl::kOk;
     }
@@ -147,5 +189,9 @@ static int Run(std::vector<std::string> args) {
             return mkctl::Fail(e.what());
         }
     }
+#ifdef MKCTL_HELPER
+    return RunHelper();
+#else
     return mkctl::Fail("unknown command '" + args[0] + "' (see mkctl --help)");
+#endif
 }

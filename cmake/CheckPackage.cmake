@@ -21,7 +21,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg -x failed")
 endif()
 set(missing)
-foreach(f usr/bin/mkconfig usr/bin/mkctl usr/lib/mkconfig/mksim
+foreach(f usr/bin/mkconfig usr/bin/mkctl usr/lib/mkconfig/mkctl-qt usr/lib/mkconfig/mksim
           usr/share/applications/mkconfig.desktop
           usr/share/icons/hicolor/scalable/apps/mkconfig.svg
           usr/share/mime/packages/mkconfig.xml
@@ -92,6 +92,11 @@ foreach(p usr/bin/mkconfig usr/bin/mkctl usr/lib/mkconfig/mksim)
     message(FATAL_ERROR "${name} --version gave (${rc}) '${said}' ${err}; the package is ${version}")
   endif()
 endforeach()
+# mkctl finds the commands that need Qt in its library folder.
+execute_process(COMMAND ${root}/usr/bin/mkctl --help RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT said MATCHES "\n  ports ")
+  message(FATAL_ERROR "mkctl --help in the package gave (${rc}) '${said}' ${err}")
+endif()
 execute_process(COMMAND zcat ${root}/usr/share/doc/mkconfig/changelog.gz OUTPUT_VARIABLE changelog)
 if(NOT changelog MATCHES "^mkconfig \\(${version}\\) ")
   message(FATAL_ERROR "the changelog is not of ${version}:\n${changelog}")
