@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -220,6 +221,23 @@ bool AllDigits(const std::string& s) {
         if (c < '0' || c > '9') return false;
     return true;
 }
+
+} // namespace
+
+namespace {
+
+// Installed, this program is <prefix>/lib/mkconfig/mkctl-qt, started by <prefix>/bin/mkctl: the
+// settings file is the one that mkctl's folder (and mkconfig's beside it) would choose.
+const bool kProgramFolderSet = [] {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    if (ec || dir.filename() != "mkconfig" || dir.parent_path().filename() != "lib") return false;
+    const fs::path bin = dir.parent_path().parent_path() / "bin";
+    if (!fs::is_regular_file(bin / "mkctl", ec)) return false;
+    mk::platform::SetProgramFolder(QString::fromStdString(bin.string()));
+    return true;
+}();
 
 } // namespace
 

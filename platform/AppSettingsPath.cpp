@@ -61,10 +61,19 @@ QString ChooseAppSettingsFile(const QString& exeDir, const QString& userConfigDi
     return QDir(userDir).filePath(fileName);
 }
 
+namespace {
+QString& ProgramFolder() {
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+void SetProgramFolder(const QString& dir) { ProgramFolder() = dir; }
+
 QString AppSettingsFilePath(const QString& exeName) {
     const QString given = qEnvironmentVariable("MKCONFIG_INI");
     if (!given.isEmpty()) return QFileInfo(given).absoluteFilePath();
-    return ChooseAppSettingsFile(QCoreApplication::applicationDirPath(),
+    return ChooseAppSettingsFile(ProgramFolder().isEmpty() ? QCoreApplication::applicationDirPath() : ProgramFolder(),
                                  QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                                  SystemFolders(), exeName);
 }

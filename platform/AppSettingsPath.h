@@ -16,6 +16,9 @@
 namespace mk::platform {
 
 QString AppSettingsFilePath(const QString& exeName = QStringLiteral("mkconfig"));
+// Takes `dir` instead of the executable's folder in the rule above: for a program that another
+// program of the installation starts from its library folder.
+void SetProgramFolder(const QString& dir);
 
 // The folders of this platform that belong to the system and its installer.
 QStringList SystemFolders();

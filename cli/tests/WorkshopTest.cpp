@@ -36,6 +36,9 @@ protected:
 TEST_F(Workshop, EveryCarsBackupStaysWhenManyCarsOfOneModelAreWritten) {
     mkctl = P("mkctl");  // beside a settings file of its own, holding no KeepBackups
     fs::copy_file(MKCTL_PATH, mkctl);
+    // The commands that need Qt come from the program beside mkctl, where there is one.
+    const fs::path helper = fs::path(MKCTL_PATH).parent_path() / "mkctl-qt";
+    if (fs::exists(helper)) fs::copy_file(helper, P("mkctl-qt"));
     constexpr int kCars = 25;
     const std::string job = Car(-1);  // the settings the workshop writes into every car
     std::vector<std::unique_ptr<Sim>> sims;
