@@ -117,7 +117,13 @@ inline int RunToFiles(const std::string& args, const std::filesystem::path& out,
     si.hStdError = e;
     PROCESS_INFORMATION pi{};
     DWORD code = DWORD(-1);
-    if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+    // A start refused for want of resources on a loaded machine is tried again.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+        if (!started) Sleep(200);
+    }
+    if (started) {
         WaitForSingleObject(pi.hProcess, INFINITE);
         GetExitCodeProcess(pi.hProcess, &code);
         CloseHandle(pi.hThread);
