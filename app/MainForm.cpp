@@ -842,8 +842,10 @@ void TMainForm::KeepJobSheet(const SequenceOutcome& r) {
     s.before = before.Image;
     s.after = mk_->Image;
     s.backupFile = QFileInfo(QString::fromStdString(r.backupPath)).fileName();
+    // A write that broke off before its blocks were through left the MK in a state nobody knows.
     const bool done = r.result == SequenceResult::Done || r.result == SequenceResult::Partial;
-    s.check = jobsheet::CheckText(!verified ? "off" : r.cause == FailureCause::Verify ? "failed" : done ? "ok" : "");
+    const bool checkFailed = r.cause == FailureCause::Verify;
+    s.check = jobsheet::CheckText(!done && !checkFailed ? "unfinished" : !verified ? "off" : checkFailed ? "failed" : "ok");
 }
 
 void TMainForm::bJobSheetClick() {

@@ -164,8 +164,13 @@ int RunWrite(const std::vector<std::string>& args) {
         sheet.before = BackupImage(outcome.backupPath);
         sheet.after = model.Image;
         sheet.backupFile = QFileInfo(QString::fromStdString(outcome.backupPath)).fileName();
-        sheet.check = mk::jobsheet::CheckText(!verify ? "off" : outcome.cause == mk::FailureCause::Verify ? "failed"
-                                                            : rc == kOk || rc == kNotWritten ? "ok" : "");
+        // A write that broke off before its blocks were through left the MK in a state nobody knows.
+        const bool checkFailed = outcome.cause == mk::FailureCause::Verify;
+        const bool done = rc == kOk || rc == kNotWritten;
+        sheet.check = mk::jobsheet::CheckText(!done && !checkFailed ? "unfinished"
+                                              : !verify             ? "off"
+                                              : checkFailed         ? "failed"
+                                                                    : "ok");
         std::string reason;
         if (!mk::jobsheet::WriteJobSheetPdf(sheet, report, reason)) {
             std::cerr << "mkctl: " << Msg("лист работ не записан: ", "the job sheet was not written: ") << report << ": "

@@ -167,6 +167,9 @@ QString CheckText(const std::string& verify) {
     if (verify == "ok") return L("все настройки файла совпадают с памятью МК", "every setting of the file matches the MK's memory");
     if (verify == "failed") return L("не совпадают настройки, см. сообщение программы", "some settings differ, see the program's message");
     if (verify == "off") return L("не проводилась", "not made");
+    if (verify == "unfinished")
+        return L("запись не завершена: в МК могут быть новые настройки, старые или смесь",
+                 "the write did not finish: the MK may hold the new settings, the old or a mix");
     return L("неизвестен", "not known");
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -126,6 +127,20 @@ TEST_F(Workshop, AVisitIsKeptUnderTheVehiclesLabelAndItsChangeShown) {
     const Outcome bad = Mkctl({"history", "--history", history, "--label", "AB 123", "--diff", "9", "1"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_TRUE(Has(bad.err, "no entry 9")) << bad.err;
+}
+
+// A write that breaks off after its backup: the job sheet says so instead of a check's result.
+TEST_F(Workshop, TheJobSheetOfAWriteThatBrokeOffSaysItDidNotFinish) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
+    Sim sim(dir, {"--image", Car(0), "--fault", "checksum:7", "--quiet"});
+    const Outcome w = Mkctl({"write", "--port", sim.Path(), Car(0, 120), "--backups", P("backups"), "--wait", "5",
+                             "--report", P("sheet.pdf")});
+    ASSERT_EQ(w.code, kLinkFailure) << w.err;
+    ASSERT_TRUE(Has(w.out, "job sheet: ")) << w.out << w.err;
+    ASSERT_EQ(std::system(("pdftotext -layout '" + P("sheet.pdf") + "' '" + P("sheet.txt") + "'").c_str()), 0);
+    const std::string text = Slurp(P("sheet.txt"));
+    EXPECT_TRUE(Has(text, "the write did not")) << text;  // pdftotext keeps the fi ligature
+    EXPECT_FALSE(Has(text, "every setting of the file")) << text;
 }
 
 } // namespace
