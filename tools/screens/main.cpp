@@ -1,5 +1,5 @@
 // Saves a picture of every page of the settings editor, for looking at the layout:
-//   mk_screens [--device CODE] [--variant V] [--lang ru|en] [--out DIR] [--screen WxH]
+//   mk_screens [--device CODE] [--variant V] [--protocol N] [--lang ru|en] [--out DIR] [--screen WxH]
 // Run it under a real display (xvfb-run -a) for true fonts.
 #include "app/MainForm.h"
 #include "app/PortDialog.h"
@@ -49,11 +49,13 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     uint16_t device = 1;
     uint32_t variant = 1;
+    int protocol = -1;  // the factory's own when not given
     QString out = "screens";
     QSize screenSize;  // --screen WxH: the dialog as it opens on a screen of that size
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--device") device = static_cast<uint16_t>(args[++i].toUInt(nullptr, 0));
         else if (args[i] == "--variant") variant = args[++i].toUInt(nullptr, 0);
+        else if (args[i] == "--protocol") protocol = args[++i].toInt();
         else if (args[i] == "--lang") EnglishVersion = args[++i] == "en";
         else if (args[i] == "--out") out = args[++i];
         else if (args[i] == "--screen") screenSize = QSize(args[i + 1].section('x', 0, 0).toInt(), args[i + 1].section('x', 1, 1).toInt()), ++i;
@@ -123,6 +125,10 @@ int main(int argc, char** argv) {
     mk.Image = BuildFactoryImage(o);
     mk.DeviceCode = device;
     mk.LoadBlocksAfterRead();
+    if (protocol >= 0) {
+        mk.Set("Protocol", protocol);
+        mk.StoreBlock(11);
+    }
     SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
         // On a given screen the editor takes at most 95 % of the width and 92 % of the height.
         dlg.resize(screenSize.isValid()
