@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -171,6 +173,35 @@ private slots:
         QCOMPARE(boxes_.filter("history").size(), 0);
         w.close();
         sim.Stop();
+    }
+    // A write that broke off after its backup: its job sheet says the write did not finish.
+    void theJobSheetOfAWriteThatBrokeOffSaysItDidNotFinish() {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("poppler-utils is not installed");
+        EnglishVersion = true;
+        TMK m;
+        m.Image = BuildFactoryImage();
+        SaveSettingsFile(m, P("device.trvs").toStdString());
+        Simulator sim(dir_.path(), {"--image", P("device.trvs"), "--fault", "checksum:7"});
+        TMainForm w(P("mkconfig.ini"));
+        Open(w, sim);
+        QTest::mouseClick(w.findChild<QPushButton*>("bGetParams"), Qt::LeftButton);
+        w.Model().Set("VelocityLimit", 91);
+        w.Model().StoreBlock(6);
+        SetChangesViewTestHook([](TChangesView& v) {
+            QTimer::singleShot(0, &v, [&v] { QTest::mouseClick(v.findChild<QPushButton*>("bWrite"), Qt::LeftButton); });
+        });
+        QTest::mouseClick(w.findChild<QPushButton*>("bSetParams"), Qt::LeftButton);
+        SetChangesViewTestHook(nullptr);
+        auto* sheet = w.findChild<QPushButton*>("bJobSheet");
+        QVERIFY(sheet->isEnabled());
+        w.SetFileChooser([this](bool save) { return save ? P("broken.pdf") : QString(); });
+        QTest::mouseClick(sheet, Qt::LeftButton);
+        QProcess text;
+        text.start("pdftotext", {"-layout", P("broken.pdf"), "-"});
+        QVERIFY(text.waitForFinished(60000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(shown.contains("the write did not"), qPrintable(shown));  // pdftotext keeps the fi ligature
+        EnglishVersion = false;
     }
 };
 
