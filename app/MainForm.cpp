@@ -845,7 +845,12 @@ void TMainForm::KeepJobSheet(const SequenceOutcome& r) {
     // A write that broke off before its blocks were through left the MK in a state nobody knows.
     const bool done = r.result == SequenceResult::Done || r.result == SequenceResult::Partial;
     const bool checkFailed = r.cause == FailureCause::Verify;
-    s.check = jobsheet::CheckText(!done && !checkFailed ? "unfinished" : !verified ? "off" : checkFailed ? "failed" : "ok");
+    const bool partial = r.result == SequenceResult::Partial;
+    s.check = jobsheet::CheckText(!done && !checkFailed ? "unfinished"
+                                  : !verified           ? "off"
+                                  : checkFailed         ? "failed"
+                                  : partial             ? "partial"
+                                                        : "ok");
 }
 
 void TMainForm::bJobSheetClick() {

@@ -170,6 +170,7 @@ int RunWrite(const std::vector<std::string>& args) {
         sheet.check = mk::jobsheet::CheckText(!done && !checkFailed ? "unfinished"
                                               : !verify             ? "off"
                                               : checkFailed         ? "failed"
+                                              : rc == kNotWritten   ? "partial"
                                                                     : "ok");
         std::string reason;
         if (!mk::jobsheet::WriteJobSheetPdf(sheet, report, reason)) {

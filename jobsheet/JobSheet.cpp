@@ -165,6 +165,9 @@ private:
 
 QString CheckText(const std::string& verify) {
     if (verify == "ok") return L("все настройки файла совпадают с памятью МК", "every setting of the file matches the MK's memory");
+    if (verify == "partial")
+        return L("все записанные настройки совпадают с памятью МК; настройки, для которых в МК нет блока, не записаны",
+                 "every setting written matches the MK's memory; the settings the MK keeps no block for were not written");
     if (verify == "failed") return L("не совпадают настройки, см. сообщение программы", "some settings differ, see the program's message");
     if (verify == "off") return L("не проводилась", "not made");
     if (verify == "unfinished")

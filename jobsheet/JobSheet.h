@@ -30,6 +30,6 @@ bool PaintJobSheet(QPagedPaintDevice& device, const JobSheet& sheet);
 bool WriteJobSheetPdf(const JobSheet& sheet, const std::string& path, std::string& reason);
 
 // The texts of the check's results.
-QString CheckText(const std::string& verify);  // "ok", "failed", "off", "unfinished"
+QString CheckText(const std::string& verify);  // "ok", "partial", "failed", "off", "unfinished"
 
 } // namespace mk::jobsheet

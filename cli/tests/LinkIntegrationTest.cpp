@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -388,6 +389,22 @@ TEST_F(WriteIntegrity, SettingsTheMkKeepsNoBlockForAreNamedNotWritten) {
         EXPECT_EQ(after, dir::With(device, "ParkType", 3));  // blocks 1..5 written, nothing else
         fs::remove_all(P("backups"));
     }
+}
+
+// The job sheet of such a write does not tell the customer that every setting of the file is
+// in the MK.
+TEST_F(WriteIntegrity, TheJobSheetOfAWriteThatLeftSettingsOutSaysSo) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
+    std::vector<uint8_t> device = factory;
+    dir::SetCount(device, 5);
+    const std::vector<uint8_t> file = dir::With(dir::With(factory, "ParkType", 3), "VelocityLimit", 66);
+    std::vector<uint8_t> after;
+    const Outcome r = Write(device, file, after, {"--report", P("sheet.pdf")});
+    ASSERT_EQ(r.code, 6) << r.err;
+    ASSERT_EQ(std::system(("pdftotext -layout '" + P("sheet.pdf") + "' '" + P("sheet.txt") + "'").c_str()), 0);
+    const std::string text = Slurp(P("sheet.txt"));
+    EXPECT_TRUE(Has(text, "were not written")) << text;
+    EXPECT_FALSE(Has(text, "every setting of the file matches")) << text;
 }
 
 // A block the file does not hold, or the part of a block beyond the file's shorter one, stays

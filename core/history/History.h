@@ -16,8 +16,9 @@
 //
 //   kind     "read" (the MK's memory as read), "backup" (the MK's memory just before a write),
 //            "write" (what was written; "before" names its backup entry, "changes" counts the
-//            settings that changed, "verify" is "ok", "failed" or "off"; "backupFile" names
-//            the file the write left in the backups folder)
+//            settings that changed, "verify" is "ok", "partial" (all written matches, but the
+//            MK keeps no block for some settings), "failed" or "off"; "backupFile" names the
+//            file the write left in the backups folder)
 //   time     seconds since 1970-01-01 UTC
 //   allPathStart, allSumPath   block 1 of the image; absent when the image holds no block 1
 //
@@ -56,7 +57,7 @@ struct HistoryEntry {
     std::string file;      // image file, relative to the history folder
     std::string before;    // write: id of its backup entry
     int changes = -1;      // write: settings changed (-1 unknown)
-    std::string verify;    // write: "ok", "failed", "off"
+    std::string verify;    // write: "ok", "partial", "failed", "off"
     std::string backupFile;  // backup and write: name of the backup file in the backups folder
 };
 

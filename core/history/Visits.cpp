@@ -46,7 +46,10 @@ ArchivedWrite ArchiveWrite(History& h, const std::string& label, const std::stri
     w.time = out.backup.time;
     w.before = out.backup.id;
     w.changes = changes;
-    w.verify = !verified ? "off" : outcome.cause == FailureCause::Verify ? "failed" : "ok";
+    w.verify = !verified                                    ? "off"
+               : outcome.cause == FailureCause::Verify        ? "failed"
+               : outcome.result == SequenceResult::Partial    ? "partial"
+                                                              : "ok";
     out.write = h.Archive(w, written);
     return out;
 }
