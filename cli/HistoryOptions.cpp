@@ -5,6 +5,7 @@
 #include "platform/AppSettingsPath.h"
 #include "platform/HistoryPath.h"
 #include "platform/QtIniStore.h"
+#include "util/LocalTime.h"
 
 #include <ctime>
 
@@ -33,13 +34,7 @@ std::string HistoryFolder(const std::string& given) {
 }
 
 std::string LocalTime(int64_t when) {
-    const std::time_t t = static_cast<std::time_t>(when);
-    std::tm tm{};
-#if defined(_WIN32)
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
+    const std::tm tm = mk::LocalTimeOf(when);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
     return text;

@@ -8,6 +8,7 @@
 #include "util/Error.h"
 #include "util/FileIo.h"
 #include "util/Lang.h"
+#include "util/LocalTime.h"
 #include "util/Round.h"
 
 #include <algorithm>
@@ -670,13 +671,7 @@ SequenceOutcome WriteSettings(TZQ_RS& link, TMK& model, SequenceUi& ui, const Fi
 }
 
 std::string BackupFileName(uint16_t deviceCode, int64_t when) {
-    const std::time_t t = static_cast<std::time_t>(when);
-    std::tm tm{};
-#if defined(_WIN32)
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
+    const std::tm tm = LocalTimeOf(when);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     char name[64];

@@ -1,6 +1,7 @@
 #include "journals/JournalArchive.h"
 
 #include "model/MK.h"
+#include "util/LocalTime.h"
 
 #include <ctime>
 
@@ -20,13 +21,7 @@ std::vector<ArchivedRead> ArchivedReadsOf(const History& h, const std::string& l
             continue;
         }
         // The MK's clock keeps the vehicle's local time: the entry's local day dates its records.
-        const std::time_t t = static_cast<std::time_t>(e.time);
-        std::tm local{};
-#ifdef _WIN32
-        localtime_s(&local, &t);
-#else
-        localtime_r(&t, &local);
-#endif
+        const std::tm local = LocalTimeOf(e.time);
         ArchivedRead r;
         r.year = local.tm_year + 1900;
         r.month = local.tm_mon + 1;
