@@ -405,6 +405,8 @@ TEST_F(WriteIntegrity, TheJobSheetOfAWriteThatLeftSettingsOutSaysSo) {
     const std::string text = Slurp(P("sheet.txt"));
     EXPECT_TRUE(Has(text, "were not written")) << text;
     EXPECT_FALSE(Has(text, "every setting of the file matches")) << text;
+    if (const char* shots = std::getenv("MK_SCREENSHOTS"))
+        fs::copy_file(P("sheet.pdf"), fs::path(shots) / "partial-write-sheet.pdf", fs::copy_options::overwrite_existing);
 }
 
 // A block the file does not hold, or the part of a block beyond the file's shorter one, stays
