@@ -293,7 +293,8 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
     if (AllDigits(o.port)) {
         long long n = 0;
         ParseNumber(o.port, n);
-        if (n < 1 || n > 32) return Fail(Msg("номер порта 1..32: ", "port number 1..32: ") + o.port);
+        if (n < 1 || n > mk::kMaxPortNumber)
+            return Fail(Msg("номер порта 1..", "port number 1..") + std::to_string(mk::kMaxPortNumber) + ": " + o.port);
         number = int(n);
         // The table of the GUI: the system's ports, then the paths listed in its settings.
         session.UseSettings(settings, mk::platform::AppSettings::Read(settings, settingsPath));

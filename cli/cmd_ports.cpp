@@ -1,4 +1,4 @@
-// mkctl ports: the port table behind the port numbers 1..32.
+// mkctl ports: the port table behind the port numbers.
 #include "Command.h"
 
 #include "link/LinkPorts.h"
@@ -46,10 +46,11 @@ int RunPorts(const std::vector<std::string>& args) {
 
 } // namespace
 
-MKCTL_COMMAND("ports", "list the serial ports by number (1..32)",
+MKCTL_COMMAND("ports", "list the serial ports by number (1..256)",
               "[--probe]\n"
               "Lists the port table: number, device path, description, USB vendor:product (hex).\n"
-              "The numbers are those of the Port setting and of --port N. On Windows N is COMN;\n"
+              "The numbers are those of the Port setting and of --port N. On Windows N is COMN\n"
+              "(COM1..COM32, and higher numbers the system lists);\n"
               "elsewhere the system's serial ports sorted by device path, followed by the paths\n"
               "in key Devices of section [RS232] of the application settings file, separated by\n"
               "\";\" (for a simulator's pseudo-terminal).\n"

@@ -10,7 +10,23 @@ namespace mk::platform {
 
 namespace {
 
-constexpr int kMaxPorts = 32;
+constexpr int kMaxPorts = mk::kMaxPortNumber;
+// Ports every Windows PC may have, listed or not (a virtual port the system does not list).
+constexpr int kAlwaysComPorts = 32;
+
+#ifdef Q_OS_WIN
+constexpr bool kComNames = true;
+#else
+constexpr bool kComNames = false;
+#endif
+
+// n of "COMn" (any case, no leading zero), 0 for any other name.
+int ComNumber(const QString& name) {
+    if (name.size() < 4 || !name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) || name[3] == u'0') return 0;
+    bool ok = false;
+    const int n = name.mid(3).toInt(&ok);
+    return ok && n >= 1 && n <= kMaxPorts && QString::number(n) == name.mid(3) ? n : 0;
+}
 
 PortEntry FromInfo(const QSerialPortInfo& info, const QString& path) {
     PortEntry e;
@@ -94,25 +110,31 @@ bool PortTable::PathLess(const QString& a, const QString& b) {
     return a < b;
 }
 
-void PortTable::Refresh() {
-    entries_.clear();
-    const QList<PortEntry> system = SystemPorts();
-#ifdef Q_OS_WIN
-    for (int n = 1; n <= kMaxPorts; ++n) {
-        const QString name = QStringLiteral("COM%1").arg(n);
-        PortEntry e;
-        e.path = name;
-        for (const auto& s : system)
-            if (s.path.compare(name, Qt::CaseInsensitive) == 0) e = s;
-        e.path = name;
-        e.number = n;
-        entries_ << e;
+void PortTable::Refresh() { entries_ = Arrange(SystemPorts(), extra_, kComNames); }
+
+QList<PortEntry> PortTable::Arrange(const QList<PortEntry>& system, const QStringList& extra, bool comNames) {
+    QList<PortEntry> entries;
+    if (comNames) {
+        for (int n = 1; n <= kMaxPorts; ++n) {
+            const QString name = QStringLiteral("COM%1").arg(n);
+            PortEntry e;
+            bool listed = false;
+            for (const auto& s : system)
+                if (ComNumber(s.path) == n) {
+                    e = s;
+                    listed = true;
+                }
+            if (!listed && n > kAlwaysComPorts) continue;
+            e.path = name;
+            e.number = n;
+            entries << e;
+        }
+        return entries;
     }
-#else
     QList<PortEntry> listed = system;
     std::sort(listed.begin(), listed.end(),
               [](const PortEntry& a, const PortEntry& b) { return PathLess(a.path, b.path); });
-    for (const QString& p : extra_) {
+    for (const QString& p : extra) {
         const bool known = std::any_of(listed.begin(), listed.end(), [&](const PortEntry& e) { return e.path == p; });
         if (!known) {
             PortEntry e;
@@ -122,9 +144,9 @@ void PortTable::Refresh() {
     }
     for (qsizetype i = 0; i < listed.size() && i < kMaxPorts; ++i) {
         listed[i].number = static_cast<int>(i + 1);
-        entries_ << listed[i];
+        entries << listed[i];
     }
-#endif
+    return entries;
 }
 
 std::string PortTable::DevicePath(int n) {
@@ -133,14 +155,11 @@ std::string PortTable::DevicePath(int n) {
     return {};
 }
 
-int PortTable::NumberOf(const QString& path) const {
-    for (const auto& e : entries_) {
-#ifdef Q_OS_WIN
-        if (e.path.compare(path, Qt::CaseInsensitive) == 0) return e.number;
-#else
-        if (e.path == path) return e.number;
-#endif
-    }
+int PortTable::NumberOf(const QString& path) const { return NumberIn(entries_, path, kComNames); }
+
+int PortTable::NumberIn(const QList<PortEntry>& entries, const QString& path, bool comNames) {
+    for (const auto& e : entries)
+        if (comNames ? e.path.compare(path, Qt::CaseInsensitive) == 0 : e.path == path) return e.number;
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The port table behind the port numbers 1..32 of the settings ("COMn").
-// On Windows port n is COMn. Elsewhere the table is the system's serial ports sorted by
+// The port table behind the port numbers of the settings ("COMn"), 1..mk::kMaxPortNumber.
+// On Windows port n is COMn: COM1..COM32 always, higher ones where the system lists them. Elsewhere the table is the system's serial ports sorted by
 // device path (numbers compared as numbers: ttyS2 before ttyS10), followed by device paths
 // given by the user, e.g. a simulator's pseudo-terminal, which the system does not list.
 // Those come from key "Devices" of section "RS232" of the application settings file,
@@ -18,7 +18,7 @@ class IniStore;
 namespace mk::platform {
 
 struct PortEntry {
-    int number = 0;        // 1..32
+    int number = 0;        // 1..mk::kMaxPortNumber
     QString path;          // what the port is opened by: "COM3", "/dev/ttyUSB0", "/dev/pts/4"
     QString description;   // from the system's port list; empty for given paths
     QString manufacturer;
@@ -50,6 +50,13 @@ public:
     const QList<PortEntry>& Entries() const { return entries_; }
     // Number of the entry with this path (or, on Windows, port name); 0 when none.
     int NumberOf(const QString& path) const;
+
+    // The entries for the system's list and the given paths, numbered. `comNames`: the
+    // Windows rule (port n is COMn, the given paths play no part), else the sorted list.
+    static QList<PortEntry> Arrange(const QList<PortEntry>& system, const QStringList& extra, bool comNames);
+    // Number of the entry with this path (port names compared without case under the Windows
+    // rule); 0 when none.
+    static int NumberIn(const QList<PortEntry>& entries, const QString& path, bool comNames);
 
     // Sorting of device paths with digit runs compared as numbers.
     static bool PathLess(const QString& a, const QString& b);

@@ -1,7 +1,7 @@
 #pragma once
 // What the link needs from its surroundings, as small interfaces: the serial port, the
 // millisecond clock, the processing of pending window events, the table that turns port
-// numbers 1..32 into device paths, and the two things the link shows to the user.
+// numbers into device paths, and the two things the link shows to the user.
 // The platform layer implements them over Qt; tests use scripted fakes.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,10 @@
 #include <vector>
 
 namespace mk {
+
+// Port numbers run 1..kMaxPortNumber: Windows hands out COM numbers up to 256 (a PC that has
+// seen many USB adapters gets numbers far above 32).
+inline constexpr int kMaxPortNumber = 256;
 
 // One serial device, opened exclusively by its path.
 class SerialPort {
@@ -81,7 +85,7 @@ public:
     virtual void ProcessEvents() = 0;
 };
 
-// The port table: port numbers 1..32 (the "COMn" of the settings) to device paths.
+// The port table: port numbers 1..kMaxPortNumber (the "COMn" of the settings) to device paths.
 class PortNames {
 public:
     virtual ~PortNames() = default;

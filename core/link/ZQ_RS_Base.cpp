@@ -28,7 +28,7 @@ void TZQ_RS_Base::ShowError(const char* text) {
     if (ui_) ui_->ShowError(text);
 }
 
-uint8_t TZQ_RS_Base::ScanPorts() {
+uint16_t TZQ_RS_Base::ScanPorts() {
     CheckIdle();
     if (port_.IsOpen()) port_.Close();
     names_.Refresh();

@@ -1,5 +1,5 @@
 #pragma once
-// The serial endpoint: which of the ports 1..32 are free, the port in use, opening it with
+// The serial endpoint: which of the ports 1..kMaxPorts are free, the port in use, opening it with
 // the MK's line format (115200 baud, 8 data bits, no parity, 2 stop bits) and closing it;
 // the link's entries in the application settings file and the manual port choice.
 #include "link/LinkPorts.h"
@@ -12,7 +12,7 @@ namespace mk {
 
 class TZQ_RS_Base : public TZQBaseInterface {
 public:
-    static constexpr int kMaxPorts = 32;
+    static constexpr int kMaxPorts = kMaxPortNumber;
 
     // Scans the ports; PortNumber := the lowest free one. With none free: the error box
     // kErrNoFreePort through `ui` (when given) and the link stays without a port.
@@ -24,7 +24,7 @@ public:
     TZQ_RS_Base& operator=(const TZQ_RS_Base&) = delete;
 
     std::array<bool, kMaxPorts> FreePorts{};  // [n-1]: port n could be opened at the last scan
-    uint8_t FreePortCount = 0;
+    uint16_t FreePortCount = 0;
     int32_t PortNumber = 0;   // port in use; 0: none. Survives closing.
     uint32_t BaudRate = 115200;
     uint8_t ByteSize = 8;
@@ -34,12 +34,12 @@ public:
     // by the next one; 0: none known. Kept as "LastAddress" beside "Port".
     uint8_t LastAddress = 0;
 
-    // Closes the port, refreshes the port table and probes ports 1..32; returns the count.
-    uint8_t ScanPorts();
+    // Closes the port, refreshes the port table and probes the ports it holds; returns the count.
+    uint16_t ScanPorts();
     // Lowest n whose flag is set; 0 when none.
     int32_t FirstFreePort() const;
     // n <= 0: nothing. PortNumber := n, or the lowest free port when n is not free (ports
-    // above 32 never are). None free at all: error box, port left as it was. Otherwise the
+    // above kMaxPorts never are). None free at all: error box, port left as it was. Otherwise the
     // port is closed and, when n is free, opened with the line settings, DTR raised and the
     // receive queue cleared. A failed open leaves it closed, silently.
     void SelectPort(int32_t n);

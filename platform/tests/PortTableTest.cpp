@@ -4,6 +4,7 @@
 #include "platform/AppSettingsPath.h"
 #include "platform/PortTable.h"
 #include "platform/QtIniStore.h"
+#include "platform/UsbSearch.h"
 #include "util/Error.h"
 
 #include "tests/support/FileSizeLimit.h"
@@ -63,18 +64,74 @@ private slots:
         QCOMPARE(table.NumberOf("/dev/ttyUSB0"), 0);
     }
 
-    void addDeviceNumbersOnceAndStopsAt32() {
+    void addDeviceNumbersOnceAndStopsAtTheLastNumber() {
         PortTable table;
         const int listed = static_cast<int>(table.Entries().size());
         const int n = table.AddDevice("/tmp/mk-sim-c");
         QCOMPARE(n, listed + 1);
         QCOMPARE(table.AddDevice("/tmp/mk-sim-c"), n);
-        for (int i = 0; i < 40; ++i) table.AddDevice(QStringLiteral("/tmp/mk-extra-%1").arg(i));
-        QCOMPARE(table.Entries().size(), 32);
+        for (int i = 0; i < mk::kMaxPortNumber + 8; ++i) table.AddDevice(QStringLiteral("/tmp/mk-extra-%1").arg(i));
+        QCOMPARE(table.Entries().size(), mk::kMaxPortNumber);
+        QVERIFY(!table.DevicePath(40).empty());
         QCOMPARE(table.AddDevice("/tmp/mk-one-too-many"), 0);
-        QVERIFY(table.DevicePath(33).empty());
+        QVERIFY(table.DevicePath(mk::kMaxPortNumber + 1).empty());
     }
 #endif
+
+    // The Windows rule: port n is COMn; COM1..COM32 are always in the table, a higher one
+    // where the system lists it (as it does the port of a USB adapter it numbered COM40).
+    void comNamesReachHighNumbers_data() {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QList<int>>("numbers");
+        QList<int> low;
+        for (int n = 1; n <= 32; ++n) low << n;
+        QTest::newRow("none listed") << QStringList{} << low;
+        QTest::newRow("COM3 listed") << QStringList{"COM3"} << low;
+        QTest::newRow("COM40 and com200") << QStringList{"COM40", "com200"} << (QList<int>(low) << 40 << 200);
+        QTest::newRow("the last number") << QStringList{QStringLiteral("COM%1").arg(mk::kMaxPortNumber)}
+                                         << (QList<int>(low) << mk::kMaxPortNumber);
+        QTest::newRow("no such COM numbers")
+            << QStringList{QStringLiteral("COM%1").arg(mk::kMaxPortNumber + 1), "COM040", "COM0", "COMx", "LPT40"} << low;
+    }
+    void comNamesReachHighNumbers() {
+        QFETCH(QStringList, listed);
+        QFETCH(QList<int>, numbers);
+        QList<mk::platform::PortEntry> system;
+        for (const QString& p : listed) system << mk::platform::PortEntry{0, p, "USB Serial", "", false, 0, 0};
+        const auto entries = PortTable::Arrange(system, {"/tmp/ignored"}, true);
+        QList<int> got;
+        for (const auto& e : entries) {
+            QCOMPARE(e.path, QStringLiteral("COM%1").arg(e.number));
+            got << e.number;
+        }
+        QCOMPARE(got, numbers);
+        QCOMPARE(PortTable::NumberIn(entries, "com40", true), numbers.contains(40) ? 40 : 0);
+    }
+
+    // The USB search finds the MK's adapter on a high COM number as on a low one, by its ids
+    // and the friendly-name rule, in the order the system lists the ports.
+    void usbSearchFindsTheMkOnHighNumbers() {
+        using mk::platform::PortEntry;
+        const QList<PortEntry> system = {
+            {0, "COM40", "Tarvello MK (COM40)", "Generic", true, 0x04d8, 0x000a},
+            {0, "COM7", "USB Serial Device (COM7)", "Tarvello", true, 0x04d8, 0x000a},
+            {0, "COM41", "USB Serial Device (COM41)", "Generic", true, 0x04d8, 0x000a},  // no name
+            {0, "COM42", "Tarvello MK (COM42)", "Tarvello", true, 0x04d8, 0x000b},         // other product
+            {0, "COM43", "Tarvello MK (COM43)", "Tarvello", false, 0, 0},                    // no USB ids
+            {0, "COM255", "Tarvello MK (COM255)", "", true, 0x04d8, 0x000a},
+        };
+        const auto table = PortTable::Arrange(system, {}, true);
+        QCOMPARE(mk::platform::UsbSearch::Match(system, table, true), (std::vector<int>{40, 7, 255}));
+        // Elsewhere the same adapters under their device paths.
+        QList<PortEntry> usb = system;
+        for (auto& e : usb) e.path = "/dev/ttyACM" + e.path.mid(3);
+        const auto sorted = PortTable::Arrange(usb, {}, false);
+        QCOMPARE(mk::platform::UsbSearch::Match(usb, sorted, false),
+                 (std::vector<int>{PortTable::NumberIn(sorted, "/dev/ttyACM40", false),
+                                   PortTable::NumberIn(sorted, "/dev/ttyACM7", false),
+                                   PortTable::NumberIn(sorted, "/dev/ttyACM255", false)}));
+        QCOMPARE(PortTable::NumberIn(sorted, "/dev/ttyACM7", false), 1);
+    }
 
     void settingsStoreRoundTrip() {
         QTemporaryDir dir;
@@ -196,9 +253,9 @@ private slots:
         QCOMPARE(again.ReadBool("Common", "EnglishVersion", false), true);
     }
 
-    // A save that the system stops halfway keeps the old file whole and leaves no temporary.
-    void settingsStoreSaveThatFailsHalfwayKeepsTheOldFile() {
-        if (!mk::fault::FileSizeLimit::kAvailable) QSKIP("no file size limit on this system");
+    // A save that the system refuses (halfway; on Windows, the file held by another program)
+    // keeps the old file whole and leaves no temporary.
+    void settingsStoreSaveThatFailsKeepsTheOldFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath("big.ini");
         QByteArray before("[Common]\nAuto=1\n[Notes]\n");
@@ -209,9 +266,15 @@ private slots:
         f.close();
         QtIniStore ini(path);
         {
-            mk::fault::FileSizeLimit limit(1024);
-            QVERIFY(limit.Active());
-            QVERIFY_THROWS_EXCEPTION(mk::MkError, ini.WriteBool("Common", "Auto", false));
+            mk::fault::SaveRefusal refusal(path.toStdU16String(), 1024);
+            QVERIFY(refusal.Active());
+            QString what;
+            try {
+                ini.WriteBool("Common", "Auto", false);
+            } catch (const mk::MkError& e) {
+                what = QString::fromUtf8(e.what());
+            }
+            QVERIFY2(mk::fault::SaveRefusal::Explains(what.toStdString()), qPrintable(what));
         }
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);

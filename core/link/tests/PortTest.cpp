@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace mk;
 using namespace mk::test;
 
@@ -28,17 +30,37 @@ TEST(Ports, PortInUseOrMissingIsNotFree) {
     EXPECT_EQ(rig.link->FirstFreePort(), 0);
 }
 
-TEST(Ports, PortsAbove32AreNeverSeen) {
-    Rig rig({33, 40}, 40);
-    EXPECT_EQ(rig.link->FreePortCount, 0);
-    EXPECT_EQ(rig.link->PortNumber, 0);
-    EXPECT_EQ(rig.port.probed.size(), 32u);
-    EXPECT_EQ(rig.port.probed.back(), FakePath(32));
-    rig.port.openable.insert(FakePath(2));
-    rig.link->ScanPorts();
-    rig.link->SelectPort(33);
-    EXPECT_EQ(rig.link->PortNumber, 2);
+// Windows hands out COM numbers far above 32 on a PC that has seen many adapters: they are
+// scanned, chosen and opened like the low ones, up to the last number there is.
+TEST(Ports, HighPortNumbersAreFoundAndOpened) {
+    Rig rig({40, kMaxPortNumber}, kMaxPortNumber + 4);
+    EXPECT_EQ(rig.link->FreePortCount, 2);
+    EXPECT_EQ(rig.link->PortNumber, 40);
+    EXPECT_TRUE(rig.link->FreePorts[40 - 1]);
+    EXPECT_EQ(rig.port.probed.back(), FakePath(kMaxPortNumber));
+    rig.link->SelectPort(kMaxPortNumber);
+    EXPECT_EQ(rig.link->PortNumber, kMaxPortNumber);
+    ASSERT_TRUE(rig.link->IsPortOpen());
+    EXPECT_EQ(rig.port.openPath, FakePath(kMaxPortNumber));
+    const std::vector<PortChoice> items = rig.link->FreePortChoices();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].number, 40);
+    EXPECT_EQ(items[0].text, "COM40 (" + FakePath(40) + ")");
+    // Beyond the last number there is no port: never probed, never opened.
+    rig.port.openable.insert(FakePath(kMaxPortNumber + 1));
+    rig.link->SelectPort(kMaxPortNumber + 1);
+    EXPECT_EQ(rig.link->PortNumber, 40);
     EXPECT_FALSE(rig.link->IsPortOpen());
+    EXPECT_EQ(std::count(rig.port.probed.begin(), rig.port.probed.end(), FakePath(kMaxPortNumber + 1)), 0);
+}
+
+// Every free port counts, however many the machine has.
+TEST(Ports, AllPortsFreeAreCounted) {
+    std::set<int> all;
+    for (int n = 1; n <= kMaxPortNumber; ++n) all.insert(n);
+    Rig rig(all, kMaxPortNumber);
+    EXPECT_EQ(rig.link->ScanPorts(), kMaxPortNumber);
+    EXPECT_EQ(rig.link->FreePortChoices().size(), size_t(kMaxPortNumber));
 }
 
 TEST(Ports, ConstructorWithoutFreePortShowsTheErrorBox) {
