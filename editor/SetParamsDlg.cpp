@@ -3,6 +3,7 @@
 #include "catalog/MenuItems.h"
 #include "catalog/Prots.h"
 #include "editor/Modules.h"
+#include "model/ControlResolve.h"
 #include "model/ControlValues.h"
 #include "model/FactoryImage.h"
 #include "model/FieldTable.h"
@@ -798,9 +799,7 @@ void TMK_SetParamsDlg::OpeningSequence() {
     for (auto& m : modules_) m->LoadDisplayChecks();
     // 15.
     BlocksPageShown = false;
-    SetPageShown("tsParams7", !Has(Cap::DisplaysX3) && !Has(Cap::NoDisplaysX7) && !Has(Cap::DisplaysX1));
-    SetPageShown("tsParams3", Has(Cap::DisplaysX3));
-    SetPageShown("tsParams1", Has(Cap::DisplaysX1));
+    for (const char* page : {"tsParams7", "tsParams3", "tsParams1"}) SetPageShown(page, LayoutPageShown(page, Capabilities()));
     // 16..18.
     RenameParameters();
     EditedScheme = 0;

@@ -73,6 +73,21 @@ const Case kCases[] = {
     {"0x0E01", "0", "Protocol=0", "ShowDisp_1=4294967294,0",
      "Display › Divers\n  Show x1: Time/Trip (ShowDisp_1[0] bit 0): on -> off\n",
      "Дисплей › Разное\n  Показывать x1: Время/Поез. (ShowDisp_1[0] bit 0): вкл -> откл\n"},
+    // The x1 strip keeps its four entries in the x7 field: filed under the x1 page; the x7
+    // places past the strip are not shown.
+    {"0x0E01", "0", "Protocol=0", "DispParams7[0]=10 DispParams7[9]=10",
+     "Display › Displays x 1\n  Display 1: place 1 (DispParams7[0]): Time/Trip -> BattVolt\n"
+     "  Display 2: place 3 (not shown for this model) (DispParams7[9]): Tair/wat/eng -> BattVolt\n",
+     "Дисплей › Дисплеи х1\n  Дисплей 1: место 1 (DispParams7[0]): Время/Поез. -> Напр.АКБ\n"
+     "  Дисплей 2: место 3 (не показывается для этой модели) (DispParams7[9]): Твоз/вод/дв -> Напр.АКБ\n"},
+    // x3 screens under the x3 page; the additional systems by the names the page lists.
+    {"0x0D01", "0", "Protocol=0", "DispParams7[7]=10 BlocksMask[1]=1 BlocksMask[3]=2",
+     "Display › Displays x 3\n  Display 2: large (DispParams7[7]): Eng.speed -> BattVolt\n"
+     "Add.systems\n  Иммо АПС-4 (BlocksMask[1] bit 0): not selected -> selected\n"
+     "  Таката (подушки) (BlocksMask[3] bit 1): not selected -> selected\n",
+     "Дисплей › Дисплеи х3\n  Дисплей 2: крупно (DispParams7[7]): Обороты -> Напр.АКБ\n"
+     "Допсистемы\n  Иммо АПС-4 (BlocksMask[1] bit 0): не выбрана -> выбрана\n"
+     "  Таката (подушки) (BlocksMask[3] bit 1): не выбрана -> выбрана\n"},
 };
 
 std::vector<std::string> Words(const std::string& s) {

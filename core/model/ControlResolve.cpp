@@ -283,4 +283,36 @@ ResolvedAlarm ResolveAlarm(const AlarmGroup& g, const ControlContext& c) {
     return out;
 }
 
+bool LayoutPageShown(std::string_view page, const CapSet& caps) {
+    const bool x1 = Has(caps, Cap::DisplaysX1), x3 = Has(caps, Cap::DisplaysX3);
+    if (page == "tsParams7") return !x1 && !x3 && !Has(caps, Cap::NoDisplaysX7);
+    if (page == "tsParams3") return x3;
+    if (page == "tsParams1") return x1;
+    return true;
+}
+
+LayoutCell ResolveLayoutCell(const LayoutField& l, int element, const CapSet& caps) {
+    LayoutCell cell{l.page, element / l.places, element % l.places, LayoutPageShown(l.page, caps)};
+    if (l.field != "DispParams7") return cell;
+    if (Has(caps, Cap::DisplaysX1)) {
+        // One strip of four entries: the first screen's first places.
+        cell.page = "tsParams1";
+        cell.shown = element < 4;
+        if (cell.shown) cell.screen = 0, cell.place = element;
+    } else if (Has(caps, Cap::DisplaysX3)) {
+        // Three screens of three entries.
+        cell.page = "tsParams3";
+        cell.shown = cell.screen < 3 && cell.place < 3;
+    }
+    return cell;
+}
+
+std::string LayoutCellCaption(const LayoutField& l, const LayoutCell& cell, bool english) {
+    std::string place;
+    if (cell.page == "tsParams3" && cell.place == 0) place = english ? "large" : "крупно";
+    else if (cell.page == "tsParams1") place = (english ? "place " : "место ") + std::to_string(cell.place + 1);
+    else place = PlaceCaption(l, cell.place, english);
+    return ScreenCaption(cell.screen + 1, english) + ": " + place;
+}
+
 } // namespace mk

@@ -63,4 +63,19 @@ struct ResolvedAlarm {
 };
 ResolvedAlarm ResolveAlarm(const AlarmGroup& g, const ControlContext& c);
 
+// A cell of a layout field as the model's editor shows it: its page, screen and place there.
+// The x1 and x3 screens keep their entries in the x7 field, the first places of each screen;
+// a cell that no page of the model shows is placed on the model's page, `shown` false.
+struct LayoutCell {
+    std::string_view page;
+    int screen = 0;  // from 0
+    int place = 0;   // from 0
+    bool shown = true;
+};
+LayoutCell ResolveLayoutCell(const LayoutField& l, int element, const CapSet& caps);
+// "Дисплей 2: крупно" / "Display 2: large".
+std::string LayoutCellCaption(const LayoutField& l, const LayoutCell& cell, bool english);
+// Whether the model's editor has a layout page (the x7, x3 and x1 pages exclude each other).
+bool LayoutPageShown(std::string_view page, const CapSet& caps);
+
 } // namespace mk

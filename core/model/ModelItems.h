@@ -27,6 +27,16 @@ std::vector<BiText> VelocitySourceItems(const CapSet& caps);
 std::vector<BiText> LockLevelItems(const CapSet& caps);
 std::vector<BiText> FlagSoundItems(const CapSet& caps);
 
+// An additional system the page offers: its code is its bit in BlocksMask.
+struct AdditionalSystem {
+    uint8_t code;
+    std::string_view name;  // the same in both languages
+};
+// The additional systems offered for the model and its protocol, in the order the page lists them.
+std::vector<AdditionalSystem> AdditionalSystems(const CapSet& caps, const TProtBase* protocol);
+// The name of a known system, whether or not a model offers it ("" for none).
+std::string_view AdditionalSystemName(int code);
+
 // The items of control `name` for the model, when the editor builds them at opening.
 std::optional<std::vector<BiText>> ModelItemsOf(std::string_view name, const ModelLists& m);
 

@@ -229,9 +229,13 @@ std::vector<SettingPart> ModelTexts::Parts(const FieldDef& f) const {
         return parts;
     }
     if (const LayoutField* l = FindLayoutField(f.name)) {
-        for (int e = 0; e < f.count; ++e)
-            parts.push_back(GridPart(l->page, e, e,
-                                     ScreenCaption(e / l->places + 1, en) + ": " + PlaceCaption(*l, e % l->places, en), en));
+        // Under the page the model edits the cell on (the x1 and x3 screens keep theirs in the x7 field).
+        for (int e = 0; e < f.count; ++e) {
+            const LayoutCell cell = ResolveLayoutCell(*l, e, c_->caps);
+            std::string caption = LayoutCellCaption(*l, cell, en);
+            if (!cell.shown) caption += NotShown(en);
+            parts.push_back(GridPart(cell.page, e, e, std::move(caption), en));
+        }
         return parts;
     }
     if (f.name == "ColorSchemes") {
@@ -287,6 +291,22 @@ std::vector<SettingPart> ModelTexts::Parts(const FieldDef& f) const {
         if (!chosen.shown) part.caption += NotShown(en);
         ++it;
     }
+    if (f.name == "BlocksMask") {
+        // Each known system is its bit, named as the page lists it, in the page's order.
+        const std::vector<AdditionalSystem> offered = AdditionalSystems(c_->caps, c_->Protocol(c_->protocol));
+        const int base = int(parts.size());
+        for (int code = 8; code < 8 * f.count; ++code) {
+            const std::string_view name = AdditionalSystemName(code);
+            if (name.empty()) continue;
+            const auto at = std::find_if(offered.begin(), offered.end(), [&](const AdditionalSystem& s) { return s.code == code; });
+            std::string caption(name);
+            if (at == offered.end()) caption += NotShown(en);
+            const int order = base + (at == offered.end() ? int(offered.size()) + code : int(at - offered.begin()));
+            SettingPart part = GridPart("tsBlocks", code / 8, order, std::move(caption), en);
+            part.bits = uint64_t(1) << (code % 8);
+            parts.push_back(std::move(part));
+        }
+    }
     if (const int k = ProtocolOption(f.name); k >= 0) {
         const TProtBase* p = c_->Protocol(c_->protocol);
         for (SettingPart& part : parts) {
@@ -334,6 +354,10 @@ std::string ModelTexts::Value(const FieldDef& f, const SettingPart& p, std::span
         if (index >= kPaletteSize) return Numbered(index, en, en ? "no such palette colour" : "нет такого цвета палитры");
         const size_t palette = f.offset + size_t(e / kSchemeSize * kSchemeSize) + size_t(2 * index);
         return PaletteRowCaption(index, en) + " (" + rgb(palette) + ")";
+    }
+    if (f.name == "BlocksMask" && !p.control && p.bits) {
+        const bool on = (uint64_t(GetInt(record, f, e)) & p.bits) != 0;
+        return std::string(on ? BiText{"выбрана", "selected"}.get(en) : BiText{"не выбрана", "not selected"}.get(en));
     }
     if (f.name == "Protocol") {
         const int64_t index = GetInt(record, f, 0);
