@@ -121,10 +121,13 @@ std::vector<std::pair<QString, QString>> TMK_SetParamsDlg::Search(const QString&
     auto has = [&](std::string_view s) {
         return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).contains(needle, Qt::CaseInsensitive);
     };
+    // Captions as the model shows them (its protocol, its parameters, its own texts).
+    const ControlContext context = binder_.Context();
     for (const PageTable& t : ControlTables()) {
         if (!PageShown(std::string(t.page))) continue;
         QWidget* page = Page(std::string(t.page));
-        for (const ControlRow& r : t.rows) {
+        for (const ControlRow& table : t.rows) {
+            const ControlRow r = ResolveControl(table, context).row;
             if (!has(ListCaption(r, false)) && !has(ListCaption(r, true)) && !has(r.field)) continue;
             const QString name = QString::fromUtf8(r.name.data(), static_cast<qsizetype>(r.name.size()));
             QWidget* w = page->findChild<QWidget*>(name);

@@ -145,6 +145,58 @@ private slots:
         }, false);
     }
 
+    // Texts the model and its protocol give a control are found as the page shows them, in
+    // either language, and the table's own caption of such a control is not.
+    void searchFindsTheModelsCaptions_data() {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("notFound");  // the table's caption, not offered for the model
+        QTest::addRow("hourly expense, en") << 0x0E01 << 0 << 0 << "Expense 100" << U("Границы › Расх 100/час")
+                                            << "tsLim" << "seVel100" << "Zero to km";
+        QTest::addRow("hourly expense, ru") << 0x8005 << 0 << 0 << U("расх 100/") << U("Границы › Расх 100/час")
+                                            << "tsLim" << "seVel100" << U("Разгон до");
+        QTest::addRow("service counter") << 0x0D01 << 0 << 0 << "TS th.km" << U("ТО › ТО тыс.км") << "tsTO"
+                                         << "seAirFiltCntK" << "Air filt.repl";
+        QTest::addRow("x1 screen") << 0x0E01 << 0 << 0 << U("Время/Поез") << U("Разное › Показывать x1: Время/Поез.")
+                                   << "tsDivers" << "cbShowDisp_1_0" << "#1";
+        QTest::addRow("hybrid") << 0x0105 << 6 << 1 << "T el.motor" << U("Границы › Т эл.двиг., С") << "tsLim"
+                                << "seRetarderOilTemperLimit" << U("масла ретардера");
+    }
+    void searchFindsTheModelsCaptions() {
+        QFETCH(int, device);
+        QFETCH(int, variant);
+        QFETCH(int, protocol);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        QFETCH(QString, notFound);
+        auto mk = ModelWithEditorBlocks(uint16_t(device), uint8_t(variant));
+        Store(*mk, {{"Protocol", protocol}});
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto* search = W<QLineEdit>(dlg, "eSearch");
+            auto* list = W<QListWidget>(dlg, "lbSearch");
+            search->setFocus(Qt::MouseFocusReason);
+            Type(search, notFound);
+            for (int i = 0; i < list->count(); ++i)
+                QVERIFY2(list->item(i)->data(Qt::UserRole).toString() != control, qPrintable(list->item(i)->text()));
+            search->clear();
+            Type(search, typed);
+            QList<QListWidgetItem*> items = list->findItems(shown, Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+            QCOMPARE(QString::fromStdString(dlg.CurrentPage()), page);
+            QWidget* w = W<QWidget>(dlg, control);
+            QWidget* f = QApplication::focusWidget();
+            QVERIFY2(f == w || w->isAncestorOf(f), qPrintable(f ? f->objectName() : QString("none")));
+        }, false);
+    }
+
     void searchOffersNoControlTheModelHides() {
         auto mk = ModelWithEditorBlocks(1, 0);  // no cargo weight on this model
         RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
