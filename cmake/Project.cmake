@@ -19,8 +19,11 @@ function(mk_core_library name)
     list(APPEND deps mk_${d})
   endforeach()
   add_library(mk_${name} STATIC ${srcs})
-  target_include_directories(mk_${name} PUBLIC ${PROJECT_SOURCE_DIR}/core)
+  # Named from core/ ("model/X.h"), and only the folders of what it links.
+  mk_layer_includes(mk_${name} core/${name} AS ${name})
   target_link_libraries(mk_${name} PUBLIC ${deps})
+  set_property(GLOBAL APPEND PROPERTY MK_CORE_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY MK_CORE_DEPS_${name} ${A_DEPS})
   mk_warnings(mk_${name})
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
   if(tests)
@@ -74,21 +77,30 @@ function(mk_qt_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS gui TIMEOUT 600)
 endfunction()
 
-# mk_layer_includes(target folder) lets `target` and what links it include "folder/X.h", and
-# nothing else of the source tree: each layer sees only the folders of the libraries it links,
-# so an include that reaches a higher layer fails to compile. The include root is a folder in
-# the build tree holding one link to the source folder.
+# mk_layer_includes(target folder [AS name]) lets `target` and what links it include
+# "folder/X.h" ("name/X.h" with AS), and nothing else of the source tree: each layer sees only
+# the folders of the libraries it links, so an include that reaches a higher layer fails to
+# compile. The include root is a folder in the build tree holding one link to the source folder.
 function(mk_layer_includes target folder)
+  cmake_parse_arguments(A "" "AS" "" ${ARGN})
+  set(as ${folder})
+  if(A_AS)
+    set(as ${A_AS})
+  endif()
   set(root ${PROJECT_BINARY_DIR}/layers/${folder})
-  if(NOT EXISTS ${root}/${folder})
-    get_filename_component(parent ${root}/${folder} DIRECTORY)
+  if(NOT EXISTS ${root}/${as})
+    get_filename_component(parent ${root}/${as} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
-    file(REMOVE ${root}/${folder})  # a link left dangling by a moved source tree
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} RESULT linked SYMBOLIC)
+    file(REMOVE ${root}/${as})  # a link left dangling by a moved source tree
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${as} RESULT linked SYMBOLIC)
     if(NOT linked EQUAL 0)
       # No symbolic links here (some Windows set-ups): build, but without the layer check.
       message(WARNING "No link for ${folder}/ (${linked}); includes are not checked by layer")
-      set(root ${PROJECT_SOURCE_DIR})
+      string(LENGTH "${folder}" n)
+      string(LENGTH "${as}" m)
+      math(EXPR n "${n} - ${m}")
+      string(SUBSTRING "${folder}" 0 ${n} above)
+      set(root ${PROJECT_SOURCE_DIR}/${above})
     endif()
   endif()
   get_target_property(type ${target} TYPE)
@@ -97,6 +109,36 @@ function(mk_layer_includes target folder)
   else()
     target_include_directories(${target} PUBLIC ${root})
   endif()
+endfunction()
+
+# mk_core_layer_tests(REFUSES folder...): a layers_mk_NAME test for every core library, which
+# must see the core libraries it links (directly or through another) and none of the other
+# core libraries nor the REFUSES folders.
+function(mk_core_layer_tests)
+  cmake_parse_arguments(A "" "" "REFUSES" ${ARGN})
+  get_property(all GLOBAL PROPERTY MK_CORE_LIBRARIES)
+  foreach(name ${all})
+    get_property(todo GLOBAL PROPERTY MK_CORE_DEPS_${name})
+    set(linked)
+    while(todo)
+      list(POP_FRONT todo d)
+      if(NOT d IN_LIST linked)
+        list(APPEND linked ${d})
+        get_property(more GLOBAL PROPERTY MK_CORE_DEPS_${d})
+        list(APPEND todo ${more})
+      endif()
+    endwhile()
+    set(sees core/${name})
+    set(refuses ${A_REFUSES})
+    foreach(other ${all})
+      if(other IN_LIST linked)
+        list(APPEND sees core/${other})
+      elseif(NOT other STREQUAL name)
+        list(APPEND refuses core/${other})
+      endif()
+    endforeach()
+    mk_layer_test(mk_${name} SEES ${sees} REFUSES ${refuses})
+  endforeach()
 endfunction()
 
 # mk_drop_simulator_users(<list variable> <mark>): where there is no mksim (no POSIX
