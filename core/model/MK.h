@@ -81,7 +81,7 @@ std::string DirectoryProblem(const Directory& dir, const Geometry& geometry);
 
 class TMK {
 public:
-    TMK();  // see construction order: defaults, catalogs, parameter list, colour schemes
+    TMK();  // see construction order: defaults, parameter list, colour schemes, hot menus
 
     std::vector<uint8_t> Image;     // empty until a read or a load
     uint16_t DeviceCode = 1;
@@ -120,8 +120,9 @@ public:
     TMeasParBase* FindParameter(int id) const;   // from the list as last built
     void ResetColorSchemes();                    // by the current catalog's Hybrid capability
     void ResetColorSchemesFor(bool hybrid);
-    // Steps of construction that need the catalogs: colour schemes into block 10, the
-    // catalog for model code 1, protocol 0, variant 0, the menu catalog, default hot menus.
+    // Steps of construction that need the catalogs: colour schemes into block 10 and the
+    // default hot menus of model code 1, protocol 0, variant 0. The catalog in force is left
+    // as it was.
     void ApplyCatalogDefaults();
     // The default hot menus, each entry the number of its named item in `items` (a menu
     // catalog built for a device with `caps`); list 2 only with Taximeter, list 3 unless

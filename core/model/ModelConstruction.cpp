@@ -82,9 +82,10 @@ void TMK::ApplyCatalogDefaults() {
                     kColorSchemeSize);
     DeviceCode = 1;
     Set("Protocol", 0);
-    BuildCatalog(1, 0, 0);
-    BuildMenuCatalog();
-    FillDefaultHotMenus(MenuItems(), Capabilities());
+    // The hot menus of model 1 from its own selection: the catalog in force belongs to the
+    // model being edited, which a second model (a compared file, a listed backup) leaves alone.
+    const ModelSelection model1 = SelectionOf(1, 0);
+    FillDefaultHotMenus(MakeMenuItems(model1.caps, model1.protocolNumbers, EnglishVersion), model1.caps);
 }
 
 void TMK::FillDefaultHotMenus(const MenuItemList& items, const CapSet& caps) {

@@ -59,6 +59,32 @@ TEST(Construction, DefaultHotMenusNameItemsOfModelCode1) {
             EXPECT_EQ(mk.Get("HotMenus", 10 * list + e), expected[list][e]) << "list " << list << " entry " << e;
 }
 
+TEST(Construction, LeavesTheCatalogInForceAlone) {
+    // A second model (a file being compared, a backup being listed) must not switch the
+    // catalog of the one being edited back to model 1.
+    BuildCatalog(0x0001, 0, 1);
+    BuildMenuCatalog();
+    const std::string name = ProjectName();
+    const CapSet caps = Capabilities();
+    const TProtBase* protocol = CurrentProtocol();
+    const size_t menuItems = MenuItems().size();
+    ASSERT_FALSE(name.empty());
+    TMK other;
+    EXPECT_EQ(ProjectName(), name);
+    EXPECT_EQ(Capabilities(), caps);
+    EXPECT_EQ(CurrentProtocol(), protocol);
+    EXPECT_EQ(MenuItems().size(), menuItems);
+    BuildCatalog(1, 0, 0);
+    BuildMenuCatalog();
+    // The defaults stay those of model 1 whatever catalog is in force (this one has a
+    // taximeter, whose hot menu model 1 leaves empty).
+    TMK fresh;
+    BuildCatalog(0x0001, 0, 1);
+    BuildMenuCatalog();
+    TMK built;
+    EXPECT_EQ(built.Records, fresh.Records);
+}
+
 TEST(Construction, ParameterListBuiltWithNoCapabilities) {
     TMK mk;
     EXPECT_FALSE(mk.Params.empty());
