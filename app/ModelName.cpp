@@ -5,13 +5,10 @@
 
 namespace mk::gui {
 
-QString ModelName(uint16_t deviceCode, uint8_t protocol, uint8_t variant) {
-    try {
-        BuildCatalog(deviceCode, protocol, variant);
-    } catch (const std::exception&) {
-        // An unknown protocol index still leaves the model's name.
-    }
-    const std::string& name = ProjectName();
+QString ModelName(uint16_t deviceCode, uint8_t /*protocol*/, uint8_t variant) {
+    // From the model table alone: the catalog in force belongs to whatever is being edited,
+    // and the status line asks on every refresh.
+    const std::string name = ProjectNameOf(deviceCode, variant);
     return name.empty() ? QString("0x%1").arg(deviceCode, 4, 16, QChar('0')) : QString::fromStdString(name);
 }
 

@@ -8,7 +8,7 @@ class TMK;
 namespace mk::gui {
 
 // The model's project name from the catalog, or its code ("0x0012") when the catalog has none.
-// Rebuilds the catalog for the model's triple.
+// Leaves the catalog in force as it is.
 QString ModelName(const TMK& mk);
 QString ModelName(uint16_t deviceCode, uint8_t protocol, uint8_t variant);
 

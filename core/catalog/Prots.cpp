@@ -209,6 +209,11 @@ ModelSelection SelectionOf(uint16_t deviceCode, uint8_t variant) {
     return out;
 }
 
+std::string ProjectNameOf(uint16_t deviceCode, uint8_t variant) {
+    const ModelRow* m = FindModelRow(deviceCode, variant);
+    return m ? std::string(m->projectName) : std::string();
+}
+
 const std::string& ProjectName() { return State().projectName; }
 bool Has(Cap c) { return mk::Has(State().caps, c); }
 const CapSet& Capabilities() { return State().caps; }

@@ -69,6 +69,10 @@ struct ModelSelection {
 };
 ModelSelection SelectionOf(uint16_t deviceCode, uint8_t variant);
 
+// The project name of a model as BuildCatalog would select it (empty when the code or
+// variant is not in the table), without changing the current catalog.
+std::string ProjectNameOf(uint16_t deviceCode, uint8_t variant);
+
 const std::string& ProjectName();     // empty when the code or variant is not in the table
 bool Has(Cap c);                      // capability of the selected model
 const CapSet& Capabilities();

@@ -676,3 +676,23 @@ TEST(ProtNumberLists, RejectMalformedText) {
 }
 
 } // namespace
+
+TEST(ProtsNames, ProjectNameOfEveryRowWithoutTouchingTheCatalog) {
+    BuildCatalog(0x0001, 0, 1);
+    const TProtBase* current = CurrentProtocol();
+    for (const prots::ModelRow& r : prots::ModelRows())
+        for (uint8_t variant : {r.variant, uint8_t(0), uint8_t(9)}) {
+            const std::string name = ProjectNameOf(r.code, variant);
+            EXPECT_EQ(ProjectName(), "KT-21_R");
+            EXPECT_EQ(CurrentProtocol(), current);
+            try {
+                BuildCatalog(r.code, 0, variant);
+            } catch (const std::exception&) {
+                // No protocol at index 0: the name is still selected.
+            }
+            EXPECT_EQ(name, ProjectName()) << std::hex << r.code << " v" << int(variant);
+            BuildCatalog(0x0001, 0, 1);
+            current = CurrentProtocol();
+        }
+    EXPECT_EQ(ProjectNameOf(0x7777, 0), "");
+}
