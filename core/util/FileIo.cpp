@@ -14,6 +14,13 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -365,7 +372,20 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
         }
         ec.clear();
     } else {
+        ec.clear();
+#ifdef _WIN32
+        // The system's own reason: the C library's rename turns "another program holds the
+        // file" into a bare input/output error. Write-through: the new name is on disk on return.
+        if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            const DWORD err = GetLastError();
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            reason = Tr("не удаётся заменить файл: ", "cannot replace the file: ") + WindowsErrorText(err);
+            return false;
+        }
+#else
         fs::rename(temp, target, ec);
+#endif
     }
     if (ec) {
         std::error_code ignored;
@@ -398,6 +418,19 @@ static bool Unnamed() { return gUnnamed; }
 #else
 void UseUnnamedTemporaries(bool) {}
 static bool Unnamed() { return false; }
+#endif
+
+#ifdef _WIN32
+std::string WindowsErrorText(unsigned long code) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring w = n && text ? std::wstring(text, n) : std::wstring();
+    if (text) LocalFree(text);
+    while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L' ')) w.pop_back();
+    if (w.empty()) return "error " + std::to_string(code);
+    return Utf8OfPath(fs::path(w));
+}
 #endif
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& reason) {

@@ -24,6 +24,11 @@ namespace mk {
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string Utf8OfPath(const std::filesystem::path& path);
 
+#ifdef _WIN32
+// The system's message for a Win32 error code (GetLastError), in UTF-8, without the line end.
+std::string WindowsErrorText(unsigned long code);
+#endif
+
 enum class ReadStatus { Ok, Missing, Failed };
 
 // Reads at most `limit` bytes of the file into `bytes` (a longer file gives its first

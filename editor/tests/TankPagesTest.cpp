@@ -188,17 +188,16 @@ private slots:
         });
     }
 
-    // A save that the system stops halfway (as a full disk would) keeps the old file whole and
-    // leaves no temporary file beside it.
-    void savesThatFailHalfwayKeepTheOldFile_data() {
+    // A save that the system refuses (stopped halfway as by a full disk; on Windows, the file
+    // held by another program) keeps the old file whole and leaves no temporary file beside it.
+    void savesThatFailKeepTheOldFile_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("name");
         QTest::newRow("tank") << "tsOil" << "bOilSave" << "old.trvo";
         QTest::newRow("maintenance") << "tsTO" << "bTOSave" << "old.trvt";
     }
-    void savesThatFailHalfwayKeepTheOldFile() {
-        if (!fault::FileSizeLimit::kAvailable) QSKIP("no file size limit on this system");
+    void savesThatFailKeepTheOldFile() {
         QFETCH(QString, page);
         QFETCH(QString, button);
         QFETCH(QString, name);
@@ -212,13 +211,13 @@ private slots:
         RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             ShowPageSettled(dlg, page.toUtf8().constData());
             auto* save = W<QPushButton>(dlg, button);
-            fault::FileSizeLimit limit(64);
-            QVERIFY(limit.Active());
+            fault::SaveRefusal refusal(files.path.toStdU16String(), 64);
+            QVERIFY(refusal.Active());
             QTest::mouseClick(save, Qt::LeftButton);
         });
         QCOMPARE(files.asked.size(), size_t(1));
         QCOMPARE(boxes.errors.size(), 1);
-        QVERIFY2(boxes.errors[0].contains("File too large"), qPrintable(boxes.errors[0]));
+        QVERIFY2(fault::SaveRefusal::Explains(boxes.errors[0].toStdString()), qPrintable(boxes.errors[0]));
         QCOMPARE(ReadAll(files.path), old);
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{name});

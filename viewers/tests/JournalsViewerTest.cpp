@@ -439,18 +439,19 @@ private slots:
             QCOMPARE(messages_.size(), 1);
             QVERIFY(messages_[0].contains("no such folder"));
             QVERIFY(dlg.isVisible());  // the dialog stays open
-            // Over the old file itself, with the disk refusing the export halfway (a file-size
-            // limit, its signal ignored): the old file must keep its contents.
-            if (mk::fault::FileSizeLimit::kAvailable) {
-                next = path;
-                {
-                    mk::fault::FileSizeLimit limit(40);  // more than the old contents, less than the export
-                    QVERIFY(limit.Active());
-                    dlg.Button("bTrip")->click();
-                }
-                QCOMPARE(messages_.size(), 2);
-                QVERIFY(dlg.isVisible());
+            // Over the old file itself, with the system refusing the export (POSIX: halfway, by
+            // a file-size limit; Windows: the file held by another program): the old file
+            // must keep its contents.
+            next = path;
+            {
+                // 40: more than the old contents, less than the export
+                mk::fault::SaveRefusal refusal(path.toStdU16String(), 40);
+                QVERIFY(refusal.Active());
+                dlg.Button("bTrip")->click();
             }
+            QCOMPARE(messages_.size(), 2);
+            QVERIFY2(mk::fault::SaveRefusal::Explains(messages_[1].toStdString()), qPrintable(messages_[1]));
+            QVERIFY(dlg.isVisible());
         });
         QCOMPARE(ReadAll(path), QByteArray("old contents"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.txt"});

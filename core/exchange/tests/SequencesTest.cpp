@@ -340,6 +340,7 @@ TEST(Write, ABackupThatFailsHalfwayLeavesNoFileAndWritesNothing) {
     std::ofstream(rig.backups / "older.trvs") << "older backup";
     SequenceOutcome out;
     {
+        // A new file has no old one to hold open: without a file size limit nothing stops it halfway.
         if (!fault::FileSizeLimit::kAvailable) GTEST_SKIP() << "no file size limit on this system";
         fault::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.Active());

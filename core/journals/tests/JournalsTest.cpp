@@ -458,7 +458,7 @@ TEST(Export, SaveWritesAndOverwritesTheFile) {
     fs::remove_all(dir);
 }
 
-TEST(Export, ASaveThatFailsHalfwayKeepsTheOldFileAndLeavesNoTemporary) {
+TEST(Export, ASaveThatFailsKeepsTheOldFileAndLeavesNoTemporary) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("journals-export-half-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -466,10 +466,14 @@ TEST(Export, ASaveThatFailsHalfwayKeepsTheOldFileAndLeavesNoTemporary) {
     const std::string old(300, 'o');
     { std::ofstream(path, std::ios::binary) << old; }
     {
-        if (!fault::FileSizeLimit::kAvailable) GTEST_SKIP() << "no file size limit on this system";
-        fault::FileSizeLimit limit(64);
-        ASSERT_TRUE(limit.Active());
-        EXPECT_THROW(SaveExport(path, TripGrid(Fresh(), true)), MkError);
+        fault::SaveRefusal refusal(path, 64);
+        ASSERT_TRUE(refusal.Active());
+        try {
+            SaveExport(path, TripGrid(Fresh(), true));
+            ADD_FAILURE() << "saved although the system refused";
+        } catch (const MkError& e) {
+            EXPECT_TRUE(fault::SaveRefusal::Explains(e.what())) << e.what();
+        }
     }
     {
         std::ifstream in(path, std::ios::binary);

@@ -198,8 +198,8 @@ TEST_F(SettingsFileTest, RefusedFilesChangeNothing) {
     }
 }
 
-// The system stops the save halfway, as a full disk would.
-TEST_F(SettingsFileTest, SaveThatFailsHalfwayKeepsTheOldFileAndLeavesNoTemporary) {
+// The system refuses the save (halfway, as a full disk would; on Windows: the file is held).
+TEST_F(SettingsFileTest, SaveThatFailsKeepsTheOldFileAndLeavesNoTemporary) {
     TMK old;
     old.DeviceCode = 3;
     old.Image = SampleImage(kImageSize32K, 9);
@@ -210,14 +210,13 @@ TEST_F(SettingsFileTest, SaveThatFailsHalfwayKeepsTheOldFileAndLeavesNoTemporary
     mk.Image = SampleImage(kImageSize8K, 2);
     EnglishVersion = true;
     {
-        if (!fault::FileSizeLimit::kAvailable) GTEST_SKIP() << "no file size limit on this system";
-        fault::FileSizeLimit limit(4096);
-        ASSERT_TRUE(limit.Active());
+        fault::SaveRefusal refusal(target, 4096);
+        ASSERT_TRUE(refusal.Active());
         try {
             SaveSettingsFile(mk, target);
-            ADD_FAILURE() << "saved past the limit";
+            ADD_FAILURE() << "saved although the system refused";
         } catch (const MkError& e) {
-            EXPECT_NE(std::string(e.what()).find("File too large"), std::string::npos) << e.what();
+            EXPECT_TRUE(fault::SaveRefusal::Explains(e.what())) << e.what();
         }
     }
     EXPECT_EQ(ReadAll(target), before);

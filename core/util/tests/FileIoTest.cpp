@@ -74,22 +74,21 @@ TEST_F(FileIoTest, WriteReplacesTheFileAndKeepsALinkPointingAtIt) {
 }
 #endif
 
-// The system stops the write halfway, as a full disk would: the old file stays whole and the
-// half-written temporary is gone.
-TEST_F(FileIoTest, WriteThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
+// The system refuses the save (POSIX: halfway, as a full disk would; Windows: another program
+// holds the file): the old file stays whole and the temporary is gone.
+TEST_F(FileIoTest, WriteThatFailsLeavesTheOldFileAndNoTemporary) {
     const std::string target = Path("a.bin");
     const std::string old(6000, 'o');
     Put(target, old);
     std::string reason;
     bool ok = true;
     {
-        if (!fault::FileSizeLimit::kAvailable) GTEST_SKIP() << "no file size limit on this system";
-        fault::FileSizeLimit limit(4096);
-        ASSERT_TRUE(limit.Active());
+        fault::SaveRefusal refusal(target, 4096);
+        ASSERT_TRUE(refusal.Active());
         ok = WriteFileAtomically(target, std::string(10000, 'n'), reason);
     }
     EXPECT_FALSE(ok);
-    EXPECT_NE(reason.find("File too large"), std::string::npos) << reason;
+    EXPECT_TRUE(fault::SaveRefusal::Explains(reason)) << reason;
     EXPECT_EQ(Get(target), old);
     EXPECT_EQ(fault::FolderNames(dir), std::set<std::string>{"a.bin"});
 }
