@@ -3,23 +3,16 @@
 #include "FieldFormat.h"
 
 #include "model/ControlTable.h"
-#include "model/ControlValues.h"
+#include "model/MK.h"
 #include "model/SettingsFile.h"
+#include "review/Take.h"
 
 #include <algorithm>
-#include <set>
+#include <iostream>
 
 namespace {
 
 using mkctl::Msg;
-
-// The field's bytes of `from` put into `into` (both records of the field's block).
-void TakeField(mk::TMK& into, const mk::TMK& from, const mk::FieldDef& f) {
-    auto& a = into.Record(f.block);
-    const auto& b = from.Record(f.block);
-    const size_t end = mkctl::FieldEnd(f);
-    std::copy(b.begin() + long(f.offset), b.begin() + long(end), a.begin() + long(f.offset));
-}
 
 int RunMerge(const std::vector<std::string>& args) {
     std::vector<std::string> files, only;
@@ -47,40 +40,24 @@ int RunMerge(const std::vector<std::string>& args) {
     mk::TMK base, from;
     mkctl::LoadWholeFile(base, files[0]);
     mkctl::LoadWholeFile(from, files[1]);
-    std::set<int> blocks;
-    auto take = [&](const mk::FieldDef& f) -> std::string {
-        if (f.kind == mk::FieldKind::Carried) return std::string(f.name) + Msg(": переносимые байты", ": carried bytes");
-        if (!mkctl::InFile(base, f) || !mkctl::InFile(from, f))
-            return std::string(f.name) + Msg(": поля нет в одном из файлов", ": the field is not in one of the files");
-        TakeField(base, from, f);
-        blocks.insert(f.block);
-        return {};
-    };
+    std::vector<mk::TakePart> parts;
+    std::vector<const mk::FieldDef*> ownLeft;
     for (const std::string& name : only) {
-        if (const mk::PageTable* page = mk::FindPage(name)) {
-            // A page: each of its controls' parts (bits of shared bit sets stay the base's).
-            for (const mk::ControlRow& r : page->rows) {
-                const mk::FieldDef* f = mk::FindField(r.field);
-                if (!f || f->kind != mk::FieldKind::Setting || !mkctl::InFile(base, *f) || !mkctl::InFile(from, *f)) continue;
-                if (r.bit >= 0 && f->enc != mk::Enc::Text) {
-                    mk::StoreElement(base, r, mk::WithPartOf(r, mk::StoredOf(base, r), mk::StoredOf(from, r)));
-                    blocks.insert(f->block);
-                } else {
-                    take(*f);
-                }
-            }
-            for (const mk::LayoutField& l : mk::LayoutFields())
-                if (l.page == name)
-                    if (const mk::FieldDef* f = mk::FindField(l.field)) take(*f);
-            if (name == "tsHotMenu") take(*mk::FindField("HotMenus"));
-            continue;
-        }
-        const mk::FieldDef* f = mk::FindField(name);
-        if (!f) return mkctl::Fail(Msg("нет страницы или поля '", "no page or field named '") + name + "'" +
-                                   Msg("; ничего не записано", "; nothing written"));
-        if (std::string e = take(*f); !e.empty()) return mkctl::Fail(e + Msg("; ничего не записано", "; nothing written"));
+        std::vector<mk::TakePart> named;
+        if (!mk::PartsNamed(name, named, ownLeft))
+            return mkctl::Fail(Msg("нет страницы или поля '", "no page or field named '") + name + "'" +
+                               Msg("; ничего не записано", "; nothing written"));
+        // A page takes what both files hold; a field named on its own must be in both.
+        const bool page = mk::FindPage(name) != nullptr;
+        for (const mk::TakePart& p : named)
+            if (!page || (mk::Holds(base, p) && mk::Holds(from, p))) parts.push_back(p);
     }
-    for (int k : blocks) base.StoreBlock(k);
+    if (std::string e = mk::TakeSettings(base, from, parts); !e.empty())
+        return mkctl::Fail(e + Msg("; ничего не записано", "; nothing written"));
+    for (const mk::FieldDef* f : ownLeft)
+        if (std::none_of(parts.begin(), parts.end(), [f](const mk::TakePart& p) { return p.field == f; }))
+            std::cerr << "mkctl: " << f->name << Msg(": оставлено из BASE (", ": kept from BASE (") << mk::OwnDataReason(*f)->str()
+                      << Msg("); назовите поле, чтобы взять его", "); name the field to take it") << "\n";
     mk::SaveSettingsFile(base, out);
     return mkctl::kOk;
 }
@@ -90,8 +67,10 @@ MKCTL_COMMAND("merge", "take chosen settings of one settings file into another",
               "Writes BASE.trvs to OUT.trvs with the named settings taken from FROM.trvs:\n"
               "a page by its name (tsLim, tsHotMenu, tsParams4, ...: every setting its\n"
               "controls and grids show; single bits of shared bit sets only), or a field by\n"
-              "its name as mkctl dump prints it (the whole field). Everything else, the\n"
-              "unit's own totals, journals and calibrations included, stays BASE's.\n"
+              "its name as mkctl dump prints it (the whole field). Everything else stays\n"
+              "BASE's. A page leaves out the unit's own data (tank calibration, service\n"
+              "counters and dates, initial mileage and time; journals and totals are on\n"
+              "no page) and says so; name such a field to take it.\n"
               "Unknown names are refused; then nothing is written.",
               RunMerge);
 

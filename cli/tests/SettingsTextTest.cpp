@@ -184,4 +184,23 @@ TEST_F(SettingsText, MergeTakesExactlyTheNamedPagesAndFields) {
     EXPECT_FALSE(fs::exists(P("bad.trvs")));
 }
 
+// A page leaves the unit's own data (here service counters, tank calibration, initial mileage)
+// as BASE holds it and says so; naming the field takes it.
+TEST_F(SettingsText, MergeOfAPageKeepsTheUnitsOwnDataUnlessNamed) {
+    const std::string base = Factory("base.trvs", 0x0101, 0);
+    ASSERT_EQ(RunMkctl({"set", base, "EngOilCntK=9", "TOFlags=255", "AllPathStart=5000", "VelocityCorr=1.05", "Oil6L=900", "-o", P("from.trvs")}).code, 0);
+    const auto pages = RunMkctl({"merge", base, P("from.trvs"), "--only", "tsTO", "tsCorr", "tsOil", "-o", P("out.trvs")});
+    ASSERT_EQ(pages.code, 0) << pages.err;
+    EXPECT_EQ(RunMkctl({"diff", base, P("out.trvs")}).out,
+              "TOFlags: 511 -> 255\nVelocityCorr: 1 -> 1.05\n");
+    for (const char* kept : {"EngOilCntK: kept from BASE (this vehicle's service counters and dates)",
+                             "AllPathStart: kept from BASE (this vehicle's initial mileage and engine time)",
+                             "Oil6L: kept from BASE (this vehicle's tank calibration)"})
+        EXPECT_NE(pages.err.find(kept), std::string::npos) << pages.err;
+    const auto named = RunMkctl({"merge", base, P("from.trvs"), "--only", "tsTO", "EngOilCntK", "-o", P("out.trvs")});
+    ASSERT_EQ(named.code, 0) << named.err;
+    EXPECT_EQ(RunMkctl({"diff", base, P("out.trvs")}).out, "EngOilCntK: 15 -> 9\nTOFlags: 511 -> 255\n");
+    EXPECT_EQ(named.err.find("EngOilCntK"), std::string::npos) << named.err;
+}
+
 } // namespace

@@ -133,6 +133,11 @@ struct Builder {
         row.caption = shown ? p.caption : row.field;
         if (inOld) row.before = value(a);
         row.after = value(b);
+        if (inOld) {
+            const bool whole = f.enc == Enc::Text || p.element < 0;
+            row.parts.push_back({&f, whole ? -1 : p.element, whole ? 1 : p.span, whole ? 0 : p.bits});
+            if (const BiText* why = OwnDataReason(f)) row.own = why->str();
+        }
         Add(std::move(row), shown ? p.order : 0);
     }
 
@@ -237,6 +242,8 @@ struct Builder {
                                                     b.rec[f->block].begin() + long(from));
             }
             row.after = (isCleared ? (totals ? kTotalsCleared : kCleared) : (totals ? kTotalsReplaced : kReplaced)).str();
+            for (const FieldDef* f : fields) row.parts.push_back({f});
+            if (const BiText* why = OwnDataReason(row.parts)) row.own = why->str();
         }
         Add(std::move(row), 0);
     }

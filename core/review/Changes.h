@@ -3,6 +3,7 @@
 // the review before a write, the compare view and mkctl all list the same rows.
 #include "model/ControlResolve.h"
 #include "model/FieldTable.h"
+#include "review/Take.h"
 
 #include <cstdint>
 #include <functional>
@@ -90,6 +91,8 @@ struct ChangeRow {
     std::string before;   // value in the old image ("" for NotWritten)
     std::string after;    // value in the new image ("cleared" for a cleared journal)
     int pageOrder = 0;    // for the grouping
+    std::vector<TakePart> parts;  // what the row stands for (empty for NotWritten rows)
+    std::string own;      // why it is the unit's own data (OwnDataReason), "" for other rows
 };
 
 // Rows grouped by page in page order (controls in their order on the page), then the journals,

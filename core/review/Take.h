@@ -1,0 +1,50 @@
+#pragma once
+// Taking chosen settings of one image into another: the compare window's "take the ticked
+// values" and mkctl merge both go through TakeSettings, so the same choice stores the same bytes.
+#include "model/FieldTable.h"
+#include "util/Lang.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mk {
+
+class TMK;
+
+// One part of a setting: the whole field, some elements of it, or some bits of them.
+struct TakePart {
+    const FieldDef* field = nullptr;
+    int element = -1;   // -1: the whole field
+    int span = 1;       // elements from `element` on
+    uint64_t bits = 0;  // 0: the whole elements; otherwise only these bits of each
+};
+
+// The unit's own data: what this MK counted or what was measured on its vehicle (journals and
+// totals, tank calibration, service counters and dates, initial mileage and engine time).
+// Another unit's values are wrong for it even where the vehicles are alike, so a comparison
+// leaves them unticked and mkctl merge takes them only when named one by one. The reason, in
+// both languages; nullptr for any other field.
+const BiText* OwnDataReason(const FieldDef& f);
+// The first reason among the parts' fields, nullptr when none is the unit's own.
+const BiText* OwnDataReason(std::span<const TakePart> parts);
+
+// Puts each part of `from`'s settings into `into`: the bytes of whole elements, or the part's
+// bits of each element with the other bits kept (as putting back a control's previous value
+// does). Read from `from`'s image, written into `into`'s records, which are first loaded from
+// its image; the blocks touched are then stored into `into`'s image. A part that either image
+// does not hold, or that lies outside its field, changes nothing: the reason is returned ("" on
+// success) and `into` is left as it was.
+std::string TakeSettings(TMK& into, const TMK& from, std::span<const TakePart> parts);
+
+// Whether `m`'s image holds the whole part (and the part lies inside its field).
+bool Holds(const TMK& m, const TakePart& p);
+
+// The parts a name stands for, as mkctl merge takes them: a page (tsLim, tsHotMenu, ...) every
+// setting its controls and grids show (single bits of shared bit sets only), the unit's own
+// data left out and listed in `ownLeft`; a field its whole value. False for an unknown name.
+bool PartsNamed(std::string_view name, std::vector<TakePart>& parts, std::vector<const FieldDef*>& ownLeft);
+
+} // namespace mk
