@@ -15,10 +15,12 @@ namespace mk::gui {
 
 namespace {
 QString U(const std::string& s) { return QString::fromUtf8(s); }
+constexpr int kRowRole = Qt::UserRole + 1;  // index of the row in rows_ (column 0)
+constexpr int kNoteColumn = 4;
 } // namespace
 
 TChangesView::TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, Mode mode, const Texts& texts)
-    : QDialog(parent) {
+    : QDialog(parent), mode_(mode), rows_(rows) {
     setObjectName("ChangesView");
     setWindowTitle(texts.title);
     setSizeGripEnabled(true);
@@ -31,15 +33,19 @@ TChangesView::TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, 
         summary += mode == Mode::Review ? U(NothingDiffers()) + " " + T("Записать всё равно?", "Write all the same?")
                                         : T("Настройки не различаются.", "The settings do not differ.");
     } else {
-        summary += mode == Mode::Review ? T("Отличаются от того, что хранит МК:", "Differing from what the MK holds:")
-                                        : T("Различающиеся настройки:", "Settings that differ:");
+        summary += mode == Mode::Review
+                       ? T("Отличаются от того, что хранит МК:", "Differing from what the MK holds:")
+                       : T("Различающиеся настройки (отмеченные значения можно взять в программу):",
+                           "Settings that differ (the ticked values can be taken into the program):");
     }
     summary_->setText(summary);
 
     list_ = new QTreeWidget(this);
     list_->setObjectName("tvChanges");
-    list_->setColumnCount(4);
-    list_->setHeaderLabels({T("Настройка", "Setting"), T("Поле", "Field"), texts.before, texts.after});
+    QStringList headers{T("Настройка", "Setting"), T("Поле", "Field"), texts.before, texts.after};
+    if (mode == Mode::Compare) headers << T("Примечание", "Note");
+    list_->setColumnCount(int(headers.size()));
+    list_->setHeaderLabels(headers);
     list_->setRootIsDecorated(true);
     list_->setUniformRowHeights(true);
     list_->setAlternatingRowColors(true);
@@ -47,7 +53,7 @@ TChangesView::TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, 
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->header()->setStretchLastSection(false);
     list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 4; ++c) list_->header()->setSectionResizeMode(c, QHeaderView::Interactive);
+    for (int c = 1; c < list_->columnCount(); ++c) list_->header()->setSectionResizeMode(c, QHeaderView::Interactive);
     Fill(rows, texts.missingHeading);
     list_->setVisible(!rows.empty());
 
@@ -63,9 +69,15 @@ TChangesView::TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, 
         write->setAutoDefault(false);
         cancel->setFocus(Qt::OtherFocusReason);
     } else {
+        take_ = buttons->addButton(T("Взять отмеченные значения", "Take the ticked values"), QDialogButtonBox::AcceptRole);
+        take_->setObjectName("bTake");
+        take_->setAutoDefault(false);  // Enter closes; taking is always a choice of its own
+        take_->setProperty("refused", texts.takeRefused);
         auto* close = buttons->addButton(T("Закрыть", "Close"), QDialogButtonBox::RejectRole);
         close->setObjectName("bClose");
         close->setDefault(true);
+        connect(list_, &QTreeWidget::itemChanged, this, &TChangesView::UpdateTake);
+        UpdateTake();
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -96,18 +108,58 @@ void TChangesView::Fill(const std::vector<ChangeRow>& rows, const QString& missi
         if (r.kind == ChangeKind::NotWritten && !r.page.empty()) caption = U(r.page) + " / " + caption;
         auto* item = new QTreeWidgetItem(group, QStringList{caption, U(r.field), U(r.before), U(r.after)});
         item->setData(1, Qt::UserRole, U(r.field));
+        item->setData(0, kRowRole, int(&r - rows.data()));
         item->setToolTip(0, caption);
         item->setToolTip(2, U(r.before));
         item->setToolTip(3, U(r.after));
+        if (mode_ != Mode::Compare || r.parts.empty()) continue;
+        // The unit's own data is not ticked at first, and says why.
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, r.own.empty() ? Qt::Checked : Qt::Unchecked);
+        group->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+        if (!r.own.empty()) {
+            item->setText(kNoteColumn, U(r.own));
+            item->setToolTip(kNoteColumn, T("Данные самого МК, поэтому не отмечено: %1. Отметьте, чтобы взять и их.",
+                                            "The unit's own data, so not ticked: %1. Tick it to take it all the same.")
+                                              .arg(U(r.own)));
+        }
     }
     list_->expandAll();
 }
 
+std::vector<TakePart> TChangesView::Ticked(int* rows) const {
+    std::vector<TakePart> parts;
+    if (rows) *rows = 0;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* g = list_->topLevelItem(i);
+        for (int j = 0; j < g->childCount(); ++j) {
+            const QTreeWidgetItem* item = g->child(j);
+            if (!(item->flags() & Qt::ItemIsUserCheckable) || item->checkState(0) != Qt::Checked) continue;
+            const ChangeRow& r = rows_.at(size_t(item->data(0, kRowRole).toInt()));
+            parts.insert(parts.end(), r.parts.begin(), r.parts.end());
+            if (rows) ++*rows;
+        }
+    }
+    return parts;
+}
+
+void TChangesView::UpdateTake() {
+    if (!take_) return;
+    const QString refused = take_->property("refused").toString();
+    take_->setEnabled(refused.isEmpty() && !Ticked().empty());
+    take_->setToolTip(refused.isEmpty() ? T("Отмеченные значения заменят те, что в программе; их можно записать в МК или "
+                                            "сохранить, как любую правку",
+                                            "The ticked values replace those in the program; they can then be written to "
+                                            "the MK or saved like any edit")
+                                        : refused);
+}
+
 void TChangesView::FitToScreen() {
     // A list wants room; a single line of text does not.
-    QSize want = list_->isHidden() ? sizeHint().expandedTo(QSize(460, 0)) : QSize(860, 520);
-    for (int c = 1; c < 4; ++c) list_->resizeColumnToContents(c);
-    for (int c = 1; c < 4; ++c) list_->setColumnWidth(c, std::min(list_->columnWidth(c) + 12, 220));
+    QSize want = list_->isHidden() ? sizeHint().expandedTo(QSize(460, 0))
+                                   : QSize(mode_ == Mode::Compare ? 1040 : 860, 520);
+    for (int c = 1; c < list_->columnCount(); ++c) list_->resizeColumnToContents(c);
+    for (int c = 1; c < list_->columnCount(); ++c) list_->setColumnWidth(c, std::min(list_->columnWidth(c) + 12, 220));
     if (QScreen* s = screen()) {
         const QRect avail = s->availableGeometry();
         want = want.boundedTo(QSize(avail.width() * 95 / 100, avail.height() * 90 / 100));

@@ -1,6 +1,7 @@
 #pragma once
 // The list of settings that differ between two settings images, by editor page: before a write
-// ("Write" / "Cancel") and when comparing with a file or the MK (read-only, "Close").
+// ("Write" / "Cancel") and when comparing with a file or the MK ("Take the ticked values" /
+// "Close"): there each row and each page has a check box, the unit's own data unticked.
 #include "review/Changes.h"
 
 #include <QDialog>
@@ -23,8 +24,12 @@ public:
         QString before, after;   // headers of the two value columns
         QString missingHeading;  // heading of the rows only the second image holds ("": the review's)
         QString note;            // an extra line above the list ("" for none)
+        QString takeRefused;     // Compare: why nothing may be taken ("": the ticked rows may)
     };
     TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, Mode mode, const Texts& texts);
+    // Compare: what the ticked rows stand for (exec() returns Accepted when they are to be taken).
+    // `rows` (when given) is set to the number of ticked rows.
+    std::vector<TakePart> Ticked(int* rows = nullptr) const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -32,9 +37,13 @@ protected:
 private:
     void Fill(const std::vector<ChangeRow>& rows, const QString& missingHeading);
     void FitToScreen();
+    void UpdateTake();
 
+    Mode mode_;
+    std::vector<ChangeRow> rows_;
     QLabel* summary_;
     QTreeWidget* list_;
+    QPushButton* take_ = nullptr;
     bool shown_ = false;
 };
 

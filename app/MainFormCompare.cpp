@@ -1,5 +1,6 @@
 // The main window's comparisons: the settings in memory against a settings file or against
-// the MK's memory read afresh, shown read-only in the change list.
+// the MK's memory read afresh, shown in the change list; the ticked values can be taken into
+// the settings in memory.
 #include "app/ChangesView.h"
 #include "app/MainForm.h"
 #include "app/MainLink.h"
@@ -9,7 +10,9 @@
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 #include "review/Changes.h"
+#include "review/Take.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -26,11 +29,28 @@ QString OtherModelNote(uint16_t other, uint16_t memory) {
         .arg(hex(other), hex(memory));
 }
 
-void ShowComparison(QWidget* parent, const TMK& other, const TMK& memory, const TChangesView::Texts& texts) {
+// The number of rows taken from `other` into `memory` (0 when the window was closed).
+int ShowComparison(QWidget* parent, const TMK& other, TMK& memory, const TChangesView::Texts& texts) {
     TChangesView::Texts t = texts;
     t.note = OtherModelNote(other.DeviceCode, memory.DeviceCode);
+    // Another model's settings mean other things (its protocol list above all): nothing is taken.
+    if (!t.note.isEmpty())
+        t.takeRefused = T("Настройки другой модели МК не берутся", "Settings of another MK model are not taken");
     TChangesView view(parent, ListChanges(other.Image, memory.Image, ModelTexts(memory.DeviceCode, memory.Image)), TChangesView::Mode::Compare, t);
-    view.exec();
+    if (view.exec() != QDialog::Accepted || !t.takeRefused.isEmpty()) return 0;
+    int rows = 0;
+    const std::vector<TakePart> parts = view.Ticked(&rows);
+    if (std::string e = TakeSettings(memory, other, parts); !e.empty()) {
+        ShowError(QString::fromUtf8(e));
+        return 0;
+    }
+    return rows;
+}
+
+QString TakenText(int rows, const QString& from) {
+    return T("Взято значений: %1 (%2); не записано в МК и не сохранено", "Values taken: %1 (%2); not written to the MK nor saved")
+        .arg(rows)
+        .arg(from);
 }
 
 } // namespace
@@ -69,23 +89,27 @@ void TMainForm::bCompareFileClick() {
         ShowError(QString::fromUtf8(ex.what()));
         return;
     }
-    ShowComparison(this, file, *mk_,
-                   {T("Сравнение с файлом", "Comparison with a file") + " " + path, T("В файле", "In the file"),
-                    T("В программе", "In the program"),
-                    T("Нет в файле: в его каталоге нет блока для этих настроек",
-                      "Not in the file: its directory holds no block for these settings"),
-                    {}});
+    const int taken = ShowComparison(this, file, *mk_,
+                                     {T("Сравнение с файлом", "Comparison with a file") + " " + path, T("В файле", "In the file"),
+                                      T("В программе", "In the program"),
+                                      T("Нет в файле: в его каталоге нет блока для этих настроек",
+                                        "Not in the file: its directory holds no block for these settings"),
+                                      {}, {}});
+    if (taken)
+        Confirm([taken, name = QFileInfo(path).fileName()] { return TakenText(taken, T("из файла ", "from the file ") + name); });
 }
 
 void TMainForm::bCompareMKClick() {
     RunExchange([this] {
         TMK device;  // the MK's memory only: the settings in memory stay as they are
         if (link_->ReadSettings(this, device, auto_) != MainLink::Outcome::Done) return;
-        ShowComparison(this, device, *mk_,
-                       {T("Сравнение с МК", "Comparison with the MK"), T("В МК", "On the MK"), T("В программе", "In the program"),
-                        T("Нет в МК: МК не хранит блока для этих настроек",
-                          "Not on the MK: the MK keeps no block for these settings"),
-                        {}});
+        const int taken =
+            ShowComparison(this, device, *mk_,
+                           {T("Сравнение с МК", "Comparison with the MK"), T("В МК", "On the MK"), T("В программе", "In the program"),
+                            T("Нет в МК: МК не хранит блока для этих настроек",
+                              "Not on the MK: the MK keeps no block for these settings"),
+                            {}, {}});
+        if (taken) Confirm([taken] { return TakenText(taken, T("из МК", "from the MK")); });
     });
 }
 

@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(w.Model().Image, image);
         for (Shown* s : {&withMk, &withFile}) {
             QVERIFY(s->seen);
-            QCOMPARE(s->buttons, QStringList({"bClose"}));
+            QCOMPARE(s->buttons, QStringList({"bTake", "bClose"}));
             QCOMPARE(s->fields, DiffSettings(device_, mine_));
         }
         QCOMPARE(withMk.lines, withFile.lines);

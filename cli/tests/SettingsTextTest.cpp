@@ -193,8 +193,8 @@ TEST_F(SettingsText, MergeOfAPageKeepsTheUnitsOwnDataUnlessNamed) {
     ASSERT_EQ(pages.code, 0) << pages.err;
     EXPECT_EQ(RunMkctl({"diff", base, P("out.trvs")}).out,
               "TOFlags: 511 -> 255\nVelocityCorr: 1 -> 1.05\n");
-    for (const char* kept : {"EngOilCntK: kept from BASE (this vehicle's service counters and dates)",
-                             "AllPathStart: kept from BASE (this vehicle's initial mileage and engine time)",
+    for (const char* kept : {"EngOilCntK: kept from BASE (this vehicle's service counters)",
+                             "AllPathStart: kept from BASE (this vehicle's initial readings)",
                              "Oil6L: kept from BASE (this vehicle's tank calibration)"})
         EXPECT_NE(pages.err.find(kept), std::string::npos) << pages.err;
     const auto named = RunMkctl({"merge", base, P("from.trvs"), "--only", "tsTO", "EngOilCntK", "-o", P("out.trvs")});

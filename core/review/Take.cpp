@@ -12,12 +12,10 @@ namespace mk {
 
 namespace {
 
-constexpr BiText kJournalsOwn{"записано этим МК в пути: журналы и накопители",
-                              "recorded by this MK on the road: journals and totals"};
+constexpr BiText kJournalsOwn{"записано этим МК: журналы, накопители", "recorded by this MK: journals, totals"};
 constexpr BiText kTankOwn{"калибровка бака этой машины", "this vehicle's tank calibration"};
-constexpr BiText kServiceOwn{"счётчики и даты ТО этой машины", "this vehicle's service counters and dates"};
-constexpr BiText kStartOwn{"начальный пробег и время работы этой машины",
-                           "this vehicle's initial mileage and engine time"};
+constexpr BiText kServiceOwn{"счётчики и даты ТО этой машины", "this vehicle's service counters"};
+constexpr BiText kStartOwn{"начальные показания этой машины", "this vehicle's initial readings"};
 
 struct OwnGroup {
     const BiText* reason;

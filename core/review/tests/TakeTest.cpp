@@ -104,9 +104,9 @@ TEST(Take, TheUnitsOwnDataIsMarkedWithItsReason) {
         if (!r.own.empty()) own.insert(r.field + ": " + r.own);
     EXPECT_EQ(own, (std::set<std::string>{
                        "TarirLit[1]: this vehicle's tank calibration",
-                       "EngOilCntK: this vehicle's service counters and dates",
-                       "AllPathStart: this vehicle's initial mileage and engine time",
-                       "TripJournal: recorded by this MK on the road: journals and totals",
+                       "EngOilCntK: this vehicle's service counters",
+                       "AllPathStart: this vehicle's initial readings",
+                       "TripJournal: recorded by this MK: journals, totals",
                    }));
 }
 

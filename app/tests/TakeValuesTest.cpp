@@ -1,0 +1,189 @@
+// The compare window's check boxes: a keyboard user ticks rows and takes their values into the
+// settings in memory; exactly those change, and the unit's own data starts unticked.
+#include "tests/support/Isolation.h"
+#include "app/ChangesView.h"
+#include "app/MainForm.h"
+#include "gui/Messages.h"
+#include "journals/JournalRecords.h"
+#include "model/FactoryImage.h"
+#include "model/MK.h"
+#include "model/SettingsFile.h"
+#include "review/Changes.h"
+#include "util/Lang.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <set>
+
+using namespace mk;
+using namespace mk::gui;
+
+namespace {
+
+void Save(const QString& path, TMK& m) {
+    for (int k : kModelBlocks) m.StoreBlock(k);
+    SaveSettingsFile(m, path.toStdString());
+}
+
+TMK Factory() {
+    TMK m;
+    m.Image = BuildFactoryImage();
+    m.LoadBlocksAfterRead();
+    m.LoadBlock(14);
+    return m;
+}
+
+std::set<QString> Fields(const std::vector<ChangeRow>& rows) {
+    std::set<QString> s;
+    for (const ChangeRow& r : rows) s.insert(QString::fromStdString(r.field));
+    return s;
+}
+
+void Key(QWidget* w, int key) { QTest::keyClick(w, Qt::Key(key)); }
+
+} // namespace
+
+class TakeValuesTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString mine_, reference_;
+
+    QString P(const QString& name) const { return dir_.filePath(name); }
+
+private slots:
+    void initTestCase() {
+        SetMessageHandler([](MessageKind, const QString& text) {
+            qWarning("message box: %s", qPrintable(text));
+            return false;
+        });
+        TMK m = Factory();
+        mine_ = P("mine.trvs");
+        Save(mine_, m);
+        // The reference vehicle: settings of several pages, and its own counters, calibration
+        // and journal.
+        m.Set("VelocityLimit", 91);
+        m.Set("OptionBits", m.Get("OptionBits") ^ (1 << 5));
+        m.Set("SoundVolume", m.Get("SoundVolume") == 5 ? 4 : 5);
+        m.SetF("VelocityCorr", 1.05);
+        m.Set("InfoPanel", 5, 3);
+        m.Set("EngOilCntK", 9);
+        m.Set("AllPathStart", 123456);
+        m.Set("TarirLit", 20, 1);
+        ClearTripJournal(m.Records);
+        reference_ = P("reference.trvs");
+        Save(reference_, m);
+    }
+    void cleanupTestCase() { SetMessageHandler(nullptr); }
+    void cleanup() { SetChangesViewTestHook(nullptr); }
+
+    void threeTickedRowsAreTakenAndNothingElse_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("en") << true;
+        QTest::newRow("ru") << false;
+    }
+    void threeTickedRowsAreTakenAndNothingElse() {
+        QFETCH(bool, english);
+        EnglishVersion = english;
+        QFile ini(P("mkconfig.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QString("[Common]\nAuto=0\nEnglishVersion=%1\n").arg(english ? 1 : 0).toUtf8());
+        ini.close();
+        TMainForm w(P("mkconfig.ini"));
+        w.show();
+        QString next = mine_;
+        w.SetFileChooser([&next](bool) { return next; });
+        QTest::mouseClick(w.findChild<QPushButton*>("bLoadParams"), Qt::LeftButton);
+        const std::vector<uint8_t> before = w.Model().Image;
+
+        const std::set<QString> take{"VelocityLimit", "OptionBits bit 5", "EngOilCntK"};
+        QMap<QString, int> initial;  // field -> check state as the window opened
+        QMap<QString, QString> notes;
+        int correctionGroup = -1;
+        bool seen = false;
+        SetChangesViewTestHook([&](TChangesView& v) {
+            QTimer::singleShot(0, &v, [&] {
+                seen = true;
+                QApplication::setActiveWindow(&v);
+                auto* list = v.findChild<QTreeWidget*>("tvChanges");
+                auto* bTake = v.findChild<QPushButton*>("bTake");
+                QVERIFY(list && bTake);
+                for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                    QTreeWidgetItem* g = list->topLevelItem(i);
+                    for (int j = 0; j < g->childCount(); ++j) {
+                        QTreeWidgetItem* r = g->child(j);
+                        initial[r->text(1)] = r->checkState(0);
+                        if (!r->text(4).isEmpty()) notes[r->text(1)] = r->toolTip(4);
+                        if (r->text(1) == "AllPathStart") correctionGroup = g->checkState(0);
+                    }
+                }
+                if (const QString shots = qEnvironmentVariable("MK_SCREENSHOTS"); !shots.isEmpty())
+                    v.grab().save(QDir(shots).filePath(QString("compare-take-%1.png").arg(english ? "en" : "ru")));
+
+                // A keyboard user arrives by Tab, unticks every page with Space, then ticks three rows.
+                for (int i = 0; i < 8 && QApplication::focusWidget() != list; ++i) Key(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), list);
+                auto walk = [&](const std::function<void(QTreeWidgetItem*)>& at) {
+                    Key(list, Qt::Key_Home);
+                    QTreeWidgetItem* last = nullptr;
+                    while (list->currentItem() && list->currentItem() != last) {
+                        last = list->currentItem();
+                        at(last);
+                        Key(list, Qt::Key_Down);
+                    }
+                };
+                walk([&](QTreeWidgetItem* item) {
+                    if (item->parent() || !(item->flags() & Qt::ItemIsUserCheckable)) return;
+                    for (int n = 0; n < 2 && item->checkState(0) != Qt::Unchecked; ++n) Key(list, Qt::Key_Space);
+                });
+                QVERIFY(!bTake->isEnabled());  // nothing ticked
+                walk([&](QTreeWidgetItem* item) {
+                    QCOMPARE(item->checkState(0), Qt::Unchecked);
+                    if (take.count(item->text(1))) Key(list, Qt::Key_Space);
+                });
+                QVERIFY(bTake->isEnabled());
+                for (int i = 0; i < 8 && QApplication::focusWidget() != bTake; ++i) Key(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), bTake);
+                Key(bTake, Qt::Key_Space);
+            });
+        });
+        next = reference_;
+        QTest::mouseClick(w.findChild<QPushButton*>("bCompareFile"), Qt::LeftButton);
+        QVERIFY(seen);
+
+        // As the window opened: the unit's own data unticked and marked, the rest ticked, the
+        // page holding both partly ticked.
+        const std::set<QString> own{"EngOilCntK", "AllPathStart", "TarirLit[1]", "TripJournal"};
+        for (auto it = initial.begin(); it != initial.end(); ++it) {
+            QCOMPARE(std::make_pair(it.key(), it.value()), std::make_pair(it.key(), int(own.count(it.key()) ? Qt::Unchecked : Qt::Checked)));
+            QCOMPARE(notes.contains(it.key()), bool(own.count(it.key())));
+        }
+        QVERIFY2(notes.value("EngOilCntK").contains(english ? "service counters" : QString::fromUtf8("счётчики и даты ТО")),
+                 qPrintable(notes.value("EngOilCntK")));
+        QCOMPARE(correctionGroup, int(Qt::PartiallyChecked));
+
+        // Exactly the three ticked rows now hold the reference's values; the rest is as it was.
+        TMK ref;
+        LoadSettingsFile(ref, reference_.toStdString());
+        const auto changed = ListChanges(before, w.Model().Image, ModelTexts(w.Model().DeviceCode, w.Model().Image));
+        QCOMPARE(Fields(changed), take);
+        const auto left = ListChanges(ref.Image, w.Model().Image, ModelTexts(w.Model().DeviceCode, w.Model().Image));
+        std::set<QString> expectLeft;
+        for (const auto& [field, state] : initial.toStdMap())
+            if (!take.count(field)) expectLeft.insert(field);
+        QCOMPARE(Fields(left), expectLeft);
+        QVERIFY(w.SettingsChanged());
+        QVERIFY2(w.findChild<QLabel*>("lConfirm")->text().contains(english ? "Values taken: 3" : QString::fromUtf8("Взято значений: 3")),
+                 qPrintable(w.findChild<QLabel*>("lConfirm")->text()));
+        w.close();
+    }
+};
+
+QTEST_MAIN(TakeValuesTest)
+#include "TakeValuesTest.moc"
