@@ -135,12 +135,16 @@ export WINEPREFIX=$root/$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msh
 # pseudo-terminal.
 com=5
 com_link=$WINEPREFIX/mk-com$com
+# COM40: a number above 32, as Windows gives the adapter on a PC that has seen many.
+com_high=40
 wine_up() {
   mkdir -p "$WINEPREFIX"
   "$wineserver" -p >/dev/null 2>&1 || true  # already running: fine
   "$wine" wineboot --init >/dev/null 2>&1 || true
-  if ! "$wine" reg query 'HKLM\Software\Wine\Ports' /v "COM$com" 2>/dev/null | grep -q "mk-com$com"; then
+  if ! "$wine" reg query 'HKLM\Software\Wine\Ports' /v "COM$com_high" 2>/dev/null | grep -q "mk-com$com_high" \
+     || ! "$wine" reg query 'HKLM\Software\Wine\Ports' /v "COM$com" 2>/dev/null | grep -q "mk-com$com"; then
     "$wine" reg add 'HKLM\Software\Wine\Ports' /v "COM$com" /t REG_SZ /d "$com_link" /f >/dev/null 2>&1
+    "$wine" reg add 'HKLM\Software\Wine\Ports' /v "COM$com_high" /t REG_SZ /d "$WINEPREFIX/mk-com$com_high" /f >/dev/null 2>&1
     "$wineserver" -k >/dev/null 2>&1 || true
     sleep 0.5
     "$wineserver" -p >/dev/null 2>&1 || true
@@ -270,6 +274,19 @@ busy:5 4
 checksum:5 4
 hangup:5@40 4
 TABLE
+  # The same read through COM40, which the port table lists as the system does.
+  local low_link=$com_link
+  com_link=$WINEPREFIX/mk-com$com_high
+  rc=1
+  if sim_start --image "$scratch/device.trvs" --save "$scratch/saved.trvs"; then
+    rm -f "$scratch/read.trvs"
+    rc=0; mkctl_exe read --port $com_high -o "$(winpath "$scratch/read.trvs")" --wait 5 >"$scratch/out" 2>"$scratch/err" || rc=$?
+    sim_stop
+  fi
+  com_link=$low_link
+  d=0; "$mkctl_linux" diff "$scratch/read.trvs" "$scratch/saved.trvs" >/dev/null 2>&1 || d=$?
+  mkctl_exe ports 2>/dev/null | grep -q "^$com_high  COM$com_high " || d=1
+  check "mkctl.exe lists COM$com_high and reads through it: the file equals the MK" $(( rc != 0 || d != 0 ))
   # write: the MK ends equal to the file.
   while read -r fault; do
     [ "$fault" = - ] && fault=
