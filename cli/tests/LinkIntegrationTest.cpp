@@ -517,6 +517,21 @@ TEST_F(WriteFaults, LateAnswersLeaveTheMkAsTheFileSays) {
     }
 }
 
+// A late answer to a chunk's first attempt that comes inside the retry's window is taken for
+// the retry's; the retry's own answer, 300 ms behind it, must not be taken for the next
+// chunk's, which the MK refused (busy): else that chunk is never sent again, and the write
+// fails its check. Written chunks have a 2 s time-out; the retry goes out after 2 s of quiet.
+TEST_F(WriteFaults, TheRetrysOwnAnswerAfterALateOneIsNotTheNextChunks) {
+    const std::string saved = P("saved.trvs");
+    Sim sim(dir, {"--pace", "--image", deviceFile, "--fault", "late:4500:4@2", "--fault", "slow:800:4@3", "--fault",
+                  "busy:4@4", "--save", saved, "--quiet"});
+    const Outcome r = Mkctl({"write", "--port", sim.Path(), file, "--backups", P("backups"), "--wait", "5",
+                             "--log", P("log.txt")});
+    sim.Stop();
+    EXPECT_EQ(r.code, kOk) << r.err << Slurp(P("log.txt")).substr(0, 20000);
+    EXPECT_EQ(Load(saved).image, wanted);
+}
+
 } // namespace
 
 namespace {
