@@ -372,6 +372,45 @@ TEST(Write, VerificationNamesTheSettingsTheMkDidNotKeep) {
     EXPECT_TRUE(rig.ui.infos.empty());
 }
 
+// A byte of any element of an array setting that the MK does not keep fails the check and is
+// named by its field; any element of an array the MK keeps itself (its PIDs) may change.
+TEST(Write, TheCheckAfterWritingSeesEveryElementOfAnArray) {
+    struct Case {
+        const char* field;
+        int element;
+        int byte;  // of the element
+        bool fails;
+    };
+    const Case cases[] = {
+        {"HotMenus", 0, 0, true},         {"HotMenus", 39, 1, true},      {"OilCalibrLitArr", 6, 0, true},
+        {"TarirRes", 40, 1, true},        {"AlarmParams", 31, 0, true},   {"DispParams6", 11, 0, true},
+        {"ShowDisp_1", 1, 3, true},       {"Pids", 0, 0, false},          {"Pids", 15, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << "[" << c.element << "] byte " << c.byte);
+        const FieldDef* f = FindField(c.field);
+        ASSERT_NE(f, nullptr);
+        ASSERT_LT(c.element, f->count);
+        WriteRig rig;
+        const uint16_t block = uint16_t(rig.deviceImage[4 * f->block] | (rig.deviceImage[4 * f->block + 1] << 8));
+        const int step = f->stride ? f->stride : EncWidth(f->enc);
+        const size_t at = block + f->offset + size_t(c.element * step + c.byte);
+        rig.mk.onCommit = [&](std::vector<uint8_t>& memory, uint16_t address, uint16_t) {
+            if (address == block) memory[at] ^= 0x5A;
+        };
+        const auto out = rig.Write();
+        if (!c.fails) {
+            EXPECT_EQ(out.result, SequenceResult::Done) << out.message;
+            continue;
+        }
+        EXPECT_EQ(out.result, SequenceResult::Failed);
+        EXPECT_EQ(out.cause, FailureCause::Verify);
+        ASSERT_EQ(rig.ui.errors.size(), 1u);
+        // That field alone: the other settings were kept.
+        EXPECT_TRUE(rig.ui.errors[0].ends_with(std::string(": ") + c.field)) << rig.ui.errors[0];
+    }
+}
+
 TEST(Write, JournalChangesDoNotFailTheCheckAndTheCheckCanBeSwitchedOff) {
     for (bool verify : {true, false}) {
         WriteRig rig;
