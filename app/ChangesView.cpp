@@ -105,7 +105,9 @@ void TChangesView::Fill(const std::vector<ChangeRow>& rows, const QString& missi
             group->setExpanded(true);
         }
         QString caption = U(r.caption);
-        if (r.kind == ChangeKind::NotWritten && !r.page.empty()) caption = U(r.page) + " / " + caption;
+        // Under a heading of their own the rows name their page.
+        if ((r.kind == ChangeKind::NotWritten || r.kind == ChangeKind::Tidied) && !r.page.empty())
+            caption = U(r.page) + " / " + caption;
         auto* item = new QTreeWidgetItem(group, QStringList{caption, U(r.field), U(r.before), U(r.after)});
         item->setData(1, Qt::UserRole, U(r.field));
         item->setData(0, kRowRole, int(&r - rows.data()));

@@ -5,6 +5,7 @@
 #include "editor/SetParamsDlg.h"
 #include "model/ControlTable.h"
 #include "model/MK.h"
+#include "model/Tidying.h"
 #include "gui/Texts.h"
 
 #include <QAction>
@@ -242,14 +243,7 @@ void HotMenuPage::SetEntry(int list, int row, int number) {
     dlg_.Model().Set("HotMenus", number, list * kEntries + row);
 }
 
-void HotMenuPage::Compact(int list) {
-    int to = 0;
-    for (int r = 0; r < kEntries; ++r) {
-        int v = Entry(list, r);
-        if (v != 0) SetEntry(list, to++, v);
-    }
-    for (; to < kEntries; ++to) SetEntry(list, to, 0);
-}
+void HotMenuPage::Compact(int list) { CompactHotMenu(dlg_.Model().Records, list); }
 
 void HotMenuPage::FillGrid(int list) {
     QTableWidget* g = Grid(list);

@@ -3,6 +3,7 @@
 // sensor), each a list of ten menu item numbers edited in a grid with a context menu and row
 // dragging.
 #include "editor/PageModule.h"
+#include "model/Tidying.h"
 
 #include <array>
 #include <cstddef>
@@ -18,8 +19,8 @@ class HotMenuPage : public PageModule {
 public:
     using PageModule::PageModule;
 
-    static constexpr int kLists = 4;
-    static constexpr int kEntries = 10;
+    static constexpr int kLists = kHotMenuLists;
+    static constexpr int kEntries = kHotMenuEntries;
 
     void Build() override;
     void Relabel() override;

@@ -5,6 +5,7 @@
 #include "editor/SetParamsDlg.h"
 #include "model/MK.h"
 #include "model/TankFiles.h"
+#include "model/Tidying.h"
 #include "gui/Texts.h"
 #include "util/FileIo.h"
 
@@ -40,7 +41,7 @@ FileChooser& Chooser() {
     return c;
 }
 
-constexpr int kTareMax = 68;
+constexpr int kTareMax = kTarePointsMax;
 constexpr int kLitColumn = 1;
 constexpr int kResColumn = 2;
 
@@ -319,7 +320,7 @@ void TankPages::FillTankPage() {
     ShowCalibrRows(static_cast<QSpinBox*>(b.Widget("seOilCalibrQuant"))->value());
     // 2..4.
     b.Load("cbTarirFlagFinish");
-    if (mk.Get("TarirLeng") > kTareMax) mk.Set("TarirLeng", 0);
+    LimitTarePoints(mk.Records);
     static_cast<QSpinBox*>(b.Widget("seTarirLeng"))->setMaximum(kTareMax);
     b.Load("seTarirLeng");
     b.Load("rgTarirIncline");

@@ -9,6 +9,7 @@
 #include "model/FieldTable.h"
 #include "model/SettingsFile.h"
 #include "model/MK.h"
+#include "model/Tidying.h"
 #include "util/Error.h"
 #include "gui/Messages.h"
 #include "gui/TestHook.h"
@@ -479,7 +480,7 @@ void TMK_SetParamsDlg::RefreshPreviews() {
 }
 
 void TMK_SetParamsDlg::ApplyProtocol(bool resetOptions) {
-    mk_.Set("ProtocolMirror", mk_.Get("Protocol"));
+    MirrorProtocol(mk_.Records);
     if (resetOptions)
         for (const char* f : {"ProtTypeMain", "ProtTypeAdd1", "ProtTypeAdd2", "ProtTypeAdd3", "ProtTypeAdd4",
                               "ProtTypeAdd5", "ProtTypeAdd6", "ProtTypeAdd7"})
@@ -716,6 +717,8 @@ int TMK_SetParamsDlg::ChangedSettings() const {
     return n;
 }
 
+bool TMK_SetParamsDlg::Edited() const { return !opened_ || mk_.Records != settled_; }
+
 void TMK_SetParamsDlg::reject() {
     if (const int n = opened_ ? ChangedSettings() : 0;
         n > 0 && !AskYesNo(T("Отменить изменения (%1)?", "Discard %1 changes?").arg(n), SafeAnswer::No))
@@ -868,17 +871,20 @@ bool EditSettings(TMK& mk, QWidget* parent) {
     std::vector<std::vector<uint8_t>> snapshot = mk.Records;
     mk.BuildParameterList();
     BuildMenuCatalog();
-    bool ok;
+    bool ok, edited;
     {
         TMK_SetParamsDlg dlg(mk, parent);
         ok = dlg.exec() == QDialog::Accepted;
+        edited = dlg.Edited();
     }
-    if (ok) {
+    // The opening's tidying goes into the image only along with an edit of the user's: OK
+    // without one leaves the image exactly as it was read, loaded or saved.
+    if (ok && edited) {
         for (int k : kBlocks) mk.StoreBlock(k);
         return true;
     }
     for (int k : kBlocks) mk.Records[k] = snapshot[k];
-    return false;
+    return ok;
 }
 
 } // namespace mk::gui

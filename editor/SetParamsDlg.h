@@ -92,6 +92,8 @@ public:
     void reject() override;
     // Settings the user changed since the editor opened.
     int ChangedSettings() const;
+    // Whether the settings differ from those the opening left: what it tidied alone is no edit.
+    bool Edited() const;
 
     // The user's own edits, one step each, from the settings as the opening left them (what
     // the opening tidied is not a step). Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y and the two buttons.
@@ -185,7 +187,8 @@ private:
 
 // The model's operation that opens the editor: loads blocks 1..11 and 14, checks the ranges,
 // rebuilds the catalogs, snapshots the records, shows the dialog modally; OK stores the
-// blocks into the image, Cancel restores the snapshot. Returns true for OK. Throws MkError
+// blocks into the image when the user edited something (the opening's tidying alone is no
+// edit), Cancel restores the snapshot. Returns true for OK. Throws MkError
 // for the range error (nothing changes then).
 bool EditSettings(TMK& mk, QWidget* parent);
 

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSettings>
@@ -145,6 +146,38 @@ private slots:
         w->findChild<QCheckBox*>("cbEnglishVersion")->click();
         QCOMPARE(Confirmation(*w), QString("Saved the settings to saved.trvs"));
         QVERIFY(Status(*w).contains("memory 8 KB"));
+        QCOMPARE(boxes.Count(MessageKind::Error), 0);
+        w->close();
+    }
+
+    // Opening the editor on a factory image and leaving it with OK, by the keys alone, is no
+    // change: the editor's own tidying on opening (it compacts the hot menus) is not stored.
+    void okInTheEditorWithoutAnEditIsNoChange() {
+        auto w = Open();
+        Boxes boxes;
+        w->OpenFile(file_);
+        QCOMPARE(w->windowTitle(), "car.trvs — " + kCaptionRu);
+        bool reachedOk = false;
+        SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
+            QMetaObject::invokeMethod(
+                &dlg,
+                [&] {
+                    QApplication::setActiveWindow(&dlg);
+                    auto* ok = dlg.findChild<QPushButton*>("OKBtn");
+                    dlg.findChild<QPushButton*>("CancelBtn")->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+                    reachedOk = QApplication::focusWidget() == ok;
+                    if (reachedOk) QTest::keyClick(ok, Qt::Key_Space);
+                    if (dlg.isVisible()) dlg.done(QDialog::Rejected);
+                },
+                Qt::QueuedConnection);
+        });
+        Key(*w, Qt::Key_E, Qt::ControlModifier);
+        SetEditorTestHook(nullptr);
+        QVERIFY(reachedOk);
+        QVERIFY(!w->SettingsChanged());
+        QCOMPARE(w->windowTitle(), "car.trvs — " + kCaptionRu);
+        QVERIFY(!Status(*w).contains(QString::fromUtf8("изменены")));
         QCOMPARE(boxes.Count(MessageKind::Error), 0);
         w->close();
     }

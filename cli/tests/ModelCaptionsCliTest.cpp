@@ -88,6 +88,13 @@ const Case kCases[] = {
      "Дисплей › Дисплеи х3\n  Дисплей 2: крупно (DispParams7[7]): Обороты -> Напр.АКБ\n"
      "Допсистемы\n  Иммо АПС-4 (BlocksMask[1] bit 0): не выбрана -> выбрана\n"
      "  Таката (подушки) (BlocksMask[3] bit 1): не выбрана -> выбрана\n"},
+    // What the editor's opening puts right is listed under its own heading, after the edits.
+    {"0x0001", "1", "TarirLeng=200 ProtocolMirror=3", "TarirLeng=0 ProtocolMirror=0 VelocityLimit=60",
+     "Limits\n  Speed, km/h (VelocityLimit): 80 km/h -> 120 km/h\nTidied by the editor\n"
+     "  Fuel / Tare points qnt (TarirLeng): 200 (stored 200, outside 0..68) -> 0\n  Other settings / ProtocolMirror: 3 -> 0\n",
+     "Границы\n  Скорость, км/час (VelocityLimit): 80 км/час -> 120 км/час\nИсправлено редактором\n"
+     "  Бак / Количество точек тарировки (TarirLeng): 200 (хранится 200, вне 0..68) -> 0\n"
+     "  Прочие настройки / ProtocolMirror: 3 -> 0\n"},
 };
 
 std::vector<std::string> Words(const std::string& s) {

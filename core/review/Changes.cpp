@@ -3,6 +3,7 @@
 #include "journals/Journals.h"
 #include "journals/JournalRecords.h"
 #include "model/MK.h"
+#include "model/Tidying.h"
 #include "util/Lang.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ namespace mk {
 namespace {
 
 constexpr BiText kOtherSettings{"Прочие настройки", "Other settings"};
+constexpr BiText kTidied{"Исправлено редактором", "Tidied by the editor"};
 constexpr BiText kJournals{"Журналы и накопители", "Journals and totals"};
 constexpr BiText kNotWritten{"Не будет записано: в МК нет блока для этих настроек",
                              "Will not be written: the MK keeps no block for these settings"};
@@ -106,6 +108,7 @@ std::string RawValue(const FieldDef& f, int element, std::span<const uint8_t> re
 struct Builder {
     const Side& a;
     const Side& b;
+    const Side& tidied;  // `a` as the editor's opening leaves it
     const SettingTexts& texts;
     std::vector<ChangeRow> rows;
     std::vector<std::pair<int, int>> keys;  // order on the page, sequence
@@ -124,7 +127,9 @@ struct Builder {
             return shown ? texts.Value(f, p, s.rec[f.block]) : RawValue(f, p.element, s.rec[f.block]);
         };
         ChangeRow row;
-        row.kind = inOld ? ChangeKind::Setting : ChangeKind::NotWritten;
+        row.kind = !inOld                                                           ? ChangeKind::NotWritten
+                   : PartDiffers(tidied, b, f, p.element, p.bits, p.span) ? ChangeKind::Setting
+                                                                               : ChangeKind::Tidied;
         row.page = shown ? p.page : kOtherSettings.str();
         row.pageOrder = shown ? p.pageOrder : kOtherOrder;
         row.field = FieldLabel(f, p.element, p.bits);
@@ -249,7 +254,15 @@ struct Builder {
     }
 };
 
-int KindRank(ChangeKind k) { return k == ChangeKind::Setting ? 0 : k == ChangeKind::Journal ? 1 : 2; }
+int KindRank(ChangeKind k) {
+    switch (k) {
+    case ChangeKind::Setting: return 0;
+    case ChangeKind::Tidied: return 1;
+    case ChangeKind::Journal: return 2;
+    case ChangeKind::NotWritten: return 3;
+    }
+    return 3;
+}
 
 } // namespace
 
@@ -281,7 +294,9 @@ std::vector<ChangeRow> ListChanges(const std::vector<uint8_t>& before, const std
                                    const SettingTexts& texts) {
     const Side a = LoadSide(before);
     const Side b = LoadSide(after);
-    Builder out{a, b, texts, {}, {}};
+    Side tidied = a;
+    TidyRecords(tidied.rec);
+    Builder out{a, b, tidied, texts, {}, {}};
     for (const FieldDef& f : FieldTable())
         if (f.kind == FieldKind::Setting) out.Field(f);
 
@@ -322,6 +337,7 @@ std::vector<ChangeRow> ListChanges(const std::vector<uint8_t>& before, const std
 std::string GroupHeading(const ChangeRow& row) {
     if (row.kind == ChangeKind::NotWritten) return kNotWritten.str();
     if (row.kind == ChangeKind::Journal) return kJournals.str();
+    if (row.kind == ChangeKind::Tidied) return kTidied.str();
     return row.page;
 }
 
@@ -335,7 +351,7 @@ std::string ChangesText(const std::vector<ChangeRow>& rows) {
             heading = h;
         }
         out += "  ";
-        if (r.kind == ChangeKind::NotWritten && !r.page.empty()) out += r.page + " / ";
+        if (r.kind != ChangeKind::Setting && r.kind != ChangeKind::Journal && !r.page.empty()) out += r.page + " / ";
         out += r.caption;
         if (r.kind != ChangeKind::Journal && r.caption != r.field) out += " (" + r.field + ")";
         if (r.kind == ChangeKind::Journal) out += ": " + r.after;

@@ -79,6 +79,7 @@ std::string NothingDiffers();    // said when no setting differs
 
 enum class ChangeKind {
     Setting,     // a setting whose value changes
+    Tidied,      // changed only as the editor's opening puts it right (Tidying.h), not by the user
     Journal,     // a journal or a group of totals, cleared or replaced as a whole
     NotWritten,  // held by the new image only: the other side keeps no block for it
 };
@@ -95,14 +96,15 @@ struct ChangeRow {
     std::string own;      // why it is the unit's own data (OwnDataReason), "" for other rows
 };
 
-// Rows grouped by page in page order (controls in their order on the page), then the journals,
-// then what is not written. Values the MK writes itself and carried bytes are never listed.
+// Rows grouped by page in page order (controls in their order on the page), then what the
+// editor tidied, then the journals, then what is not written. Values the MK writes itself and carried bytes are never listed.
 // `before` is what the MK holds now (or the first of two compared images), `after` what will
 // be written; each is read through its own directory.
 std::vector<ChangeRow> ListChanges(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
                                    const SettingTexts& texts);
 
-// Heading of a row's group: the page caption, or the journals' and the not-written heading.
+// Heading of a row's group: the page caption, or the tidied, the journals' and the not-written
+// heading.
 std::string GroupHeading(const ChangeRow& row);
 
 // The rows as text, one heading line per group and one indented line per row:

@@ -178,6 +178,16 @@ inline void KeySpin(QAbstractSpinBox* s, double v) {
     }
 }
 
+// Moves the focus into `w` as a keyboard user does: from the control before it, with Tab.
+inline void TabInto(QWidget* w) {
+    QWidget* prev = w->previousInFocusChain();
+    while (prev != w && (!(prev->focusPolicy() & Qt::TabFocus) || !prev->isVisible() || !prev->isEnabled() ||
+                         w->isAncestorOf(prev)))
+        prev = prev->previousInFocusChain();
+    prev->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
 // The same, by name, and leaves the edit.
 inline void EnterSpin(QWidget& dlg, const char* name, double v) {
     auto* s = dlg.findChild<QAbstractSpinBox*>(name);

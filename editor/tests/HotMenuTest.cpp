@@ -132,7 +132,11 @@ private slots:
             QCOMPARE(g->item(9, 0)->text(), QString("9"));
             QCOMPARE(Grid(dlg, 1)->item(0, 1)->text(), QString::fromUtf8("Сброс Поездка"));
         });
-        QCOMPARE(GetList(*mk, 0), Padded({5, 7}));
+        // OK without an edit keeps the lists as they were stored; an edit stores them compacted.
+        QCOMPARE(GetList(*mk, 0), Padded({5, 0, 7}));
+        RunEditor(*mk, kHotMenuPage, [&](TMK_SetParamsDlg& dlg) { InsertByMenu(dlg, 0, 5, 13); });
+        QCOMPARE(GetList(*mk, 0), Padded({5, 7, 13}));
+        QCOMPARE(GetList(*mk, 1), Padded({46}));
     }
 
     void insertShiftsTheFollowingEntriesDown_data() {

@@ -3,6 +3,7 @@
 // control writes, the reaction byte packing, shared slots, and that OK stores only the edits.
 #include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
+#include "model/Tidying.h"
 #include "catalog/Prots.h"
 #include "util/Lang.h"
 
@@ -644,8 +645,10 @@ private slots:
     void okStoresExactlyTheEditedFields() {
         auto mk = ModelFor({1, 1, 0});
         SetSlot(*mk, 2, 0);
-        // What an opening without edits stores (other pages may tidy their settings) is the base.
-        QVERIFY(RunEditorAsShown(*mk, [](TMK_SetParamsDlg&) {}));
+        // What the opening tidies is stored along with the edits: the tidied image is the base.
+        TidyRecords(mk->Records);
+        for (size_t k = 0; k < mk->Records.size(); ++k)
+            if (!mk->Records[k].empty()) mk->StoreBlock(static_cast<int>(k));
         const auto image = mk->Image;
         bool ok = RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             QVERIFY(EditSpin(dlg, "seTankLimit", 21));

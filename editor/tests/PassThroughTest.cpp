@@ -110,14 +110,8 @@ private slots:
         StoreUnshowable(*mk);
         const Records before = mk->Records;
         const Records opened = OpenAndOk(*mk, [](TMK_SetParamsDlg&) {});
-        // Opening and OK compact the hot menus and change nothing else.
-        const FieldDef* hot = FindField("HotMenus");
-        auto withoutHotMenus = [&](Records r) {
-            auto& rec = r[hot->block];
-            std::fill(rec.begin() + hot->offset, rec.begin() + hot->offset + hot->count * 2, 0);
-            return r;
-        };
-        QVERIFY(withoutHotMenus(before) == withoutHotMenus(opened));
+        // Opening and OK without an edit change nothing, not even what the opening tidied.
+        QVERIFY(before == opened);
 
         mk->Records = before;
         for (size_t k = 0; k < before.size(); ++k)

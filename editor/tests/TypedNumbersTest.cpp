@@ -11,20 +11,6 @@ using namespace mk;
 using namespace mk::gui;
 using namespace mk::gui::test;
 
-namespace {
-
-// Tab from the control before `w` in the focus chain, as a keyboard user arrives.
-void TabInto(QWidget* w) {
-    QWidget* prev = w->previousInFocusChain();
-    while (prev != w && (!(prev->focusPolicy() & Qt::TabFocus) || !prev->isVisible() || !prev->isEnabled() ||
-                         w->isAncestorOf(prev)))
-        prev = prev->previousInFocusChain();
-    prev->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-}
-
-} // namespace
-
 class TypedNumbersTest : public QObject {
     Q_OBJECT
 private slots:

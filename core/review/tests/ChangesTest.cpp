@@ -4,6 +4,7 @@
 #include "model/FactoryImage.h"
 #include "model/ControlTable.h"
 #include "model/MK.h"
+#include "model/Tidying.h"
 #include "util/Lang.h"
 
 #include <gtest/gtest.h>
@@ -259,4 +260,69 @@ TEST(Changes, AGridOfItsPageNamesEveryElementOfItsArray) {
     EXPECT_EQ(rows[0].field, "TarirLit[4]");
     EXPECT_EQ(rows[0].caption, std::string(ListCaption(*grid, true)) + " #5");
     EXPECT_EQ(rows[0].page, PageCaption(grid->page, true));
+}
+
+// What the editor's opening puts right is told apart from the user's changes by the same rules
+// applied to the old image: listed under its own heading, after the pages, before the journals.
+TEST(Changes, TheEditorsTidyingHasAHeadingOfItsOwn) {
+    const English en;
+    const auto before = Edited([](TMK& m) {
+        for (int i = 0; i < 40; ++i) m.Set("HotMenus", 0, i);
+        m.Set("HotMenus", 5, 1);   // list 0: 0, 5, 0, 7, ...
+        m.Set("HotMenus", 7, 3);
+        m.Set("HotMenus", 9, 25);  // list 2 entry 5
+        m.Set("TarirLeng", 200);
+        m.Set("ProtocolMirror", m.Get("Protocol") + 2);
+    });
+    struct Case {
+        const char* name;
+        std::function<void(TMK&)> edit;  // over the tidied records
+        std::vector<std::string> user;   // fields listed as the user's changes
+        std::vector<std::string> tidied; // fields listed under the tidying heading
+    } cases[] = {
+        {"tidying alone", [](TMK&) {}, {}, {"HotMenus[0]", "HotMenus[1]", "HotMenus[3]", "HotMenus[20]", "HotMenus[25]", "TarirLeng", "ProtocolMirror"}},
+        {"with an edit",
+         [](TMK& m) { m.Set("VelocityLimit", m.Get("VelocityLimit") + 1); },
+         {"VelocityLimit"},
+         {"HotMenus[0]", "HotMenus[1]", "HotMenus[3]", "HotMenus[20]", "HotMenus[25]", "TarirLeng", "ProtocolMirror"}},
+        // The user's own hand on a tidied setting makes it the user's change.
+        {"edits of tidied settings",
+         [](TMK& m) {
+             m.Set("HotMenus", 8, 1);
+             m.Set("TarirLeng", 12);
+         },
+         {"HotMenus[1]", "TarirLeng"},
+         {"HotMenus[0]", "HotMenus[3]", "HotMenus[20]", "HotMenus[25]", "ProtocolMirror"}},
+        // Not tidied at all: nothing is said about the rules.
+        {"untouched", nullptr, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto after = c.edit ? Edited(
+                                        [&](TMK& m) {
+                                            TidyRecords(m.Records);
+                                            c.edit(m);
+                                        },
+                                        before)
+                                  : before;
+        const auto rows = ListChanges(before, after, FieldNameTexts{});
+        std::vector<std::string> user, tidied;
+        for (const ChangeRow& r : rows) (r.kind == ChangeKind::Tidied ? tidied : user).push_back(r.field);
+        std::sort(user.begin(), user.end());
+        std::sort(tidied.begin(), tidied.end());
+        auto sorted = [](std::vector<std::string> v) {
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        EXPECT_EQ(user, sorted(c.user));
+        EXPECT_EQ(tidied, sorted(c.tidied));
+        for (const ChangeRow& r : rows) EXPECT_NE(r.kind, ChangeKind::NotWritten);
+        const std::string text = ChangesText(rows);
+        const size_t heading = text.find("Tidied by the editor\n");
+        EXPECT_EQ(heading == std::string::npos, tidied.empty()) << text;
+        if (heading == std::string::npos) continue;
+        EXPECT_EQ(text.find("Tidied by the editor", heading + 1), std::string::npos) << text;
+        EXPECT_NE(text.find("ProtocolMirror: ", heading), std::string::npos) << text;
+        for (const std::string& u : user) EXPECT_LT(text.find(u + ": "), heading) << text;
+    }
 }
