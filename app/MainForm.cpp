@@ -1086,7 +1086,19 @@ void TMainForm::RefreshStatus() {
 void TMainForm::bEditParamsClick() {
     if (busy_) return;
     try {
-        EditSettings(*mk_, this);
+        // The filter "differs from the MK's memory" reads the MK into a copy; the settings at
+        // hand stay as they are.
+        EditSettings(*mk_, this, [this](QWidget* owner, std::vector<std::vector<uint8_t>>& records) {
+            bool read = false;
+            RunExchange([&] {
+                TMK device;
+                if (link_->ReadSettings(owner, device, auto_) != MainLink::Outcome::Done) return;
+                device.LoadBlock(14);
+                records = device.Records;
+                read = true;
+            });
+            return read;
+        });
         RefreshStatus();
     } catch (const std::exception& ex) {
         // The range check of the editor: nothing was changed.

@@ -16,6 +16,7 @@
 #include "gui/Texts.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -33,6 +34,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -241,6 +243,39 @@ void TMK_SetParamsDlg::OrderTabs() {
     }
 }
 
+namespace {
+
+// Dims a control and its caption (they stay usable), or hides them: not painted, out of the
+// mouse's and the Tab key's way, while keeping their place and the visibility their page's
+// rules give them.
+void Shade(QWidget* w, bool dim, bool hide) {
+    if (dim) {
+        auto* e = new QGraphicsOpacityEffect(w);
+        e->setOpacity(hide ? 0.0 : 0.35);
+        w->setGraphicsEffect(e);
+    } else {
+        w->setGraphicsEffect(nullptr);
+    }
+    const bool away = dim && hide;
+    QList<QWidget*> all = w->findChildren<QWidget*>();
+    all.prepend(w);
+    for (QWidget* x : all) {
+        const QVariant kept = x->property("filterKept");
+        if (away && !kept.isValid()) {
+            x->setProperty("filterKept", QVariantList{int(x->focusPolicy()), x->testAttribute(Qt::WA_TransparentForMouseEvents)});
+            x->setFocusPolicy(Qt::NoFocus);
+            x->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        } else if (!away && kept.isValid()) {
+            const QVariantList k = kept.toList();
+            x->setFocusPolicy(static_cast<Qt::FocusPolicy>(k.at(0).toInt()));
+            x->setAttribute(Qt::WA_TransparentForMouseEvents, k.at(1).toBool());
+            x->setProperty("filterKept", QVariant());
+        }
+    }
+}
+
+} // namespace
+
 TMK_SetParamsDlg::TMK_SetParamsDlg(TMK& mk, QWidget* parent) : QDialog(parent), mk_(mk), binder_(*this) {
     setObjectName("MK_SetParamsDlg");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -352,24 +387,15 @@ void TMK_SetParamsDlg::BuildFrame() {
     filterBox_ = new QComboBox(this);
     filterBox_->setObjectName("cbFilter");
     filterLabel_->setBuddy(filterBox_);
-    for (int i = 0; i < 4; ++i) filterBox_->addItem(QString());
-    connect(filterBox_, &QComboBox::activated, this, [this](int i) {
-        if (i != 3) return SetFilter(static_cast<Filter>(i));
-        const QString path = QFileDialog::getOpenFileName(this, filterBox_->itemText(3), QString(),
-                                                          QString::fromUtf8(EnglishVersion ? "Settings (*.trvs)" : "Настройки (*.trvs)"));
-        if (path.isEmpty()) return SetFilter(filter_);
-        TMK other;
-        try {
-            LoadSettingsFile(other, path.toStdString());
-        } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
-            return SetFilter(filter_);
-        }
-        for (int k : kModelBlocks) other.LoadBlock(k);
-        SetFilter(Filter::Other, other.Records);
-    });
+    for (int i = 0; i < 5; ++i) filterBox_->addItem(QString());
+    connect(filterBox_, &QComboBox::activated, this, &TMK_SetParamsDlg::ChooseFilter);
+    filterHide_ = new QCheckBox(this);
+    filterHide_->setObjectName("cbFilterHide");
+    connect(filterHide_, &QCheckBox::toggled, this, &TMK_SetParamsDlg::SetFilterHides);
+    SetDeviceReader({});
     buttons->addWidget(filterLabel_);
     buttons->addWidget(filterBox_);
+    buttons->addWidget(filterHide_);
     buttons->addWidget(factoryBtn_);
     buttons->addWidget(undoBtn_);
     buttons->addWidget(redoBtn_);
@@ -387,12 +413,18 @@ void TMK_SetParamsDlg::RelabelFrame() {
     cancelBtn_->setText(QString::fromUtf8(EnglishVersion ? "Cancel" : "Отмена"));
     filterLabel_->setText(QString::fromUtf8(EnglishVersion ? "S&how:" : "По&казать:"));
     {
-        static const char* const kFilter[4][2] = {{"все", "all"},
+        static const char* const kFilter[5][2] = {{"все", "all"},
                                                   {"изменённые с открытия", "changed since opening"},
                                                   {"отличные от заводских", "differs from factory"},
-                                                  {"отличные от файла…", "differs from a file…"}};
-        for (int i = 0; i < 4; ++i) filterBox_->setItemText(i, QString::fromUtf8(kFilter[i][EnglishVersion ? 1 : 0]));
+                                                  {"отличные от файла…", "differs from a file…"},
+                                                  {"отличные от памяти МК", "differs from the MK's memory"}};
+        for (int i = 0; i < 5; ++i) filterBox_->setItemText(i, QString::fromUtf8(kFilter[i][EnglishVersion ? 1 : 0]));
     }
+    filterHide_->setText(QString::fromUtf8(EnglishVersion ? "hide the rest" : "скрыть остальные"));
+    filterHide_->setToolTip(QString::fromUtf8(EnglishVersion ? "Settings that do not differ are hidden instead of dimmed, "
+                                                               "and pages without any lose their tabs"
+                                                             : "Не отличающиеся настройки скрыты, а не приглушены; "
+                                                               "страницы без отличий скрыты"));
     factoryBtn_->setText(QString::fromUtf8(EnglishVersion ? "Page to factory values" : "Заводские значения страницы"));
     factoryBtn_->setToolTip(QString::fromUtf8(EnglishVersion ? "Every setting of the page shown to its factory value"
                                                              : "Все настройки показанной страницы к заводским значениям"));
@@ -424,12 +456,16 @@ QWidget* TMK_SetParamsDlg::Page(const std::string& name) const {
 void TMK_SetParamsDlg::SetPageShown(const std::string& name, bool shown) {
     auto it = pages_.find(name);
     if (it == pages_.end()) return;
-    it->second.tabs->setTabVisible(it->second.tabs->indexOf(it->second.page), shown);
+    pageRuleShown_[name] = shown;
+    const bool away = hides_ && filter_ != Filter::All && DifferingOnPage(name) == 0;
+    it->second.tabs->setTabVisible(it->second.tabs->indexOf(it->second.page), shown && !away);
 }
 
 bool TMK_SetParamsDlg::PageShown(const std::string& name) const {
     auto it = pages_.find(name);
-    return it != pages_.end() && it->second.tabs->isTabVisible(it->second.tabs->indexOf(it->second.page));
+    if (it == pages_.end()) return false;
+    if (auto r = pageRuleShown_.find(name); r != pageRuleShown_.end()) return r->second;
+    return it->second.tabs->isTabVisible(it->second.tabs->indexOf(it->second.page));
 }
 
 void TMK_SetParamsDlg::SetOptionBit(int n, bool on) {
@@ -618,6 +654,50 @@ void TMK_SetParamsDlg::ResetPageToFactory(const std::string& page) {
     NoteEdit();
 }
 
+void TMK_SetParamsDlg::ChooseFilter(int item) {
+    // A choice that brings no settings to compare with leaves the filter as it was.
+    auto keep = [this] { filterBox_->setCurrentIndex(static_cast<int>(filter_)); };
+    const auto f = static_cast<Filter>(item);
+    if (f == Filter::Other) {
+        const QString path = QFileDialog::getOpenFileName(this, filterBox_->itemText(item), QString(),
+                                                          QString::fromUtf8(EnglishVersion ? "Settings (*.trvs)" : "Настройки (*.trvs)"));
+        if (path.isEmpty()) return keep();
+        TMK other;
+        try {
+            LoadSettingsFile(other, path.toStdString());
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()));
+            return keep();
+        }
+        for (int k : kModelBlocks) other.LoadBlock(k);
+        return SetFilter(Filter::Other, other.Records);
+    }
+    if (f == Filter::Device) {
+        std::vector<std::vector<uint8_t>> records;
+        if (!deviceReader_ || !deviceReader_(this, records)) return keep();
+        return SetFilter(Filter::Device, std::move(records));
+    }
+    SetFilter(f);
+}
+
+void TMK_SetParamsDlg::SetDeviceReader(DeviceReader reader) {
+    deviceReader_ = std::move(reader);
+    if (auto* m = qobject_cast<QStandardItemModel*>(filterBox_->model()))
+        if (QStandardItem* item = m->item(static_cast<int>(Filter::Device))) item->setEnabled(bool(deviceReader_));
+}
+
+void TMK_SetParamsDlg::SetFilterHides(bool hide) {
+    if (filterHide_->isChecked() != hide) return filterHide_->setChecked(hide);  // comes back through toggled
+    hides_ = hide;
+    // Shade everything anew in the new manner.
+    for (auto& [name, dim] : dimmed_)
+        if (dim)
+            for (QWidget* w : {findChild<QWidget*>(name), findChild<QWidget*>("l" + name)})
+                if (w) Shade(w, false, false);
+    dimmed_.clear();
+    ApplyFilter();
+}
+
 void TMK_SetParamsDlg::SetFilter(Filter f, std::vector<std::vector<uint8_t>> otherRecords) {
     filter_ = f;
     filterBox_->setCurrentIndex(static_cast<int>(f));
@@ -627,7 +707,7 @@ void TMK_SetParamsDlg::SetFilter(Filter f, std::vector<std::vector<uint8_t>> oth
         reference_->DeviceCode = mk_.DeviceCode;
         reference_->Records = f == Filter::Changed   ? settled_
                               : f == Filter::Factory ? Factory().Records
-                                                     : std::move(otherRecords);
+                                                     : std::move(otherRecords);  // a file or the MK
         // Blocks the other side lacks compare as that side's zeros.
         reference_->Records.resize(mk_.Records.size());
         for (size_t k = 0; k < mk_.Records.size(); ++k) reference_->Records[k].resize(mk_.Records[k].size(), 0);
@@ -653,16 +733,8 @@ void TMK_SetParamsDlg::ApplyFilter() {
             const bool dim = !differs;
             if (Dimmed(name) == dim) continue;
             dimmed_[name] = dim;
-            for (QWidget* w : {findChild<QWidget*>(name), findChild<QWidget*>("l" + name)}) {
-                if (!w) continue;
-                if (dim) {
-                    auto* e = new QGraphicsOpacityEffect(w);
-                    e->setOpacity(0.35);
-                    w->setGraphicsEffect(e);
-                } else {
-                    w->setGraphicsEffect(nullptr);
-                }
-            }
+            for (QWidget* w : {findChild<QWidget*>(name), findChild<QWidget*>("l" + name)})
+                if (w) Shade(w, dim, hides_);
         }
         differing_[std::string(t.page)] = n;
     }
@@ -681,7 +753,20 @@ void TMK_SetParamsDlg::ApplyFilter() {
     for (const PageTable& t : ControlTables())
         if (t.tabs == "pcDisp") disp += differing_[std::string(t.page)];
     differing_["tsDisp"] += disp;
+    ApplyPageTabs();
     RelabelFrame();
+}
+
+void TMK_SetParamsDlg::ApplyPageTabs() {
+    bool any = false;
+    for (const auto& [name, info] : pages_) any = any || (PageShown(name) && DifferingOnPage(name) > 0);
+    // With nothing differing anywhere the pages stay, so that the editor is never empty.
+    const bool hidePages = hides_ && filter_ != Filter::All && any;
+    for (const auto& [name, info] : pages_) {
+        const int i = info.tabs->indexOf(info.page);
+        if (!pageRuleShown_.count(name)) pageRuleShown_[name] = info.tabs->isTabVisible(i);
+        info.tabs->setTabVisible(i, pageRuleShown_[name] && !(hidePages && DifferingOnPage(name) == 0));
+    }
 }
 
 void TMK_SetParamsDlg::UpdateUndoButtons() {
@@ -861,7 +946,7 @@ void TMK_SetParamsDlg::MarkCustomControls() {
 
 void SetEditorTestHook(std::function<void(TMK_SetParamsDlg&)> hook) { SetTestHook(std::move(hook)); }
 
-bool EditSettings(TMK& mk, QWidget* parent) {
+bool EditSettings(TMK& mk, QWidget* parent, TMK_SetParamsDlg::DeviceReader readDevice) {
     static constexpr int kBlocks[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14};
     for (int k : kBlocks) mk.LoadBlock(k);
     if (mk.FirmwareVariant() >= 256 || mk.Get("Protocol") >= 256)
@@ -874,6 +959,7 @@ bool EditSettings(TMK& mk, QWidget* parent) {
     bool ok, edited;
     {
         TMK_SetParamsDlg dlg(mk, parent);
+        dlg.SetDeviceReader(std::move(readDevice));
         ok = dlg.exec() == QDialog::Accepted;
         edited = dlg.Edited();
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -119,8 +120,17 @@ public:
     // What the editor shows undimmed: everything, or the settings that differ from the opening,
     // the factory values, or other settings (a file or the MK's memory read into a copy).
     // Page tabs then give how many settings of the page differ.
-    enum class Filter { All, Changed, Factory, Other };
+    // Other: a settings file; Device: the MK's memory (through the reader the main window gives).
+    enum class Filter { All, Changed, Factory, Other, Device };
     void SetFilter(Filter f, std::vector<std::vector<uint8_t>> otherRecords = {});
+    // Reads the MK's memory into `records` (the editor's block records), with `owner` for the
+    // progress window; false when no memory was read (the reader has told the user why).
+    using DeviceReader = std::function<bool(QWidget* owner, std::vector<std::vector<uint8_t>>& records)>;
+    void SetDeviceReader(DeviceReader reader);
+    // Settings that match are hidden instead of dimmed: they take no space of attention, no
+    // mouse and no Tab, and pages with nothing that differs lose their tabs. The pages' own
+    // rules keep deciding what is shown at all.
+    void SetFilterHides(bool hide);
     // Rows that differ under the filter, by page (all rows of a page under Filter::All).
     int DifferingOnPage(const std::string& page) const { return differing_.count(page) ? differing_.at(page) : 0; }
     bool Dimmed(const QString& control) const;
@@ -153,7 +163,13 @@ private:
     std::unique_ptr<TMK> reference_;  // what the filter compares with
     std::map<std::string, int> differing_;
     std::map<QString, bool> dimmed_;
+    QCheckBox* filterHide_ = nullptr;
+    bool hides_ = false;
+    DeviceReader deviceReader_;
+    std::map<std::string, bool> pageRuleShown_;  // what the pages' rules asked, whatever the filter hides
     void ApplyFilter();
+    void ApplyPageTabs();
+    void ChooseFilter(int item);
     bool SameAs(const ControlRow& r, const TMK& other) const;
     std::unique_ptr<TMK> factory_;
     QPushButton* redoBtn_ = nullptr;
@@ -190,7 +206,8 @@ private:
 // blocks into the image when the user edited something (the opening's tidying alone is no
 // edit), Cancel restores the snapshot. Returns true for OK. Throws MkError
 // for the range error (nothing changes then).
-bool EditSettings(TMK& mk, QWidget* parent);
+// `readDevice` (when given) offers the filter "differs from the MK's memory".
+bool EditSettings(TMK& mk, QWidget* parent, TMK_SetParamsDlg::DeviceReader readDevice = {});
 
 // Tests: called with the dialog once it is shown, instead of waiting for the user; the
 // callback closes it (accept or reject).

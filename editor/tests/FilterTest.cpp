@@ -5,12 +5,39 @@
 #include "model/ControlTable.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
+
+#include <set>
 
 using namespace mk;
 using namespace mk::gui;
 using namespace mk::gui::test;
+
+namespace {
+
+// Opacity of a control under the filter: 1 in full view, below 1 dimmed, 0 hidden.
+double Opacity(QWidget* w) {
+    auto* e = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+    return e ? e->opacity() : 1.0;
+}
+
+bool TabShown(TMK_SetParamsDlg& dlg, const char* page) { return dlg.pcMain()->isTabVisible(dlg.pcMain()->indexOf(dlg.Page(page))); }
+
+// The fields of the rows the filter leaves in full view.
+std::set<std::string> Undimmed(TMK_SetParamsDlg& dlg) {
+    std::set<std::string> fields;
+    for (const PageTable& t : ControlTables())
+        for (const ControlRow& r : t.rows)
+            if (!r.field.empty() && !dlg.Dimmed(QString::fromUtf8(r.name.data(), r.name.size()))) fields.insert(std::string(r.field));
+    return fields;
+}
+
+} // namespace
 
 class FilterTest : public QObject {
     Q_OBJECT
@@ -60,6 +87,93 @@ private slots:
         QCOMPARE(hot, 1);
         QCOMPARE(layout, 1);
         QVERIFY2(tab.endsWith(" (3)"), qPrintable(tab));
+    }
+
+    // "Hide the rest": matching settings are out of sight, mouse and Tab; pages without a
+    // difference lose their tabs; unticking brings back exactly what the pages' rules show.
+    void hidingTakesTheMatchingSettingsAndPagesAway() {
+        const auto fresh = ModelWithEditorBlocks(1, 0);
+        auto mk = ModelWithEditorBlocks(1, 0);
+        Store(*mk, {{"TankLimit", fresh->Get("TankLimit") + 4}, {"SoundVolume", (fresh->Get("SoundVolume") + 1) % 8}});
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            EnglishVersion = true;
+            auto* box = W<QComboBox>(dlg, "cbFilter");
+            auto* hide = W<QCheckBox>(dlg, "cbFilterHide");
+            auto* same = W<QSpinBox>(dlg, "seRevolutionsLimit");  // on the page of a difference
+            const Qt::FocusPolicy focus = same->focusPolicy();
+            const bool parkByRule = dlg.PageShown("tsPark");
+            QVERIFY(parkByRule && !dlg.PageShown("tsServiceInfo"));
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Down);  // differs from factory
+            QTest::keyClick(box, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), hide);
+            QCOMPARE(Opacity(same), 0.35);
+            QTest::keyClick(hide, Qt::Key_Space);
+            QVERIFY(hide->isChecked());
+            QCOMPARE(Opacity(same), 0.0);
+            QCOMPARE(Opacity(W<QWidget>(dlg, "lseRevolutionsLimit")), 0.0);
+            QCOMPARE(same->focusPolicy(), Qt::NoFocus);
+            QVERIFY(same->testAttribute(Qt::WA_TransparentForMouseEvents));
+            QCOMPARE(Opacity(W<QWidget>(dlg, "seTankLimit")), 1.0);
+            QVERIFY(TabShown(dlg, "tsLim") && TabShown(dlg, "tsVoice"));
+            QVERIFY(!TabShown(dlg, "tsPark") && !TabShown(dlg, "tsCorr"));
+            QCOMPARE(dlg.PageShown("tsPark"), parkByRule);  // the rule's word is kept
+            QVERIFY(!TabShown(dlg, "tsServiceInfo"));
+            // An edit that makes a hidden page differ brings its tab back.
+            Store(*mk, {{"VelocityCorr", 0}});
+            dlg.NoteEdit();
+            QVERIFY(TabShown(dlg, "tsCorr"));
+
+            QTest::keyClick(hide, Qt::Key_Space);
+            QCOMPARE(Opacity(same), 0.35);
+            QCOMPARE(same->focusPolicy(), focus);
+            QVERIFY(!same->testAttribute(Qt::WA_TransparentForMouseEvents));
+            QVERIFY(TabShown(dlg, "tsPark") && !TabShown(dlg, "tsServiceInfo"));
+            EnglishVersion = false;
+        });
+    }
+
+    // "Differs from the MK's memory" compares with what the reader brings; a reader that brings
+    // nothing leaves the filter as it was.
+    void differsFromTheMkComparesWithWhatWasRead() {
+        auto mk = ModelWithEditorBlocks(1, 0);
+        Store(*mk, {{"TankLimit", mk->Get("TankLimit") + 4}});
+        std::vector<std::vector<uint8_t>> device = mk->Records;
+        {
+            const auto m = ModelWithEditorBlocks(1, 0);
+            m->Records = device;
+            m->Set("SoundVolume", (m->Get("SoundVolume") + 1) % 8);
+            device = m->Records;
+        }
+        std::set<std::string> asFactory, asDevice;
+        int afterFailedRead = -1, reads = 0;
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            bool answer = false;
+            dlg.SetDeviceReader([&](QWidget* owner, std::vector<std::vector<uint8_t>>& records) {
+                ++reads;
+                if (owner != &dlg) return false;
+                if (answer) records = device;
+                return answer;
+            });
+            auto* box = W<QComboBox>(dlg, "cbFilter");
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Down);
+            asFactory = Undimmed(dlg);
+            QTest::keyClick(box, Qt::Key_End);  // the MK: no answer
+            afterFailedRead = box->currentIndex();
+            QCOMPARE(Undimmed(dlg), asFactory);
+            answer = true;
+            QTest::keyClick(box, Qt::Key_Home);  // all
+            QTest::keyClick(box, Qt::Key_End);
+            QCOMPARE(box->currentIndex(), 4);
+            asDevice = Undimmed(dlg);
+        });
+        QCOMPARE(reads, 2);
+        QCOMPARE(afterFailedRead, 2);
+        QVERIFY(asFactory.count("TankLimit"));
+        QCOMPARE(asDevice, (std::set<std::string>{"SoundVolume"}));
     }
 };
 
