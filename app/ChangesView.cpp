@@ -161,7 +161,8 @@ void TChangesView::FitToScreen() {
     QSize want = list_->isHidden() ? sizeHint().expandedTo(QSize(460, 0))
                                    : QSize(mode_ == Mode::Compare ? 1040 : 860, 520);
     for (int c = 1; c < list_->columnCount(); ++c) list_->resizeColumnToContents(c);
-    for (int c = 1; c < list_->columnCount(); ++c) list_->setColumnWidth(c, std::min(list_->columnWidth(c) + 12, 220));
+    for (int c = 1; c < list_->columnCount(); ++c)
+        list_->setColumnWidth(c, std::min(list_->columnWidth(c) + 12, c == kNoteColumn ? 360 : 220));
     if (QScreen* s = screen()) {
         const QRect avail = s->availableGeometry();
         want = want.boundedTo(QSize(avail.width() * 95 / 100, avail.height() * 90 / 100));

@@ -10,6 +10,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QDir>
 #include <QTest>
 
 #include <set>
@@ -124,6 +125,10 @@ private slots:
             Store(*mk, {{"VelocityCorr", 0}});
             dlg.NoteEdit();
             QVERIFY(TabShown(dlg, "tsCorr"));
+            if (const QString shots = qEnvironmentVariable("MK_SCREENSHOTS"); !shots.isEmpty()) {
+                ShowPageSettled(dlg, "tsLim");
+                dlg.grab().save(shots + "/editor-filter-hidden.png");
+            }
 
             QTest::keyClick(hide, Qt::Key_Space);
             QCOMPARE(Opacity(same), 0.35);
