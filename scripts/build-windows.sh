@@ -287,6 +287,25 @@ TABLE
   d=0; "$mkctl_linux" diff "$scratch/read.trvs" "$scratch/saved.trvs" >/dev/null 2>&1 || d=$?
   mkctl_exe ports 2>/dev/null | grep -q "^$com_high  COM$com_high " || d=1
   check "mkctl.exe lists COM$com_high and reads through it: the file equals the MK" $(( rc != 0 || d != 0 ))
+  # Ctrl-C during a read (Wine turns SIGINT into the console's Ctrl-C event): the first one
+  # warns, the second breaks off after the page in progress; exit 5 and no file, as on Linux.
+  "$mkctl_linux" new --memory 32 -o "$scratch/big.trvs" >/dev/null
+  rc=1
+  if sim_start --image "$scratch/big.trvs"; then
+    rm -f "$scratch/read.trvs" "$scratch/err"
+    # A background job of a script starts with SIGINT ignored: give it back its default.
+    env --default-signal=INT "$wine" "$build/bin/mkctl.exe" --lang en read --port $com -o "$(winpath "$scratch/read.trvs")" \
+      --wait 5 >"$scratch/out" 2>"$scratch/err" &
+    local mpid=$! i
+    for i in $(seq 300); do grep -q '10%' "$scratch/err" 2>/dev/null && break; sleep 0.05; done
+    kill -INT "$mpid" 2>/dev/null || true
+    for i in $(seq 300); do grep -q 'press Ctrl-C again' "$scratch/err" 2>/dev/null && break; sleep 0.05; done
+    kill -INT "$mpid" 2>/dev/null || true
+    rc=0; wait "$mpid" || rc=$?
+    sim_stop
+  fi
+  check "mkctl.exe read, Ctrl-C twice: broken off, exit 5, no file" \
+    $(( rc != 5 || $(test -e "$scratch/read.trvs"; echo $?) == 0 || $(grep -c 'breaking off' "$scratch/err") != 1 ))
   # write: the MK ends equal to the file.
   while read -r fault; do
     [ "$fault" = - ] && fault=

@@ -22,10 +22,7 @@ void Deliver(Interrupt i) {
 }
 
 #ifdef _WIN32
-BOOL WINAPI OnConsoleEvent(DWORD event) {
-    Deliver(event == CTRL_C_EVENT ? Interrupt::CtrlC : Interrupt::Terminate);
-    return TRUE;  // handled: the program ends its sequence itself
-}
+BOOL WINAPI OnConsoleEvent(DWORD event) { return OnConsoleControl(event) ? TRUE : FALSE; }
 #else
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gOld[3];
@@ -34,6 +31,15 @@ void OnSignal(int signal) { Deliver(signal == SIGINT ? Interrupt::CtrlC : Interr
 #endif
 
 } // namespace
+
+#ifdef _WIN32
+bool OnConsoleControl(unsigned long event) {
+    Deliver(event == CTRL_C_EVENT ? Interrupt::CtrlC : Interrupt::Terminate);
+    // Returning would end the process at once, in the middle of a page or block.
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) Sleep(INFINITE);
+    return true;  // handled: the program ends its sequence itself
+}
+#endif
 
 InterruptGuard::InterruptGuard(InterruptHandler handler) {
     gHandler.store(handler);

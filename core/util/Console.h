@@ -23,6 +23,15 @@ public:
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 };
 
+#ifdef _WIN32
+// The console-control handler the guard installs (event: CTRL_C_EVENT ...). After the console
+// window was closed, at log-off and at shut-down the system ends the process the moment the
+// handler returns, so for those it does not return: the program breaks off and ends with its
+// own message and exit code as after SIGHUP, within the time the system allows (about five
+// seconds for a closed window). Always true (handled).
+bool OnConsoleControl(unsigned long event);
+#endif
+
 // Writes the text to the error stream at once, unbuffered; safe inside an InterruptHandler.
 void WriteToStderrNow(const char* text);
 

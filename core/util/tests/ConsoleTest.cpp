@@ -5,7 +5,6 @@
 #include <atomic>
 #include <csignal>
 
-// A console-control event needs a console of its own: on Windows the guard is only built.
 #ifndef _WIN32
 namespace {
 
@@ -31,6 +30,84 @@ TEST(Console, InterruptsGoToTheHandlerWhileTheGuardLivesThenTheOldHandlingComesB
     EXPECT_EQ(gCtrlC, 1);
     EXPECT_EQ(gTerminate, 2);
     for (int s : kSignals) std::signal(s, SIG_DFL);
+}
+
+} // namespace
+#else
+#include <windows.h>
+
+#include <cstdint>
+
+namespace {
+
+std::atomic<int> gCtrlC{0};
+std::atomic<int> gTerminate{0};
+
+void Record(mk::Interrupt i) { ++(i == mk::Interrupt::CtrlC ? gCtrlC : gTerminate); }
+
+// Until `counter` reaches `value`; false when it does not within half a minute.
+bool AwaitCount(const std::atomic<int>& counter, int value) {
+    for (int i = 0; i < 3000 && counter < value; ++i) Sleep(10);
+    return counter >= value;
+}
+
+DWORD WINAPI Deliver(void* event) {
+    return mk::OnConsoleControl(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(event))) ? 0 : 1;
+}
+
+// Each event reaches the handler as its POSIX counterpart would. Ctrl-C and Ctrl-Break return
+// at once; after a close, log-off or shut-down the handler holds on, because the system ends
+// the process as soon as it returns: the program must end itself, with its exit code.
+TEST(Console, EveryConsoleEventGoesToTheHandlerAndAClosedConsoleWaitsForTheProgram) {
+    struct Case {
+        DWORD event;
+        bool ctrlC;
+        bool returns;
+    };
+    const Case cases[] = {
+        {CTRL_C_EVENT, true, true},
+        {CTRL_BREAK_EVENT, false, true},
+        {CTRL_CLOSE_EVENT, false, false},
+        {CTRL_LOGOFF_EVENT, false, false},
+        {CTRL_SHUTDOWN_EVENT, false, false},
+    };
+    for (const Case& c : cases) {
+        gCtrlC = 0;
+        gTerminate = 0;
+        mk::InterruptGuard guard(Record);
+        // The system runs the handler on a thread of its own.
+        const HANDLE t = CreateThread(nullptr, 0, Deliver, reinterpret_cast<void*>(std::uintptr_t(c.event)), 0, nullptr);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(AwaitCount(c.ctrlC ? gCtrlC : gTerminate, 1)) << c.event;
+        if (c.returns) {
+            EXPECT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0) << c.event;
+            DWORD code = 1;
+            EXPECT_TRUE(GetExitCodeThread(t, &code) && code == 0) << c.event;  // handled
+        } else {
+            EXPECT_EQ(WaitForSingleObject(t, 300), static_cast<DWORD>(WAIT_TIMEOUT))
+                << c.event << ": the handler returned, the system would end the program now";
+        }
+        CloseHandle(t);  // a held handler thread ends with the process
+        EXPECT_EQ(gCtrlC + gTerminate, 1) << c.event;
+    }
+}
+
+// Ctrl-C delivered by the system itself, to a console of this process's own (none other is
+// attached, so no other program gets it). (Wine's console passes on Ctrl-C, not Ctrl-Break.)
+TEST(Console, CtrlCFromTheConsoleReachesTheHandler) {
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole());
+    SetConsoleCtrlHandler(nullptr, FALSE);  // a process may have been started ignoring Ctrl-C
+    gCtrlC = 0;
+    gTerminate = 0;
+    {
+        mk::InterruptGuard guard(Record);
+        ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+        EXPECT_TRUE(AwaitCount(gCtrlC, 1));
+    }
+    EXPECT_EQ(gCtrlC, 1);
+    EXPECT_EQ(gTerminate, 0);
+    FreeConsole();
 }
 
 } // namespace
