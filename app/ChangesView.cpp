@@ -93,7 +93,8 @@ void TChangesView::Fill(const std::vector<ChangeRow>& rows, const QString& missi
     std::string heading;
     for (const ChangeRow& r : rows) {
         std::string h = GroupHeading(r);
-        if (r.kind == ChangeKind::NotWritten && !missingHeading.isEmpty()) h = missingHeading.toStdString();
+        // The caller's words for what the other side lacks; what this side lacks keeps its reason.
+        if (r.kind == ChangeKind::NotWritten && r.reason.empty() && !missingHeading.isEmpty()) h = missingHeading.toStdString();
         if (!group || h != heading) {
             heading = h;
             group = new QTreeWidgetItem(list_, QStringList{U(h)});

@@ -225,10 +225,10 @@ bool PaintJobSheet(QPagedPaintDevice& device, const JobSheet& s) {
             f.Font(10, false);
             heading = h;
         }
-        const QString value = r.kind == ChangeKind::Journal ? QString::fromStdString(r.after)
-                                                            : QString::fromStdString(r.before) + QString::fromUtf8(" → ") +
-                                                                  QString::fromStdString(r.after);
-        f.Line(QString::fromStdString(r.caption) + ": " + value, line);
+        const QString value = r.kind == ChangeKind::Journal || r.kind == ChangeKind::NotWritten
+                                  ? QString::fromStdString(r.after)
+                                  : QString::fromStdString(r.before) + QString::fromUtf8(" → ") + QString::fromStdString(r.after);
+        f.Line(QString::fromStdString(r.caption) + (value.isEmpty() ? QString() : ": " + value), line);
     }
 
     // The screens whose picture changed.

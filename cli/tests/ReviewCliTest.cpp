@@ -128,6 +128,44 @@ TEST_F(ReviewCli, SettingsOfBlocksTheMkLacksAreListedAsNotWritten) {
     EXPECT_EQ(Image(saved), Image(device));
 }
 
+TEST_F(ReviewCli, SettingsTheFileLacksAreListedUnderTheReasonTheirControlsGive) {
+    // The user's file holds no block 14 and a block 6 cut after 60 bytes: the MK keeps those
+    // settings, and the review says why with the words of the editor's disabled controls.
+    mk::TMK m;
+    mk::LoadSettingsFile(m, mine);
+    mk::Directory d = mk::ReadDirectoryOf(m.Image);
+    d.BlockCount = 13;
+    d.BlockLength[6] = 4 + 60;
+    mk::WriteDirectoryOf(m.Image, d);
+    mk::SaveSettingsFile(m, mine);
+    struct Case {
+        const char* lang;
+        const char* title;
+        const char* noBlock;
+        const char* shortBlock;
+    } cases[] = {
+        {"en", "Changes to be written to the MK", "Will not be written: this file holds no block 14\n",
+         "Will not be written: block 6 of this file is too short for this setting (60 bytes)\n"},
+        {"ru", "Изменения для записи в МК", "Не будет записано: в этом файле нет блока 14\n",
+         "Не будет записано: блок 6 в этом файле короче этой настройки (60 байт)\n"},
+    };
+    const std::string saved = P("saved.trvs");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        Sim sim(dir, {"--image", device, "--save", saved, "--quiet"});
+        const auto r = RunMkctl({"--lang", c.lang, "write", "--port", sim.Path(), "--dry-run", "--backups", P("backups"), mine});
+        const std::string list = ListAfterTitle(r.err, c.title);
+        const size_t none = list.find(c.noBlock), cut = list.find(c.shortBlock);
+        ASSERT_NE(none, std::string::npos) << list;
+        ASSERT_NE(cut, std::string::npos) << list;
+        EXPECT_NE(list.find("(TareWeight)", none), std::string::npos) << list;
+        EXPECT_NE(list.find("(HybrVentSpeedStep)", cut), std::string::npos) << list;
+        EXPECT_LT(list.find("(GRMStrapCntKName)"), std::min(none, cut)) << list;  // block 5 is written
+        ASSERT_EQ(sim.Stop(), 0);
+        EXPECT_EQ(Image(saved), Image(device));
+    }
+}
+
 TEST_F(ReviewCli, WritePrintsTheListBeforeItWrites) {
     const std::string saved = P("saved.trvs");
     Sim sim(dir, {"--image", device, "--save", saved, "--quiet"});

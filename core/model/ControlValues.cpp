@@ -248,15 +248,19 @@ std::string NotHeldReason(const TMK& mk, const ControlRow& r, bool english) {
     const FieldDef* f = FindField(r.field);
     if (!f || mk.Image.empty()) return {};
     const size_t held = mk.BlockBytes(f->block);
-    const std::string block = std::to_string(f->block);
-    if (held == 0) return english ? "this file holds no block " + block : "в этом файле нет блока " + block;
+    if (held == 0) return BlockNotHeldReason(f->block, 0, english);
     const size_t width = f->enc == Enc::Text || f->enc == Enc::Bytes || f->enc == Enc::Bits ? 1 : size_t(EncWidth(f->enc));
     const size_t step = f->stride ? f->stride : width;
     const size_t end = f->offset + size_t(std::max(0, ElementOf(r))) * step + (f->enc == Enc::Text ? f->count : width);
-    if (held < end)
-        return english ? "block " + block + " of this file is too short for this setting (" + std::to_string(held) + " bytes)"
-                       : "блок " + block + " в этом файле короче этой настройки (" + std::to_string(held) + " байт)";
+    if (held < end) return BlockNotHeldReason(f->block, held, english);
     return {};
+}
+
+std::string BlockNotHeldReason(int block, size_t heldBytes, bool english) {
+    const std::string k = std::to_string(block);
+    if (heldBytes == 0) return english ? "this file holds no block " + k : "в этом файле нет блока " + k;
+    return english ? "block " + k + " of this file is too short for this setting (" + std::to_string(heldBytes) + " bytes)"
+                   : "блок " + k + " в этом файле короче этой настройки (" + std::to_string(heldBytes) + " байт)";
 }
 
 double WithPartOf(const ControlRow& r, double current, double from) {

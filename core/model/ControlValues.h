@@ -65,6 +65,8 @@ std::string ApplyShownText(TMK& mk, const ControlRow& r, std::string_view text, 
 // Why the settings at hand cannot keep what the row edits: "this file holds no block 14", or
 // its block is too short for the row's element; "" when they hold it (or hold no image yet).
 std::string NotHeldReason(const TMK& mk, const ControlRow& r, bool english);
+// The same words for block `block` of which the file holds `heldBytes` (0: none of it).
+std::string BlockNotHeldReason(int block, size_t heldBytes, bool english);
 
 // `current` with the row's part taken from `from` (putting a previous value back).
 double WithPartOf(const ControlRow& r, double current, double from);

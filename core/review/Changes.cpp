@@ -2,6 +2,7 @@
 
 #include "journals/Journals.h"
 #include "journals/JournalRecords.h"
+#include "model/ControlValues.h"
 #include "model/MK.h"
 #include "model/Tidying.h"
 #include "util/Lang.h"
@@ -23,6 +24,7 @@ constexpr BiText kTidied{"Исправлено редактором", "Tidied by
 constexpr BiText kJournals{"Журналы и накопители", "Journals and totals"};
 constexpr BiText kNotWritten{"Не будет записано: в МК нет блока для этих настроек",
                              "Will not be written: the MK keeps no block for these settings"};
+constexpr BiText kNotWrittenBecause{"Не будет записано: ", "Will not be written: "};
 constexpr BiText kCleared{"очищен", "cleared"};
 constexpr BiText kReplaced{"заменён", "replaced"};
 constexpr BiText kTotalsCleared{"обнулены", "cleared"};
@@ -118,11 +120,12 @@ struct Builder {
         rows.push_back(std::move(row));
     }
 
-    // One part: a changed setting, or a setting the old side keeps no block for.
+    // One part: a changed setting, or a setting one side keeps no block for.
     void Part(const FieldDef& f, const SettingPart& p, bool shown) {
-        if (!PartHeld(b, f, p.element, p.span)) return;  // the new image has nothing to say about it
+        const bool inNew = PartHeld(b, f, p.element, p.span);
         const bool inOld = PartHeld(a, f, p.element, p.span);
-        if (inOld && !PartDiffers(a, b, f, p.element, p.bits, p.span)) return;
+        if (!inNew && !inOld) return;
+        if (inNew && inOld && !PartDiffers(a, b, f, p.element, p.bits, p.span)) return;
         auto value = [&](const Side& s) {
             return shown ? texts.Value(f, p, s.rec[f.block]) : RawValue(f, p.element, s.rec[f.block]);
         };
@@ -137,8 +140,13 @@ struct Builder {
             row.field.insert(row.field.size() - 1, ".." + std::to_string(p.element + p.span - 1));
         row.caption = shown ? p.caption : row.field;
         if (inOld) row.before = value(a);
-        row.after = value(b);
-        if (inOld) {
+        if (inNew) row.after = value(b);
+        // The new image lacks it: the old side keeps its value, for the reason its controls give.
+        if (!inNew) {
+            row.kind = ChangeKind::NotWritten;
+            row.reason = BlockNotHeldReason(f.block, b.held[f.block], EnglishVersion);
+        }
+        if (inOld && inNew) {
             const bool whole = f.enc == Enc::Text || p.element < 0;
             row.parts.push_back({&f, whole ? -1 : p.element, whole ? 1 : p.span, whole ? 0 : p.bits});
             if (const BiText* why = OwnDataReason(f)) row.own = why->str();
@@ -156,10 +164,12 @@ struct Builder {
     void GroupNotWritten(const FieldDef& f, size_t first) {
         std::vector<size_t> parts;
         for (size_t i = first; i < rows.size(); ++i)
-            if (rows[i].kind == ChangeKind::NotWritten) parts.push_back(i);
+            if (rows[i].kind == ChangeKind::NotWritten && (parts.empty() || rows[i].reason == rows[parts[0]].reason))
+                parts.push_back(i);
         if (parts.size() < 2) return;
         ChangeRow group;
         group.kind = ChangeKind::NotWritten;
+        group.reason = rows[parts[0]].reason;
         group.field = std::string(f.name);
         std::vector<std::string> captions;
         for (size_t i : parts) {
@@ -205,8 +215,9 @@ struct Builder {
         for (int i = 0; i < n; ++i) {
             const uint64_t rest = ~covered[size_t(i)];
             if (rest == 0) continue;
-            if (!ElementHeld(b, f, i)) continue;
-            if (!ElementHeld(a, f, i) || ElementDiffers(a, b, f, i, covered[size_t(i)] ? rest : 0)) open.push_back(i);
+            const bool inNew = ElementHeld(b, f, i), inOld = ElementHeld(a, f, i);
+            if (!inNew && !inOld) continue;
+            if (!inNew || !inOld || ElementDiffers(a, b, f, i, covered[size_t(i)] ? rest : 0)) open.push_back(i);
         }
         if (open.empty()) return;
         // An array whose every element differs, or that the old side lacks, is one row.
@@ -324,6 +335,7 @@ std::vector<ChangeRow> ListChanges(const std::vector<uint8_t>& before, const std
         const ChangeRow& rx = out.rows[x];
         const ChangeRow& ry = out.rows[y];
         if (KindRank(rx.kind) != KindRank(ry.kind)) return KindRank(rx.kind) < KindRank(ry.kind);
+        if (rx.reason != ry.reason) return rx.reason < ry.reason;  // one heading per reason
         if (rx.pageOrder != ry.pageOrder) return rx.pageOrder < ry.pageOrder;
         if (rx.page != ry.page) return rx.page < ry.page;
         return out.keys[x] < out.keys[y];
@@ -335,7 +347,8 @@ std::vector<ChangeRow> ListChanges(const std::vector<uint8_t>& before, const std
 }
 
 std::string GroupHeading(const ChangeRow& row) {
-    if (row.kind == ChangeKind::NotWritten) return kNotWritten.str();
+    if (row.kind == ChangeKind::NotWritten)
+        return row.reason.empty() ? kNotWritten.str() : kNotWrittenBecause.str() + row.reason;
     if (row.kind == ChangeKind::Journal) return kJournals.str();
     if (row.kind == ChangeKind::Tidied) return kTidied.str();
     return row.page;

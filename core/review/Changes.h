@@ -81,7 +81,7 @@ enum class ChangeKind {
     Setting,     // a setting whose value changes
     Tidied,      // changed only as the editor's opening puts it right (Tidying.h), not by the user
     Journal,     // a journal or a group of totals, cleared or replaced as a whole
-    NotWritten,  // held by the new image only: the other side keeps no block for it
+    NotWritten,  // held by one image only: the other keeps no block (or too short a block) for it
 };
 
 struct ChangeRow {
@@ -89,8 +89,11 @@ struct ChangeRow {
     std::string page;     // page caption (journals and unshown fields have headings of their own)
     std::string caption;  // control caption, journal name, or the field name
     std::string field;    // "VelocityLimit", "InfoPanel[2]", "OptionBits bit 5"
-    std::string before;   // value in the old image ("" for NotWritten)
-    std::string after;    // value in the new image ("cleared" for a cleared journal)
+    std::string before;   // value in the old image ("" where it keeps none)
+    std::string after;    // value in the new image ("cleared" for a cleared journal, "" where it keeps none)
+    // NotWritten: why the new image does not hold it, as its disabled control says ("this file
+    // holds no block 14", or its block is too short); "" when it is the old side that lacks it.
+    std::string reason;
     int pageOrder = 0;    // for the grouping
     std::vector<TakePart> parts;  // what the row stands for (empty for NotWritten rows)
     std::string own;      // why it is the unit's own data (OwnDataReason), "" for other rows

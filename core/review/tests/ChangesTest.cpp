@@ -1,6 +1,7 @@
 #include "review/Changes.h"
 
 #include "journals/JournalRecords.h"
+#include "model/ControlValues.h"
 #include "model/FactoryImage.h"
 #include "model/ControlTable.h"
 #include "model/MK.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using namespace mk;
 
@@ -324,5 +326,59 @@ TEST(Changes, TheEditorsTidyingHasAHeadingOfItsOwn) {
         EXPECT_EQ(text.find("Tidied by the editor", heading + 1), std::string::npos) << text;
         EXPECT_NE(text.find("ProtocolMirror: ", heading), std::string::npos) << text;
         for (const std::string& u : user) EXPECT_LT(text.find(u + ": "), heading) << text;
+    }
+}
+
+// Settings the MK keeps and the new image has no room for (no block 14, a block 6 cut short)
+// are not written: listed under a heading that gives the reason with the words of the
+// editor's disabled controls, the MK's value beside them.
+TEST(Changes, SettingsTheNewImageLacksComeUnderTheReasonTheirControlsGive) {
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english ? "en" : "ru");
+        const bool kept = EnglishVersion;
+        EnglishVersion = english;
+        const auto before = BuildFactoryImage();
+        auto after = Edited([](TMK& m) { m.Set("ParkMinLeng0", m.Get("ParkMinLeng0") + 1); });
+        Directory dir = ReadDirectoryOf(after);
+        dir.BlockCount = 13;          // no block 14
+        dir.BlockLength[6] = 4 + 60;  // block 6 ends before its hybrid fan settings
+        WriteDirectoryOf(after, dir);
+        TMK file;
+        file.Image = after;
+        file.ReadDirectory();
+        const std::string noBlock = NotHeldReason(file, *FindControl("seTareWeight"), english);
+        const std::string shortBlock = NotHeldReason(file, *FindControl("seHybrVentSpeedStep"), english);
+        ASSERT_FALSE(noBlock.empty());
+        ASSERT_FALSE(shortBlock.empty());
+        const std::string prefix = english ? "Will not be written: " : "Не будет записано: ";
+
+        const auto rows = ListChanges(before, after, ModelTexts(1, after));
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front().field, "ParkMinLeng0");
+        EXPECT_EQ(rows.front().kind, ChangeKind::Setting);
+        std::map<std::string, std::vector<std::string>> byHeading;
+        for (const ChangeRow& r : rows)
+            if (r.kind == ChangeKind::NotWritten) {
+                byHeading[GroupHeading(r)].push_back(r.field);
+                EXPECT_TRUE(r.after.empty()) << r.field;
+                if (r.field == "TareWeight") EXPECT_FALSE(r.before.empty());  // what the MK keeps
+            }
+        EXPECT_EQ(byHeading.size(), 2u);
+        auto has = [&](const std::string& heading, const std::string& field) {
+            const auto& v = byHeading[heading];
+            return std::find(v.begin(), v.end(), field) != v.end();
+        };
+        EXPECT_TRUE(has(prefix + noBlock, "TareWeight"));
+        EXPECT_TRUE(has(prefix + noBlock, "InfoPanel"));
+        EXPECT_TRUE(has(prefix + shortBlock, "HybrVentSpeedStep"));
+        EXPECT_FALSE(has(prefix + shortBlock, "VelocityLimit"));  // within the 60 bytes
+        const std::string text = ChangesText(rows);
+        for (const std::string& h : {noBlock, shortBlock}) {
+            const size_t at = text.find(prefix + h + "\n");
+            EXPECT_NE(at, std::string::npos) << text;
+            EXPECT_EQ(text.find(prefix + h + "\n", at + 1), std::string::npos) << text;  // one heading each
+            EXPECT_GT(at, text.find("ParkMinLeng0")) << text;
+        }
+        EnglishVersion = kept;
     }
 }
