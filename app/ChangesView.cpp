@@ -54,7 +54,7 @@ TChangesView::TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, 
     list_->header()->setStretchLastSection(false);
     list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < list_->columnCount(); ++c) list_->header()->setSectionResizeMode(c, QHeaderView::Interactive);
-    Fill(rows, texts.missingHeading);
+    Fill(rows, texts);
     list_->setVisible(!rows.empty());
 
     auto* buttons = new QDialogButtonBox(this);
@@ -88,13 +88,16 @@ TChangesView::TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, 
     lay->addWidget(buttons);
 }
 
-void TChangesView::Fill(const std::vector<ChangeRow>& rows, const QString& missingHeading) {
+void TChangesView::Fill(const std::vector<ChangeRow>& rows, const Texts& texts) {
     QTreeWidgetItem* group = nullptr;
     std::string heading;
     for (const ChangeRow& r : rows) {
         std::string h = GroupHeading(r);
-        // The caller's words for what the other side lacks; what this side lacks keeps its reason.
-        if (r.kind == ChangeKind::NotWritten && r.reason.empty() && !missingHeading.isEmpty()) h = missingHeading.toStdString();
+        // The caller's words for what either side lacks; the reason this side lacks it stays.
+        if (r.kind == ChangeKind::NotWritten && r.reason.empty() && !texts.missingHeading.isEmpty())
+            h = texts.missingHeading.toStdString();
+        if (r.kind == ChangeKind::NotWritten && !r.reason.empty() && !texts.lackingPrefix.isEmpty())
+            h = (texts.lackingPrefix + U(r.reason)).toStdString();
         if (!group || h != heading) {
             heading = h;
             group = new QTreeWidgetItem(list_, QStringList{U(h)});

@@ -25,6 +25,7 @@ public:
         QString missingHeading;  // heading of the rows only the second image holds ("": the review's)
         QString note;            // an extra line above the list ("" for none)
         QString takeRefused;     // Compare: why nothing may be taken ("": the ticked rows may)
+        QString lackingPrefix;   // put before the reason of the rows the second image lacks ("": the review's)
     };
     TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, Mode mode, const Texts& texts);
     // Compare: what the ticked rows stand for (exec() returns Accepted when they are to be taken).
@@ -35,7 +36,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void Fill(const std::vector<ChangeRow>& rows, const QString& missingHeading);
+    void Fill(const std::vector<ChangeRow>& rows, const Texts& texts);
     void FitToScreen();
     void UpdateTake();
 

@@ -33,6 +33,7 @@ QString OtherModelNote(uint16_t other, uint16_t memory) {
 int ShowComparison(QWidget* parent, const TMK& other, TMK& memory, const TChangesView::Texts& texts) {
     TChangesView::Texts t = texts;
     t.note = OtherModelNote(other.DeviceCode, memory.DeviceCode);
+    t.lackingPrefix = T("Нет в программе: ", "Not in the program: ");
     // Another model's settings mean other things (its protocol list above all): nothing is taken.
     if (!t.note.isEmpty())
         t.takeRefused = T("Настройки другой модели МК не берутся", "Settings of another MK model are not taken");

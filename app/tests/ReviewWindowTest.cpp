@@ -267,6 +267,38 @@ private slots:
         }
     }
 
+    // A file without block 14 and with block 6 cut short: the review before a write and the
+    // compare window list what the MK keeps under the reason the disabled controls give.
+    void settingsTheFileLacksComeUnderTheirControlsReason() {
+        TMK m;
+        LoadSettingsFile(m, mine_.toStdString());
+        Directory d = ReadDirectoryOf(m.Image);
+        d.BlockCount = 13;
+        d.BlockLength[6] = 4 + 60;
+        WriteDirectoryOf(m.Image, d);
+        SaveSettingsFile(m, mine_.toStdString());
+        Simulator sim(dir_.path(), {"--image", device_});
+        Shown review, compare;
+        {
+            TMainForm w(Ini());
+            Open(w, sim);
+            Watch(review, "bCancel");
+            QTest::mouseClick(w.findChild<QPushButton*>("bSetParams"), Qt::LeftButton);
+            Watch(compare, "bClose");
+            QTest::mouseClick(w.findChild<QPushButton*>("bCompareMK"), Qt::LeftButton);
+            w.close();
+        }
+        const QString none = "this file holds no block 14", cut = "block 6 of this file is too short for this setting (60 bytes)";
+        QVERIFY(review.seen && compare.seen);
+        QVERIFY2(review.headings.contains("Will not be written: " + none), qPrintable(review.headings.join("\n")));
+        QVERIFY2(review.headings.contains("Will not be written: " + cut), qPrintable(review.headings.join("\n")));
+        QVERIFY2(compare.headings.contains("Not in the program: " + none), qPrintable(compare.headings.join("\n")));
+        QVERIFY2(compare.headings.contains("Not in the program: " + cut), qPrintable(compare.headings.join("\n")));
+        QVERIFY(review.fields.count("TareWeight") == 1 && review.fields.count("HybrVentSpeedStep") == 1);
+        sim.Stop();
+        QCOMPARE(ImageOf(sim.saved), ImageOf(device_));
+    }
+
     void compareWithTheMkAndWithAFileShowTheListReadOnly() {
         Simulator sim(dir_.path(), {"--image", device_});
         TMainForm w(Ini());
