@@ -7,6 +7,7 @@
 #include "journals/JournalRecords.h"
 #include "model/FactoryImage.h"
 #include "model/MK.h"
+#include "model/Tidying.h"
 #include "review/Changes.h"
 #include "util/Lang.h"
 
@@ -87,6 +88,28 @@ int main(int argc, char** argv) {
                                        : "Нет в МК: МК не хранит блока для этих настроек",
                         {}});
         Grab(v, out + "/compare-" + lang + "-" + size + ".png");
+    }
+    {
+        // The editor's tidying beside an edit, and a file without block 14 and with block 6 cut.
+        TMK f;
+        f.Image = BuildFactoryImage();
+        f.LoadBlocksAfterRead();
+        f.LoadBlock(14);
+        f.Set("TarirLeng", 200);
+        f.Set("HotMenus", 0, 0);
+        for (int k : kModelBlocks) f.StoreBlock(k);
+        const std::vector<uint8_t> mk = f.Image;
+        TidyRecords(f.Records);
+        f.Set("VelocityLimit", 60);
+        for (int k : kModelBlocks) f.StoreBlock(k);
+        Directory d = ReadDirectoryOf(f.Image);
+        d.BlockCount = 13;
+        d.BlockLength[6] = 4 + 60;
+        WriteDirectoryOf(f.Image, d);
+        TChangesView v(nullptr, ListChanges(mk, f.Image, ModelTexts(f.DeviceCode, f.Image)), TChangesView::Mode::Review,
+                       {QString::fromStdString(ReviewTitle()), EnglishVersion ? "On the MK now" : "В МК сейчас",
+                        EnglishVersion ? "To be written" : "Будет записано", {}, {}});
+        Grab(v, out + "/review-tidied-" + lang + "-" + size + ".png");
     }
     {
         TChangesView v(nullptr, {}, TChangesView::Mode::Review,
