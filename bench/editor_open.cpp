@@ -1,7 +1,9 @@
-// Time from EditSettings to the editor shown and filled, for a few device models and for
-// the model of the catalog with the most capabilities on a 32 KB memory (the most pages and
-// controls). Prints the median and the slowest of several openings; run with
-// QT_QPA_PLATFORM=offscreen or under a display.
+// Time from EditSettings to the editor's window on the display: its first paint after the
+// window system exposed (mapped) it, painted and flushed; beside it the time to the window
+// shown and filled, before it reaches the display. For a few device models and for the model
+// of the catalog with the most capabilities on a 32 KB memory (the most pages and controls).
+// Prints the median and the slowest of several openings; run under a display (xvfb-run -a)
+// or with QT_QPA_PLATFORM=offscreen.
 #include "catalog/Prots.h"
 #include "editor/SetParamsDlg.h"
 #include "model/FactoryImage.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +22,38 @@
 
 using namespace mk;
 using namespace mk::gui;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// Stamps the end of the first expose of the editor's window, which paints it and flushes the
+// picture to the display, and closes the editor then.
+class FirstPaint : public QObject {
+public:
+    Clock::time_point start;
+    double ms = -1;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Expose || ms >= 0) return false;
+        auto* window = qobject_cast<QWindow*>(o);
+        QWidget* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (window && w->windowHandle() == window && qobject_cast<TMK_SetParamsDlg*>(w)) dlg = w;
+        if (!dlg) return false;
+        o->event(e);  // the window's own handling: paint and flush
+        if (window->isExposed()) {
+            ms = MsSince(start);
+            QTimer::singleShot(0, dlg, [dlg] { static_cast<QDialog*>(dlg)->reject(); });
+        }
+        return true;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -50,7 +85,9 @@ int main(int argc, char** argv) {
     richest.name = name;
     models.push_back(richest);
     constexpr int kRuns = 9;
-    std::printf("%-34s %12s %12s\n", "model", "median ms", "max ms");
+    std::printf("%-34s %14s %14s %12s\n", "model", "filled ms", "first paint ms", "max ms");
+    FirstPaint painted;
+    app.installEventFilter(&painted);
     for (const Model& m : models) {
         TMK mk;
         FactoryOptions o;
@@ -59,20 +96,19 @@ int main(int argc, char** argv) {
         mk.Image = BuildFactoryImage(o);
         mk.DeviceCode = m.code;
         mk.LoadBlocksAfterRead();
-        std::vector<double> ms;
+        std::vector<double> filled, paint;
         for (int i = 0; i < kRuns; ++i) {
-            auto start = std::chrono::steady_clock::now();
-            SetEditorTestHook([&](TMK_SetParamsDlg& dlg) {
-                // Shown and filled: the opening sequence has run; let the first paint happen.
-                QApplication::processEvents();
-                ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-                QTimer::singleShot(0, &dlg, &QDialog::reject);
-            });
+            painted.ms = -1;
+            painted.start = Clock::now();
+            SetEditorTestHook([&](TMK_SetParamsDlg&) { filled.push_back(MsSince(painted.start)); });
             EditSettings(mk, nullptr);
+            paint.push_back(painted.ms);
         }
         SetEditorTestHook(nullptr);
-        std::sort(ms.begin(), ms.end());
-        std::printf("%-34s %12.1f %12.1f\n", m.name.c_str(), ms[ms.size() / 2], ms.back());
+        std::sort(filled.begin(), filled.end());
+        std::sort(paint.begin(), paint.end());
+        std::printf("%-34s %14.1f %14.1f %12.1f\n", m.name.c_str(), filled[filled.size() / 2], paint[paint.size() / 2],
+                    paint.back());
     }
     return 0;
 }
