@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QFocusEvent>
 #include <QLabel>
@@ -68,8 +69,21 @@ std::optional<QDate> StoredDate(int64_t v) {
 class TypedDateEdit : public QDateEdit {
 public:
     using QDateEdit::QDateEdit;
+    // The calendar is made when it first pops up (making it looks up icons, slow enough to
+    // delay the editor's opening); it gets the title and the edit's language then.
+    QString calendarTitle;
+    void DressCalendar() {
+        if (auto* cal = findChild<QCalendarWidget*>()) {
+            cal->setLocale(locale());
+            cal->setWindowTitle(calendarTitle);
+        }
+    }
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        QDateEdit::mousePressEvent(e);
+        DressCalendar();
+    }
     // Arriving by Tab or a click, the whole text is selected: what is typed replaces the date
     // instead of landing in one of its parts.
     void focusInEvent(QFocusEvent* e) override {
@@ -113,6 +127,7 @@ protected:
             }
         }
         QDateEdit::keyPressEvent(e);
+        DressCalendar();
     }
     QValidator::State validate(QString& text, int&) const override {
         for (QChar c : text)
@@ -265,9 +280,9 @@ void TankPages::RelabelMaintenance() {
     const QLocale locale(EnglishVersion ? QLocale::English : QLocale::Russian);
     for (QDateEdit* de : dates_) {
         de->setLocale(locale);
-        if (QCalendarWidget* cal = de->calendarWidget()) {
-            cal->setLocale(locale);
-            cal->setWindowTitle(T("Выбор даты", "Date selection"));
+        if (auto* typed = dynamic_cast<TypedDateEdit*>(de)) {
+            typed->calendarTitle = T("Выбор даты", "Date selection");
+            typed->DressCalendar();
         }
     }
     // The same texts in both languages.

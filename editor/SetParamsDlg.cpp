@@ -365,14 +365,18 @@ void TMK_SetParamsDlg::BuildFrame() {
     searchLabel_ = new QLabel(this);
     search_ = new QLineEdit(this);
     search_->setObjectName("eSearch");
-    search_->setClearButtonEnabled(true);
     search_->setMinimumWidth(220);
     searchLabel_->setBuddy(search_);
     found_ = new QListWidget(this);
     found_->setObjectName("lbSearch");
     found_->setMaximumHeight(found_->fontMetrics().height() * 8);
     found_->hide();
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { FillFound(t); });
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        // The clear button shows only over some text: made with the first, since making it
+        // looks up icons, slow enough to delay the editor's opening.
+        if (!t.isEmpty()) search_->setClearButtonEnabled(true);
+        FillFound(t);
+    });
     connect(found_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* it) { GoToControl(it->data(Qt::UserRole).toString()); });
     connect(found_, &QListWidget::itemClicked, this,

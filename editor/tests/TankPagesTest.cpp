@@ -774,7 +774,14 @@ private slots:
             QCOMPARE(W<QLabel>(dlg, "Label63")->text(), QString("Stay until...                th.km           use"));
             QCOMPARE(W<QLabel>(dlg, "lMotoHourLim")->text(), QString("Eng.hours"));
             QCOMPARE(W<QPushButton>(dlg, "bTOSave")->text(), QString::fromUtf8("Сохранить настройки ТО в файл"));
-            QCOMPARE(W<QDateEdit>(dlg, "deTO")->calendarWidget()->windowTitle(), QString("Date selection"));
+            // The calendar as a click on the edit's arrow pops it up (it is made then).
+            ShowPageSettled(dlg, "tsTO");
+            auto* deTO = W<QDateEdit>(dlg, "deTO");
+            QTest::mouseClick(deTO, Qt::LeftButton, {}, QPoint(deTO->width() - 4, deTO->height() / 2));
+            QCalendarWidget* calendar = deTO->calendarWidget();
+            QVERIFY(calendar->isVisible());
+            QCOMPARE(calendar->windowTitle(), QString("Date selection"));
+            calendar->window()->close();
         });
         EnglishVersion = false;
     }
