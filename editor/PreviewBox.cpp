@@ -37,18 +37,28 @@ void PreviewBox::SetPainter(Painter p) {
 
 namespace {
 
-// Red in the low byte, then green and blue: the byte order of RGBX8888 on this machine.
+// Red in the low byte, then green and blue: the byte order of RGBX8888 on this machine. The
+// kept picture is Format_RGB32 instead (0xffRRGGBB words), the format window backing stores
+// use, so that painting it is a plain copy rather than a conversion of every pixel.
 void ToImage(const Frame& frame, QImage& img) {
     const int width = img.width();
+    const bool words = img.format() == QImage::Format_RGB32;
     uint16_t last = 0;
     uint32_t lastRgb = ColorWordToRgb(0);
+    uint32_t lastWord = qRgb(lastRgb & 0xFF, (lastRgb >> 8) & 0xFF, (lastRgb >> 16) & 0xFF);
     for (int y = 0; y < kScreenHeight; ++y) {
         auto* line = reinterpret_cast<uchar*>(img.scanLine(y));
+        auto* wordLine = reinterpret_cast<QRgb*>(line);
         for (int x = 0; x < width; ++x) {
             const uint16_t w = frame.At(x, y);
             if (w != last) {  // screens are mostly runs of one colour
                 last = w;
                 lastRgb = ColorWordToRgb(w);
+                lastWord = qRgb(lastRgb & 0xFF, (lastRgb >> 8) & 0xFF, (lastRgb >> 16) & 0xFF);
+            }
+            if (words) {
+                wordLine[x] = lastWord;
+                continue;
             }
             line[4 * x] = static_cast<uchar>(lastRgb & 0xFF);
             line[4 * x + 1] = static_cast<uchar>((lastRgb >> 8) & 0xFF);
@@ -71,7 +81,7 @@ QImage PreviewBox::Render() const {
 const QImage& PreviewBox::Picture() {
     if (!renderer_) {
         renderer_ = std::make_unique<PreviewRenderer>();
-        image_ = QImage(width_, kScreenHeight, QImage::Format_RGBX8888);
+        image_ = QImage(width_, kScreenHeight, QImage::Format_RGB32);
     }
     PreviewRenderer& r = *renderer_;
     r.Reset(true);
