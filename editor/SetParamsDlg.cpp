@@ -24,6 +24,7 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QHash>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -918,11 +919,15 @@ void TMK_SetParamsDlg::MarkCustomControls() {
         std::map<QWidget*, QLabel*> captions;
         for (QLabel* l : findChildren<QLabel*>())
             if (l->buddy()) captions[l->buddy()] = l;
+        // One walk over the widgets instead of one per row (the first of a name, as findChild).
+        QHash<QString, QWidget*> named;
+        for (QWidget* w : findChildren<QWidget*>())
+            if (!w->objectName().isEmpty() && !named.contains(w->objectName())) named.insert(w->objectName(), w);
         for (const PageTable& t : ControlTables())
             for (const ControlRow& r : t.rows) {
                 const FieldDef* f = r.kind == Ctl::Custom ? FindField(r.field) : nullptr;
                 if (!f || f->block >= opening_.size() || opening_[f->block].empty()) continue;
-                auto* w = findChild<QWidget*>(QString::fromUtf8(r.name.data(), static_cast<qsizetype>(r.name.size())));
+                QWidget* w = named.value(QString::fromUtf8(r.name.data(), static_cast<qsizetype>(r.name.size())));
                 if (!w) continue;
                 QWidget* target = captions.count(w) ? static_cast<QWidget*>(captions[w]) : qobject_cast<QAbstractButton*>(w);
                 if (target) customMarks_.push_back({&r, f, target});  // grids are not marked
