@@ -1059,6 +1059,7 @@ void TMainForm::resizeEvent(QResizeEvent* e) {
 }
 
 void TMainForm::RefreshStatus() {
+    UpdateUndoTake();
     const QString caption = T("Просмотр и настройка параметров МК (Версия %1)",
                               "Viewing and configuring trip computer parameters (Version %1)")
                                 .arg(QString::fromLatin1(kCaptionVersion));

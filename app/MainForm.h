@@ -127,6 +127,11 @@ private:
     void Confirm(std::function<QString()> confirmation);
     void BuildCompareButtons();  // MainFormCompare.cpp
     void RelabelCompareButtons();
+    // Values taken from a comparison can be put back while the settings are as the take left them.
+    void Took(std::vector<uint8_t> before);
+    void UpdateUndoTake();
+    void bUndoTakeClick();
+    std::vector<uint8_t> beforeTake_, afterTake_;
 
     QString iniPath_;
     std::unique_ptr<TMK> mk_;
@@ -168,7 +173,7 @@ private:
     QCheckBox *cbAuto_, *cbEnglishVersion_;
     QPushButton *bRS232_, *bGetParams_, *bLoadParams_, *bEditParams_, *bViewJournals_, *bViewOsc_,
         *bSaveParams_, *bSetParams_;
-    QPushButton *bCompareFile_ = nullptr, *bCompareMK_ = nullptr;
+    QPushButton *bCompareFile_ = nullptr, *bCompareMK_ = nullptr, *bUndoTake_ = nullptr;
     QGroupBox *GroupBox1_, *GroupBox2_, *GroupBox3_, *GroupBox4_, *GroupBox5_, *GroupBox6_;
 };
 

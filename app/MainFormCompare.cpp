@@ -12,9 +12,11 @@
 #include "review/Changes.h"
 #include "review/Take.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -61,8 +63,16 @@ void TMainForm::BuildCompareButtons() {
     bCompareFile_->setObjectName("bCompareFile");
     bCompareMK_ = new QPushButton(this);
     bCompareMK_->setObjectName("bCompareMK");
+    bUndoTake_ = new QPushButton(this);
+    bUndoTake_->setObjectName("bUndoTake");
+    bUndoTake_->setEnabled(false);
+    auto* undo = new QAction(this);
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcutContext(Qt::WindowShortcut);
+    connect(undo, &QAction::triggered, this, &TMainForm::bUndoTakeClick);
+    addAction(undo);
     auto* row = new QHBoxLayout;
-    for (QPushButton* b : {bCompareFile_, bCompareMK_}) {
+    for (QPushButton* b : {bCompareFile_, bCompareMK_, bUndoTake_}) {
         QFont f = b->font();
         f.setBold(false);
         b->setFont(f);
@@ -72,11 +82,34 @@ void TMainForm::BuildCompareButtons() {
     if (auto* lay = qobject_cast<QVBoxLayout*>(GroupBox4_->layout())) lay->addLayout(row);
     connect(bCompareFile_, &QPushButton::clicked, this, &TMainForm::bCompareFileClick);
     connect(bCompareMK_, &QPushButton::clicked, this, &TMainForm::bCompareMKClick);
+    connect(bUndoTake_, &QPushButton::clicked, this, &TMainForm::bUndoTakeClick);
+}
+
+void TMainForm::Took(std::vector<uint8_t> before) {
+    beforeTake_ = std::move(before);
+    afterTake_ = mk_->Image;
+}
+
+void TMainForm::UpdateUndoTake() {
+    if (bUndoTake_) bUndoTake_->setEnabled(!busy_ && !afterTake_.empty() && mk_->Image == afterTake_);
+}
+
+void TMainForm::bUndoTakeClick() {
+    if (busy_ || afterTake_.empty() || mk_->Image != afterTake_) return;
+    mk_->Image = beforeTake_;
+    mk_->ReadDirectory();
+    for (int k : kModelBlocks) mk_->LoadBlock(k);
+    beforeTake_.clear();
+    afterTake_.clear();
+    Confirm([] { return T("Взятые значения отменены", "The taken values were undone"); });
 }
 
 void TMainForm::RelabelCompareButtons() {
     bCompareFile_->setText(T("Сравнить с файлом...", "Compare with a file..."));
     bCompareMK_->setText(T("Сравнить с МК", "Compare with the MK"));
+    bUndoTake_->setText(T("Отменить взятие", "Undo the take"));
+    bUndoTake_->setToolTip(T("Вернуть настройки, какими они были до взятия отмеченных значений (Ctrl+Z)",
+                             "Put the settings back as they were before the ticked values were taken (Ctrl+Z)"));
 }
 
 void TMainForm::bCompareFileClick() {
@@ -90,12 +123,14 @@ void TMainForm::bCompareFileClick() {
         ShowError(QString::fromUtf8(ex.what()));
         return;
     }
+    const std::vector<uint8_t> before = mk_->Image;
     const int taken = ShowComparison(this, file, *mk_,
                                      {T("Сравнение с файлом", "Comparison with a file") + " " + path, T("В файле", "In the file"),
                                       T("В программе", "In the program"),
                                       T("Нет в файле: в его каталоге нет блока для этих настроек",
                                         "Not in the file: its directory holds no block for these settings"),
                                       {}, {}});
+    if (taken) Took(before);
     if (taken)
         Confirm([taken, name = QFileInfo(path).fileName()] { return TakenText(taken, T("из файла ", "from the file ") + name); });
 }
@@ -104,13 +139,16 @@ void TMainForm::bCompareMKClick() {
     RunExchange([this] {
         TMK device;  // the MK's memory only: the settings in memory stay as they are
         if (link_->ReadSettings(this, device, auto_) != MainLink::Outcome::Done) return;
+        const std::vector<uint8_t> before = mk_->Image;
         const int taken =
             ShowComparison(this, device, *mk_,
                            {T("Сравнение с МК", "Comparison with the MK"), T("В МК", "On the MK"), T("В программе", "In the program"),
                             T("Нет в МК: МК не хранит блока для этих настроек",
                               "Not on the MK: the MK keeps no block for these settings"),
                             {}, {}});
-        if (taken) Confirm([taken] { return TakenText(taken, T("из МК", "from the MK")); });
+        if (!taken) return;
+        Took(before);
+        Confirm([taken] { return TakenText(taken, T("из МК", "from the MK")); });
     });
 }
 

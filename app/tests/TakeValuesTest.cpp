@@ -1,5 +1,6 @@
 // The compare window's check boxes: a keyboard user ticks rows and takes their values into the
-// settings in memory; exactly those change, and the unit's own data starts unticked.
+// settings in memory; exactly those change, the unit's own data starts unticked, and Ctrl+Z
+// puts the settings back.
 #include "tests/support/Isolation.h"
 #include "app/ChangesView.h"
 #include "app/MainForm.h"
@@ -181,6 +182,18 @@ private slots:
         QVERIFY(w.SettingsChanged());
         QVERIFY2(w.findChild<QLabel*>("lConfirm")->text().contains(english ? "Values taken: 3" : QString::fromUtf8("Взято значений: 3")),
                  qPrintable(w.findChild<QLabel*>("lConfirm")->text()));
+
+        // Ctrl+Z on the main window puts the settings back as they were before the take.
+        auto* undo = w.findChild<QPushButton*>("bUndoTake");
+        QVERIFY(undo->isEnabled());
+        if (const QString shots = qEnvironmentVariable("MK_SCREENSHOTS"); !shots.isEmpty())
+            w.grab().save(QDir(shots).filePath(QString("main-after-take-%1.png").arg(english ? "en" : "ru")));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.Model().Image, before);
+        QVERIFY(!w.SettingsChanged());
+        QVERIFY(!undo->isEnabled());
         w.close();
     }
 };
