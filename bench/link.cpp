@@ -2,10 +2,18 @@
 // pseudo-terminal. Paced runs (bytes at the line rate) print the ratio of their time to the
 // line time of the bytes they moved and the process's CPU share; unpaced runs only show the
 // tool's own overhead. The 32 KB MK is run without and with the remembered address. Then the
+// paced 8 KB read beside a minimal blocking client on the same kind of line (the reference:
+// plain blocking writes and reads at the line settings, nothing but the sum checked), the
 // GUI's paced 8 KB read (main window's link, progress window) and the CPU used while
 // identification waits on a silent line. Prints figures; it checks nothing.
+//   bench_link [rounds]   rounds of the side-by-side read (default 3)
+//
+// The reply gap is the line's: from the moment mksim sent a reply's last byte to the moment
+// the next request's first byte reached it (mksim --stamps), so it counts how late the
+// program noticed the reply as well as how soon it answered.
 #include "exchange/Sequences.h"
 #include "link/ExchangeLog.h"
+#include "link/Requests.h"
 #include "link/SystemClock.h"
 #include "model/FactoryImage.h"
 #include "model/MK.h"
@@ -23,11 +31,15 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <fstream>
 
 extern char** environ;
 
@@ -50,19 +62,19 @@ double CpuSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Forwards to the real port and notes when the tool got the last byte of a reply and when it
-// wrote the next request.
+// Forwards to the real port and counts the bytes and replies that went through it.
 class TimingPort : public mk::SerialPort {
 public:
     explicit TimingPort(mk::SerialPort& inner) : p_(inner) {}
-    size_t bytesOut = 0, bytesIn = 0;
-    std::vector<double> gapsUs;  // last reply byte -> next request byte
+    size_t bytesOut = 0, bytesIn = 0, replies = 0;
+    // The span of the exchanges: first request written to last reply read.
+    Clock::time_point firstWrite, lastReply;
 
     void Reset() {
-        bytesOut = bytesIn = 0;
-        gapsUs.clear();
-        haveReply_ = false;
+        bytesOut = bytesIn = replies = 0;
+        firstWrite = lastReply = {};
     }
+    double ExchangeSeconds() const { return replies == 0 ? 0 : Seconds(lastReply - firstWrite); }
 
     bool CanOpen(const std::string& path) override { return p_.CanOpen(path); }
     bool Open(const std::string& path) override { return p_.Open(path); }
@@ -76,8 +88,7 @@ public:
     void Purge(bool in, bool out) override { p_.Purge(in, out); }
     size_t Write(const uint8_t* data, size_t size) override {
         const size_t n = p_.Write(data, size);
-        if (haveReply_) gapsUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - lastByte_).count());
-        haveReply_ = false;
+        if (bytesOut == 0) firstWrite = Clock::now();
         bytesOut += size;
         replyLeft_ = -1;
         return n;
@@ -91,16 +102,14 @@ public:
         ++bytesIn;
         if (replyLeft_ < 0) replyLeft_ = byte;  // the length byte of the reply
         if (--replyLeft_ == 0) {
-            lastByte_ = Clock::now();
-            haveReply_ = true;
+            lastReply = Clock::now();
+            ++replies;
         }
         return true;
     }
 
 private:
     mk::SerialPort& p_;
-    Clock::time_point lastByte_;
-    bool haveReply_ = false;
     int replyLeft_ = -1;
 };
 
@@ -136,12 +145,17 @@ private:
     Clock::time_point start_;
 };
 
+// mksim on its own pseudo-terminal; with `stampsFile` it notes the line's moments there.
 struct SimProcess {
     pid_t pid = -1;
-    std::string path;
-    explicit SimProcess(std::vector<std::string> args) {
+    std::string path, stamps;
+    explicit SimProcess(std::vector<std::string> args, std::string stampsFile = {}) : stamps(std::move(stampsFile)) {
         args.insert(args.begin(), MKSIM_PATH);
         args.push_back("--quiet");
+        if (!stamps.empty()) {
+            args.push_back("--stamps");
+            args.push_back(stamps);
+        }
         int p[2];
         if (pipe(p) != 0) return;
         posix_spawn_file_actions_t fa;
@@ -157,11 +171,31 @@ struct SimProcess {
         while (read(p[0], &c, 1) == 1 && c != '\n') path += c;
         close(p[0]);
     }
-    ~SimProcess() {
+    void Stop() {
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+        pid = -1;
+    }
+    ~SimProcess() { Stop(); }
+    // Stops mksim; the line's reply gaps in microseconds: from each reply's last byte leaving
+    // to the next request's first byte coming in.
+    std::vector<double> ReplyGapsUs() {
+        Stop();
+        std::vector<double> gaps;
+        std::ifstream in(stamps);
+        std::string what;
+        long long ns = 0, replyEnd = -1;
+        while (in >> what >> ns) {
+            if (what == "reply") {
+                replyEnd = ns;
+            } else if (what == "request" && replyEnd >= 0) {
+                gaps.push_back(double(ns - replyEnd) / 1000.0);
+                replyEnd = -1;
+            }
+        }
+        return gaps;
     }
 };
 
@@ -179,27 +213,33 @@ constexpr double kFailedAddressSeconds = 3 * (0.101 + 0.101);
 
 struct Figures {
     double lineSeconds = 0;  // line time of the bytes moved by the last paced 8 KB read
+    std::string folder;      // for mksim's stamps
 };
+
+void PrintGaps(const std::vector<double>& gapsUs) {
+    std::printf("  reply gap median %6.1f us  p99 %7.1f us", Percentile(gapsUs, 0.5), Percentile(gapsUs, 0.99));
+}
 
 void Run(int kb, bool pace, bool remembered, const std::string& backups, Figures& fig) {
     std::vector<std::string> args = {"--memory", std::to_string(kb)};
     if (pace) args.push_back("--pace");
-    SimProcess sim(args);
-    if (sim.path.empty()) {
-        std::printf("mksim did not start\n");
-        return;
-    }
-    mk::platform::SerialPortQt real;
-    TimingPort port(real);
-    OnePath names;
-    names.path = sim.path;
-    mk::SystemClock clock;
-    QtPump pump;
-    mk::TZQ_RS link(port, names, clock, &pump);
-    QuietUi ui;
     mk::TMK model;
+    // A fresh MK for each pass, so that each has the line's moments of its own.
     for (int pass = 0; pass < 2; ++pass) {
         const bool write = pass == 1;
+        SimProcess sim(args, fig.folder + "/stamps");
+        if (sim.path.empty()) {
+            std::printf("mksim did not start\n");
+            return;
+        }
+        mk::platform::SerialPortQt real;
+        TimingPort port(real);
+        OnePath names;
+        names.path = sim.path;
+        mk::SystemClock clock;
+        QtPump pump;
+        mk::TZQ_RS link(port, names, clock, &pump);
+        QuietUi ui;
         link.LastAddress = remembered ? mk::BusAddressForMemorySize(kb * 1024) : 0;
         const double failed = !remembered && kb == 32 ? 2 * kFailedAddressSeconds : 0;
         port.Reset();
@@ -227,11 +267,136 @@ void Run(int kb, bool pace, bool remembered, const std::string& backups, Figures
             std::printf("  cpu %4.1f %%", 100 * cpu / wall);
             if (kb == 8 && !write) fig.lineSeconds = line;
         }
-        std::printf("  exchanges %5zu  wake-ups/exchange %4.1f  gap median %5.1f us  p99 %6.1f us\n",
-                    port.gapsUs.size() + 1, double(wakeUps) / double(port.gapsUs.size() + 1),
-                    Percentile(port.gapsUs, 0.5), Percentile(port.gapsUs, 0.99));
+        std::printf("  exchanges %5zu  wake-ups/exchange %4.1f", port.replies,
+                    double(wakeUps) / double(std::max<size_t>(port.replies, 1)));
+        PrintGaps(sim.ReplyGapsUs());
+        std::printf("\n");
         if (out.result != mk::SequenceResult::Done) std::printf("   %s\n", ui.lastError.c_str());
     }
+}
+
+// One read of an MK by a client; the exchanges' span runs from the first request written to
+// the last reply read.
+struct ReadRun {
+    bool ok = false;
+    double wall = 0, exchanges = 0, line = 0, wakeUps = 0;
+    std::vector<double> gapsUs;
+};
+
+// The reference: the exchanges of the link's read (identification, every page of both
+// halves) as plain blocking writes and reads on the line at its settings, the sum checked.
+ReadRun MinimalRead(const std::string& path, int kb) {
+    ReadRun r;
+    const auto t0 = Clock::now();
+    const long wake0 = WakeUps();
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0) return r;
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    cfsetispeed(&t, B115200);
+    cfsetospeed(&t, B115200);
+    t.c_cflag |= CSTOPB | CLOCAL | CREAD;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &t);
+    tcflush(fd, TCIFLUSH);
+    size_t bytes = 0, replies = 0;
+    Clock::time_point first, last;
+    const uint8_t address = mk::BusAddressForMemorySize(kb * 1024);
+    auto exchange = [&](std::vector<uint8_t> frame, size_t dataNeeded) {
+        frame.insert(frame.begin(), uint8_t(frame.size() + 2));
+        uint8_t sum = 0;
+        for (uint8_t b : frame) sum = uint8_t(sum + b);
+        frame.push_back(uint8_t(0x100 - sum));
+        if (write(fd, frame.data(), frame.size()) != ssize_t(frame.size())) return false;
+        if (bytes == 0) first = Clock::now();
+        uint8_t reply[256];
+        size_t got = 0, length = 1;
+        while (got < length) {
+            const ssize_t n = read(fd, reply + got, length - got);
+            if (n <= 0) return false;
+            got += size_t(n);
+            length = reply[0];
+            if (length < 6 + dataNeeded) return false;
+        }
+        last = Clock::now();
+        ++replies;
+        bytes += frame.size() + length;
+        sum = 0;
+        for (size_t k = 0; k < length; ++k) sum = uint8_t(sum + reply[k]);
+        return sum == 0;
+    };
+    r.ok = exchange({address, 1, 0, mk::kCmdIdentify}, 3);
+    const int perHalf = kb * 1024 / 64;
+    for (int half = 0; half < 2 && r.ok; ++half)
+        for (int k = 1; k < perHalf && r.ok; ++k) {
+            const int page = half * perHalf + k;
+            r.ok = exchange({address, 1, 0, mk::kCmdReadPage, uint8_t(page & 0xFF), uint8_t(page >> 8)}, mk::kPageSize);
+        }
+    close(fd);
+    r.wall = Seconds(Clock::now() - t0);
+    r.exchanges = replies == 0 ? 0 : Seconds(last - first);
+    r.line = double(bytes) * kByteSeconds;
+    r.wakeUps = double(WakeUps() - wake0) / double(std::max<size_t>(replies, 1));
+    return r;
+}
+
+// The same read through the link and the real adapter, as mkctl makes it.
+ReadRun LinkRead(const std::string& path, int kb) {
+    mk::platform::SerialPortQt real;
+    TimingPort port(real);
+    OnePath names;
+    names.path = path;
+    mk::SystemClock clock;
+    QtPump pump;
+    mk::TZQ_RS link(port, names, clock, &pump);
+    link.LastAddress = mk::BusAddressForMemorySize(kb * 1024);
+    QuietUi ui;
+    mk::TMK model;
+    ReadRun r;
+    const long wake0 = WakeUps();
+    const auto t0 = Clock::now();
+    r.ok = mk::ReadSettings(link, model, ui, nullptr).result == mk::SequenceResult::Done;
+    r.wall = Seconds(Clock::now() - t0);
+    r.wakeUps = double(WakeUps() - wake0) / double(std::max<size_t>(port.replies, 1));
+    r.exchanges = port.ExchangeSeconds();
+    r.line = double(port.bytesOut + port.bytesIn) * kByteSeconds;
+    return r;
+}
+
+// The paced 8 KB read by the minimal client and by the link in turn, `rounds` times, each on
+// a fresh paced mksim: the link's time over the reference's for the whole read and for its
+// exchanges alone (the link's read ends with a check of the line the reference does not make).
+void SideBySide(int rounds, const Figures& fig) {
+    std::vector<double> whole, exchanges;
+    for (int round = 1; round <= rounds; ++round) {
+        ReadRun runs[2];
+        for (int k = 0; k < 2; ++k) {
+            SimProcess sim({"--memory", "8", "--pace"}, fig.folder + "/stamps");
+            if (sim.path.empty()) {
+                std::printf("mksim did not start\n");
+                return;
+            }
+            runs[k] = k == 0 ? MinimalRead(sim.path, 8) : LinkRead(sim.path, 8);
+            runs[k].gapsUs = sim.ReplyGapsUs();
+        }
+        const ReadRun& m = runs[0];
+        const ReadRun& l = runs[1];
+        whole.push_back(l.wall / m.wall);
+        exchanges.push_back(l.exchanges / m.exchanges);
+        std::printf(" 8 KB read  paced    round %d  minimal %-4s %6.3f s (%5.3f x line)  link %-4s %6.3f s (%5.3f x line)"
+                    "  link/minimal %5.3f, exchanges alone %5.3f\n",
+                    round, m.ok ? "ok" : "FAIL", m.wall, m.wall / m.line, l.ok ? "ok" : "FAIL", l.wall, l.wall / l.line,
+                    whole.back(), exchanges.back());
+        for (const ReadRun* run : {&m, &l}) {
+            std::printf("            %-8s wake-ups/exchange %4.1f", run == &m ? "minimal" : "link", run->wakeUps);
+            PrintGaps(run->gapsUs);
+            std::printf("\n");
+        }
+    }
+    std::printf(" 8 KB read  paced    median of %d rounds: link/minimal %5.3f, exchanges alone %5.3f\n", rounds,
+                Percentile(whole, 0.5), Percentile(exchanges, 0.5));
 }
 
 // The GUI's read: the main window's link and progress window, window events served.
@@ -283,12 +448,16 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir backups;  // removed at the end
+    QTemporaryDir stamps;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     Figures fig;
+    fig.folder = stamps.path().toStdString();
     for (bool pace : {false, true}) {
         Run(8, pace, false, backups.path().toStdString(), fig);
         Run(32, pace, false, backups.path().toStdString(), fig);
         if (pace) Run(32, pace, true, backups.path().toStdString(), fig);
     }
+    SideBySide(rounds, fig);
     GuiRead(fig);
     SilentLine();
     return 0;

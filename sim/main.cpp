@@ -33,7 +33,7 @@ void OnSave(int) { gSaveNow = 1; }
 const char* kUsage =
     "Usage: mksim [--memory 8|32] [--address fc|fd|fe] [--device CODE] [--variant V]\n"
     "             [--image FILE.trvs] [--save FILE.trvs] [--link PATH] [--pace]\n"
-    "             [--fault KIND[:CMD][@K]]... [--store-chunks] [--quiet]\n"
+    "             [--fault KIND[:CMD][@K]]... [--store-chunks] [--stamps FILE] [--quiet]\n"
     "       mksim --version\n"
     "Faults: silent, checksum, busy, stall:N, short, zeroheader, slow:MS, hangup, truncate:N,\n"
     "  twice:MS, late:MS, split:N:MS, trailing:N, nokeep;\n"
@@ -88,7 +88,7 @@ struct Options {
     int address = -1;
     long device = -1;
     long variant = -1;
-    std::string image, save, link;
+    std::string image, save, link, stamps;
     bool pace = false;
     bool quiet = false;
     bool storeChunks = false;
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--memory" || a == "--address" || a == "--device" || a == "--variant" ||
-                   a == "--image" || a == "--save" || a == "--link" || a == "--fault") {
+                   a == "--image" || a == "--save" || a == "--link" || a == "--fault" || a == "--stamps") {
             const char* v = value();
             if (!v) return Usage(a + " needs a value");
             long n = 0;
@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
                 o.save = v;
             } else if (a == "--link") {
                 o.link = v;
+            } else if (a == "--stamps") {
+                o.stamps = v;
             } else {
                 std::string err;
                 auto f = mksim::ParseFault(v, err);
@@ -226,6 +228,20 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The line as the MK sees it, for timing the other end: when each reply's last byte left
+    // and each request's first byte came, in nanoseconds of the monotonic clock.
+    FILE* stamps = nullptr;
+    if (!o.stamps.empty()) {
+        stamps = std::fopen(o.stamps.c_str(), "w");
+        if (!stamps) {
+            std::perror(("mksim: --stamps " + o.stamps).c_str());
+            return 1;
+        }
+    }
+    auto stamp = [&](const char* what, const timespec& t) {
+        if (stamps) std::fprintf(stamps, "%s %lld\n", what, (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
+    };
+
     struct sigaction sa{};
     sa.sa_handler = OnStop;
     sigaction(SIGINT, &sa, nullptr);
@@ -283,6 +299,7 @@ int main(int argc, char** argv) {
         } else if (!g.bytes.empty()) {
             WriteAll(master, g.bytes.data(), g.bytes.size());
         }
+        if (!g.bytes.empty()) stamp("reply", Now());
         lineFree = Add(Now(), g.holdNs);
         return !g.hangup;
     };
@@ -386,6 +403,7 @@ int main(int argc, char** argv) {
             if (dev.Idle() || gap > mksim::kFrameGapMs) {
                 frameStart = t;
                 frameBytes = 0;
+                stamp("request", t);
             }
             ++frameBytes;
             auto reply = dev.Feed(buf[j], gap);
@@ -410,6 +428,7 @@ int main(int argc, char** argv) {
     if (!save()) rc = 1;
     if (master >= 0) close(master);
     if (keep >= 0) close(keep);
+    if (stamps) std::fclose(stamps);
     if (!o.link.empty()) unlink(o.link.c_str());
     if (!o.quiet)
         std::fprintf(stderr, "mksim: %d requests served, %d frames ignored\n", dev.Requests(), dev.Ignored());
