@@ -95,7 +95,7 @@ public:
     }
     size_t BytesAvailable() override { return p_.BytesAvailable(); }
     bool WaitForData(int timeoutMs) override { return p_.WaitForData(timeoutMs); }
-    bool Linger(int64_t us) override { return p_.Linger(us); }
+    bool Linger(int64_t ns) override { return p_.Linger(ns); }
     int MaxWaitMs() const override { return p_.MaxWaitMs(); }
     bool ReadByte(uint8_t& byte, int timeoutMs) override {
         if (!p_.ReadByte(byte, timeoutMs)) return false;

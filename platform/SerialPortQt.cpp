@@ -196,9 +196,9 @@ bool SerialPortQt::ReadByte(uint8_t& byte, int timeoutMs) {
     return true;
 }
 
-bool SerialPortQt::Linger(int64_t us) {
+bool SerialPortQt::Linger(int64_t ns) {
     if (!port_.isOpen()) return false;
-    if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
+    if (ns > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
     // Moves what the driver holds into the buffer without waiting.
     port_.waitForReadyRead(0);
     CheckHangUp();

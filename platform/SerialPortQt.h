@@ -42,7 +42,7 @@ public:
     bool ReadByte(uint8_t& byte, int timeoutMs) override;
     // Sleeps the thread (a frame's rest takes at most a few milliseconds at 115200 baud),
     // then takes what the driver holds into the buffer.
-    bool Linger(int64_t us) override;
+    bool Linger(int64_t ns) override;
     // Waits serve window events (or, without an application object, block only this
     // command-line thread), so the link may wait to its deadline in one go.
     int MaxWaitMs() const override { return maxWaitMs_; }

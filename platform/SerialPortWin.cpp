@@ -256,8 +256,9 @@ bool SerialPortWin::ReadByte(uint8_t& byte, int timeoutMs) {
     return true;
 }
 
-bool SerialPortWin::Linger(int64_t us) {
+bool SerialPortWin::Linger(int64_t ns) {
     if (!IsOpen()) return false;
+    const int64_t us = (ns + 999) / 1000;
     if (us <= 0) return true;
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;

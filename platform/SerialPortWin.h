@@ -41,7 +41,7 @@ public:
     size_t BytesAvailable() override;
     bool WaitForData(int timeoutMs) override;
     bool ReadByte(uint8_t& byte, int timeoutMs) override;
-    bool Linger(int64_t us) override;
+    bool Linger(int64_t ns) override;
     int MaxWaitMs() const override { return maxWaitMs_; }
     void SetMaxWaitMs(int ms) { maxWaitMs_ = ms < 1 ? 1 : ms; }
 

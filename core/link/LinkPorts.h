@@ -54,11 +54,12 @@ public:
     // itself when the other side hung up, so that callers see IsOpen() == false.
     virtual bool ReadByte(uint8_t& byte, int timeoutMs) = 0;
 
-    // Lets about `us` microseconds pass without waking for single bytes, so that bytes due
-    // in that time collect in the buffer (BytesAvailable counts them afterwards). False when
-    // the port cannot; the link then waits for the bytes one by one.
-    virtual bool Linger(int64_t us) {
-        (void)us;
+    // Lets about `ns` nanoseconds pass without waking for single bytes, so that bytes due
+    // in that time collect in the buffer, then takes into the buffer what the driver holds
+    // (BytesAvailable counts them afterwards; 0 only takes them). False when the port cannot;
+    // the link then waits for the bytes one by one.
+    virtual bool Linger(int64_t ns) {
+        (void)ns;
         return false;
     }
 
@@ -74,6 +75,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual int64_t NowMs() = 0;
+    // The same clock in nanoseconds, for timing bytes on the line.
+    virtual int64_t NowNs() { return NowMs() * 1000000; }
     virtual void SleepMs(int ms) = 0;
 };
 

@@ -7,6 +7,7 @@ namespace mk {
 class SystemClock : public Clock {
 public:
     int64_t NowMs() override;
+    int64_t NowNs() override;
     void SleepMs(int ms) override;
 };
 

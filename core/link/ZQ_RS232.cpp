@@ -248,20 +248,32 @@ void TZQ_RS::Receive() {
 
 int64_t TZQ_RS::TakeRestOfFrame(int length, int& i) {
     const int64_t lengthByteAt = clock_.NowMs();
-    const int early = static_cast<int>(std::min<size_t>(port_.BytesAvailable(), size_t(length - 1)));
     // Bits of one byte on the line: start, data, parity, stop.
     const int bits = 1 + ByteSize + (Parity != 0 ? 1 : 0) + (StopBits == 0 ? 1 : 2);
-    const int64_t byteUs = BaudRate == 0 ? 0 : int64_t(bits) * 1000000 / BaudRate;
-    // The rest of the frame is due at the line rate: let it collect in the buffer and take it
-    // at once, instead of waking for every byte.
-    const bool lingered = length - 1 > early && byteUs > 0 && port_.Linger((length - 1 - early) * byteUs);
+    const int64_t byteNs = BaudRate == 0 ? 0 : int64_t(bits) * 1000000000 / BaudRate;
+    // What the driver holds now came behind the length byte at the line rate: counted at this
+    // moment, it dates the length byte's arrival to within one byte time, however late the
+    // length byte was noticed.
+    const bool canLinger = byteNs > 0 && port_.Linger(0);
+    const int early = static_cast<int>(std::min<size_t>(port_.BytesAvailable(), size_t(length - 1)));
+    const int64_t countedNs = clock_.NowNs();
+    // The rest of the frame is due at the line rate: let it collect in the buffer until one
+    // byte time before the last byte is due at the latest, take it at once, and await the
+    // last byte as it comes. That takes the frame the moment it is whole with three wake-ups
+    // (length byte, the linger's end, the last byte) instead of one for every byte.
+    const int missing = length - 1 - early;
+    bool lingered = false;
+    if (canLinger && missing > 1) {
+        const int64_t wakeNs = countedNs + int64_t(missing - 1) * byteNs;
+        lingered = port_.Linger(std::max<int64_t>(0, wakeNs - clock_.NowNs()));
+    }
     while (i < length && port_.BytesAvailable() > 0 && port_.ReadByte(ReplyBuffer[i], 0)) ++i;
     if (!lingered || i == length) return clock_.NowMs();
-    // The frame stopped during the linger. Bytes that were not there yet with the length byte
-    // came at the line rate at the soonest: the last of them is dated by that, so a frame that
-    // stops fails at the same moment as when its bytes were awaited one by one.
+    // Bytes that were not there yet with the length byte came at the line rate at the soonest:
+    // the last of them is dated by that, so a frame that stops fails at the same moment as
+    // when its bytes were awaited one by one.
     const int64_t late = std::max(0, i - 1 - early);
-    return std::min(clock_.NowMs(), lengthByteAt + late * byteUs / 1000);
+    return std::min(clock_.NowMs(), lengthByteAt + late * byteNs / 1000000);
 }
 
 void TZQ_RS::TimedOut(const char* error, int64_t quietMs) {

@@ -12,9 +12,12 @@
 // unless the port serves window events while it waits) and never past the deadline, and
 // returns as soon as a byte arrives; pending window events are processed after every
 // attempt. Once the length byte is in, a port that can linger (SerialPort::Linger) lets the
-// rest of the frame collect for its line time and hands it over at once: a few wake-ups per
-// reply instead of one per byte. Bytes still missing then are awaited one by one. On a closed port (or one that hung up) an attempt sleeps 1 ms instead, so the
-// loop never spins.
+// rest of the frame collect until one byte time before its last byte is due (the byte time
+// in nanoseconds from the line settings, counted from the length byte's arrival as the
+// bytes already behind it date it) and hands it over at once; the bytes still missing are
+// then awaited one by one, so the frame is taken the moment its last byte is in, with about
+// three wake-ups per reply instead of one per byte. On a closed port (or one that hung up) an
+// attempt sleeps 1 ms instead, so the loop never spins.
 //
 // Late answers: replies carry nothing that names the request they answer, so after an attempt
 // that timed out the MK's answer to it may still be on its way. Until the line has then been
