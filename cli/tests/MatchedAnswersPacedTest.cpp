@@ -3,6 +3,7 @@
 // its read-back. A read gives the MK's memory or fails; a write leaves the MK as the file says
 // or fails naming why, and its backup is the MK's memory before it.
 #include "tests/support/Isolation.h"
+#include "link/ZQ_RS232.h"
 #include "model/MK.h"
 
 #include "LinkFixture.h"
@@ -21,6 +22,16 @@ struct PacedCase {
 };
 
 void PrintTo(const PacedCase& c, std::ostream* os) { *os << c.name; }
+
+// Bytes behind every reply are said once and then settled before each request, however soon
+// the program answers a reply: not every exchange fails once. Allows the failures before
+// settling begins and a late byte or two on a loaded machine.
+void ExpectSettled(const Outcome& r, const std::string& log) {
+    EXPECT_TRUE(Has(r.err, mk::kNoticeStrayBytes)) << r.err;
+    size_t failures = 0;
+    for (size_t at = log.find(" !! "); at != std::string::npos; at = log.find(" !! ", at + 1)) ++failures;
+    EXPECT_LE(failures, size_t(2 * mk::TZQ_RS::kTroubleBeforeSettling)) << log.substr(0, 20000);
+}
 
 class MatchedAnswersPaced : public WriteFaults, public ::testing::WithParamInterface<PacedCase> {
 protected:
@@ -58,6 +69,7 @@ TEST_P(MatchedAnswersPaced, TheResultIsTheMksOrTheRunFails) {
     if (!c.write) {
         const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("out.trvs"), "--wait", "5", "--log", P("log.txt")});
         sim.Stop();
+        if (mustSucceed) ExpectSettled(r, Slurp(P("log.txt")));
         if (mustSucceed) EXPECT_EQ(r.code, kOk) << r.err;
         if (r.code == kOk) {
             const auto got = Load(P("out.trvs")).image;
@@ -86,6 +98,7 @@ TEST_P(MatchedAnswersPaced, TheResultIsTheMksOrTheRunFails) {
         EXPECT_TRUE(Has(r.err, "Check after writing")) << r.err;
         return;
     }
+    if (mustSucceed) ExpectSettled(r, Slurp(P("log.txt")));
     if (mustSucceed) EXPECT_EQ(r.code, kOk) << r.err;
     if (r.code == kOk) {
         EXPECT_EQ(after, wanted);

@@ -56,6 +56,10 @@ void TZQ_RS::Exchange() {
             // The answer taken may have been a late one to an earlier attempt; the answer to
             // this one would then still follow.
             if (anyTimedOut) OweQuiet(replyWindowMs_);
+            // A prompt exchange without trouble ends a run of them; only the whole exchange
+            // tells: a byte behind the last reply that comes after the request was written
+            // spoils this reply instead of waiting before the request.
+            if (attempt == 1 && promptSend_ && !strayBeforeSend_ && !settling_) troubleRun_ = 0;
             ReadPosition = 5;
             if (Observer) Observer->OnReply(ReplyBuffer.data(), ReplyBuffer[0], attempt);
             drainedSinceReply_ = false;
@@ -154,8 +158,6 @@ void TZQ_RS::Send() {
         Note("stray bytes before the request: " + std::to_string(port_.BytesAvailable() + settled));
         OweQuiet(std::max<int64_t>(replyWindowMs_, ReplyTimeout));
         AwaitQuietLine();
-    } else if (promptSend_ && !settling_) {
-        troubleRun_ = 0;
     }
     if (owed || strayBeforeSend_) Note("quiet line waited for " + std::to_string(clock_.NowMs() - quietFrom) + " ms");
     port_.Purge(true, true);
