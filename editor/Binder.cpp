@@ -11,6 +11,8 @@
 #include "gui/Messages.h"
 #include "gui/Texts.h"
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
@@ -513,6 +515,13 @@ bool Binder::Resolve(std::string_view name) {
     }
     ApplyTexts(*b);
     SetShown(name, rc.shown);
+    if (rc.row.kind == Ctl::Radio && (!rc.unavailable.empty() || !b->unavailable.empty())) {
+        b->unavailable = rc.unavailable;
+        if (QButtonGroup* g = GroupOf(b->widget))
+            for (QAbstractButton* button : g->buttons())
+                button->setEnabled(std::find(rc.unavailable.begin(), rc.unavailable.end(), g->id(button)) ==
+                                   rc.unavailable.end());
+    }
     if (rangeChanged && b->opening) LoadBound(*b);
     return rc.shown;
 }

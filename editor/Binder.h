@@ -46,6 +46,7 @@ struct Bound {
     std::string openingText;        // the same for a text field
     std::string notHeld;            // why the file cannot keep this setting ("" when it can)
     std::string refused;            // why the number typed last cannot be stored ("" for none)
+    std::vector<int> unavailable;   // items the model shows but does not let be chosen now
 };
 
 class Binder {

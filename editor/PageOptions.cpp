@@ -277,16 +277,9 @@ void OptionsPages::TimeLeft(QLineEdit* edit, const char* field) {
 
 void OptionsPages::LateRules() {
     Binder& b = dlg_.Bind();
-    const bool noGas = Has(Cap::NoGas);
-    b.SetShown("sePriceGas", !noGas);
-    b.SetShown("cbResetPeriodOnly", !noGas);
-    b.SetShown("cbShowDisp_S_4", !Has(Cap::NoStopVelocity));
-    b.SetShown("cbShowDisp_S_5", !Has(Cap::NoStopVelocity));
-    b.SetShown("cbShowDisp_S_6", Has(Cap::Taximeter));
-    b.SetShown("cbShowDisp_S_7", !noGas);
-    b.SetShown("cbShowDisp_S_8", !noGas);
-    if (auto* third = b.Widget("rgIntenseMeth")->findChild<QRadioButton*>("rgIntenseMeth_2"))
-        third->setEnabled(!Has(Cap::NoRevExpenseMeth));
+    for (const char* n : {"sePriceGas", "cbResetPeriodOnly", "cbShowDisp_S_4", "cbShowDisp_S_5", "cbShowDisp_S_6",
+                          "cbShowDisp_S_7", "cbShowDisp_S_8", "rgIntenseMeth"})
+        b.Resolve(n);
 }
 
 void OptionsPages::LoadDisplayChecks() {
@@ -347,10 +340,16 @@ void OptionsPages::LoadX1Checks() {
 void OptionsPages::Refresh() {
     if (!gbDisp7_3_ || !gbCutterMask_) return;  // not built yet
     Binder& b = dlg_.Bind();
-    gbDisp7_3_->setVisible(!Has(Cap::DisplaysX1));
-    gbDisp7_3_->setTitle(Has(Cap::DisplaysX3) ? "x3" : "x7");
-    b.SetShown("cbShowDisp_7_3", !Has(Cap::DisplaysX3));
-    gbCutterMask_->setVisible(Has(Cap::Cutter));
+    // A group is shown while the model shows any of its boxes.
+    for (const DisplayMask& m : DisplayMasks()) {
+        QGroupBox* box = std::string_view(m.box) == "gbDisp7_3" ? gbDisp7_3_
+                         : std::string_view(m.box) == "gbCutterMask" ? gbCutterMask_ : nullptr;
+        if (!box) continue;
+        bool any = false;
+        for (int bit = 0; bit < m.count; ++bit) any = b.Resolve(m.prefix + std::to_string(bit)) || any;
+        box->setVisible(any);
+        box->setTitle(Q(DisplayMaskTitle(m, Capabilities())));
+    }
 }
 
 } // namespace mk::gui

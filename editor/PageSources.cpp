@@ -44,6 +44,11 @@ private:
     std::function<void()> fn_;
 };
 
+// Shows and names each control as the model, its protocol and the current settings give it.
+void ResolveAll(Binder& b, std::initializer_list<const char*> names) {
+    for (const char* n : names) b.Resolve(n);
+}
+
 // Places a bound control (with its label, where it has one) into a grid row.
 void Place(QGridLayout* g, Bound& b, int row, int col = 0) {
     PlaceRow(g, b, row, col);
@@ -139,14 +144,14 @@ void SourcesPages::BuildSources(QWidget* page) {
     mg->setHorizontalSpacing(kLabelGap);
     int r = 0;
     Place(mg, b.Add("rgLockType", miscBox, {.after = [this] {
-                         dlg_.Bind().SetShown("rgLockTypeLevel", dlg_.GetOptionBit(0));
+                         dlg_.Bind().Resolve("rgLockTypeLevel");
                          LockRule();
                          TidyBoxes();
                      }}),
           r++);
     Place(mg, b.Add("rgLockTypeLevel", miscBox), r++);
     Place(mg, b.Add("rgGabarType", miscBox, {.after = [this] {
-                         dlg_.Bind().SetShown("rgGabarInvPol", GabarInvPolShown());
+                         dlg_.Bind().Resolve("rgGabarInvPol");
                          TidyBoxes();
                      }}),
           r++);
@@ -205,25 +210,17 @@ void SourcesPages::Relabel() {
 
 void SourcesPages::FirstCapabilityRules() {
     GasRules();
-    dlg_.Bind().SetShown("seVelocityCorr", !Has(Cap::NoVelocityCorr));
+    dlg_.Bind().Resolve("seVelocityCorr");
     TidyBoxes();
 }
 
 void SourcesPages::GasRules() {
-    Binder& b = dlg_.Bind();
-    const bool noGas = Has(Cap::NoGas);
-    for (const char* n : {"seGazContFull", "cbGasOil", "seGazExpenseCorr", "rgGasCalcExp"}) b.SetShown(n, !noGas);
-    b.SetShown("rgGasMeth", !noGas && !Has(Cap::NoRevExpenseMeth));
+    ResolveAll(dlg_.Bind(), {"seGazContFull", "cbGasOil", "seGazExpenseCorr", "rgGasCalcExp", "rgGasMeth"});
 }
 
 void SourcesPages::ApplyCapabilityRules() {
-    Binder& b = dlg_.Bind();
     GasRules();
-    b.SetShown("cbUseTank2", Has(Cap::Tank2));
-    b.SetShown("cbCorrTankByAcc", dlg_.Model().Get("TankMeth") == 1);
-    b.SetShown("cbLightsOn", Has(Cap::LowBeamControl));
-    b.SetShown("seAirTemperCorr", !Has(Cap::NoAirTemperCorr));
-    b.SetShown("rgAirTemperMeth", !Has(Cap::NoAirTemperCorr) && !Has(Cap::Marine));
+    ResolveAll(dlg_.Bind(), {"cbUseTank2", "cbCorrTankByAcc", "cbLightsOn", "seAirTemperCorr", "rgAirTemperMeth"});
     TidyBoxes();
 }
 
@@ -238,7 +235,7 @@ void SourcesPages::LoadCorrections() {
                           "seAllPathStart", "seAllTimeStart", "seAccCorr", "seForsCoefCarb", "rgForsCoef",
                           "rgForsPosFlag"})
         b.Load(n);
-    b.SetShown("seVelocityCorr", !Has(Cap::NoVelocityCorr));
+    b.Resolve("seVelocityCorr");
 }
 
 void SourcesPages::LoadSources() {
@@ -246,16 +243,14 @@ void SourcesPages::LoadSources() {
     TMK& mk = dlg_.Model();
     // Ignition lock.
     b.Load("rgLockType");
-    b.SetShown("rgLockType", !Has(Cap::StartLock));
-    b.SetShown("rgLockTypeLevel", dlg_.GetOptionBit(0));
     b.SetItems("rgLockTypeLevel", LockLevelItems(Capabilities()));
+    ResolveAll(b, {"rgLockType", "rgLockTypeLevel"});
     b.Load("rgLockTypeLevel");
     // Side lights, gas calculation.
     b.Load("rgGabarType");
     b.Load("rgGabarInvPol");
-    b.SetShown("rgGabarInvPol", GabarInvPolShown());
     b.Load("rgGasCalcExp");
-    b.SetShown("rgGasCalcExp", !Has(Cap::NoGas));
+    ResolveAll(b, {"rgGabarInvPol", "rgGasCalcExp"});
     // Protocol determination and the protocol itself.
     BuildSelectMethList();
     {
@@ -280,7 +275,7 @@ void SourcesPages::LoadSources() {
                           "cbGasOil", "rgUaccMeth", "cbCorrTankByAcc", "sgTrimMeth", "cbLightsOn", "rgAirTemperMeth",
                           "rgAirWaterShow"})
         b.Load(n);
-    b.SetShown("rgAirTemperMeth", !Has(Cap::NoAirTemperCorr) && !Has(Cap::Marine));
+    b.Resolve("rgAirTemperMeth");
     TidyBoxes();
 }
 
@@ -324,44 +319,18 @@ void SourcesPages::BuildTankSourceList() {
 
 void SourcesPages::FillProtocolOptions() {
     Binder& b = dlg_.Bind();
-    const TProtBase* p = CurrentProtocol();
-    for (int k = 0; k < 8; ++k) {
-        Bound* c = b.Find(kOptionCombos[k]);
-        // The option texts keep the language of the catalog build.
-        const std::string_view caption = p ? std::string_view(p->OptionCaption[k]) : std::string_view();
-        c->def.caption = {caption, caption};
-        c->label->setText(QString::fromUtf8(caption.data(), static_cast<int>(caption.size())));
-        std::vector<BiText> items;
-        if (p) {
-            int n = std::min<int>(p->OptionCount[k], static_cast<int>(p->OptionItems[k].size()));
-            for (int i = 0; i < n; ++i) items.push_back({p->OptionItems[k][i], p->OptionItems[k][i]});
-        }
-        b.SetItems(kOptionCombos[k], items);
+    const ControlContext context = b.Context();
+    for (const char* n : kOptionCombos) {
+        b.SetItems(n, ModelItemsOf(n, context).value_or(std::vector<BiText>{}));
         // A stored choice beyond the list selects nothing and stays as it is.
-        b.Load(kOptionCombos[k]);
-        b.SetShown(kOptionCombos[k], !caption.empty());
+        b.Load(n);
+        b.Resolve(n);
     }
     dlg_.ApplyCapabilityRules();
-    const bool noGabar = Has(Cap::NoGabarInput);
-    b.SetShown("rgGabarType", p && p->SideLightsType && !noGabar);
-    b.SetShown("rgGabarInvPol", GabarInvPolShown());
-    b.SetShown("rgUaccMeth", p && p->BatteryMeth);
-    b.SetShown("rgRevolutionsMeth", !Has(Cap::NoRevExpenseMeth));
-    b.SetShown("rgExpenseMeth", !Has(Cap::NoRevExpenseMeth));
-    b.SetShown("rgAirWaterShow", Has(Cap::UniversalInput) || Has(Cap::Trim));
-    b.SetShown("sgTrimMeth", Has(Cap::Trim) && p && p->TrimMeth);
-    const int number = ProtocolNumber();
-    b.SetShown("seForsCoefCarb", CarburettorGroup() && number == 254);
-    b.SetShown("rgForsCoef", number != 254);
-    b.SetShown("rgAirTemperGetMeth", p && p->AirTempMeth);
+    ResolveAll(b, {"rgGabarType", "rgGabarInvPol", "rgUaccMeth", "rgRevolutionsMeth", "rgExpenseMeth", "rgAirWaterShow",
+                   "sgTrimMeth", "seForsCoefCarb", "rgForsCoef", "rgAirTemperGetMeth"});
     b.Load("rgAirTemperGetMeth");
     TidyBoxes();
-}
-
-bool SourcesPages::GabarInvPolShown() const {
-    // Reachable with either side-lights source, so that bit 10 can always be set; only a model
-    // without the input has none.
-    return !Has(Cap::NoGabarInput);
 }
 
 void SourcesPages::LateRules() {
@@ -370,10 +339,7 @@ void SourcesPages::LateRules() {
 }
 
 void SourcesPages::InjectorVisibility() {
-    TMK& mk = dlg_.Model();
-    bool any = mk.Get("RevolutionsMeth") != 0 || mk.Get("GasMeth") != 0 || mk.Get("ExpenseMeth") != 0;
-    dlg_.Bind().SetShown("rgForsPosFlag", any);
-    dlg_.Bind().SetShown("rgForsCoef", any);
+    ResolveAll(dlg_.Bind(), {"rgForsPosFlag", "rgForsCoef"});
     TidyBoxes();
 }
 
@@ -387,12 +353,7 @@ void SourcesPages::BuildVelocityList() {
     UpdateVelocityItems();
 }
 
-void SourcesPages::UpdateVelocityItems() {
-    // No ECU speed with the universal, carburettor and Evinrude protocols.
-    const int number = ProtocolNumber();
-    if (auto* first = dlg_.Bind().Widget("rgVelocityMeth")->findChild<QWidget*>("rgVelocityMeth_0"))
-        first->setEnabled(number != 255 && number != 254 && number != 225);
-}
+void SourcesPages::UpdateVelocityItems() { dlg_.Bind().Resolve("rgVelocityMeth"); }
 
 void SourcesPages::LockRule() {
     if (!Has(Cap::LastVelocityNeedsVirtLock) || dlg_.GetOptionBit(0)) return;

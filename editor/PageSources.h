@@ -36,7 +36,6 @@ private:
     void BuildTankSourceList();
     void LockRule();
     void GasRules();
-    bool GabarInvPolShown() const;
     void UpdateVelocityItems();
     void TidyBoxes();
     void ProtocolLeft();

@@ -484,9 +484,8 @@ void SystemsPages::FirstCapabilityRules() {
 
 void SystemsPages::UniInputRules() {
     Binder& b = dlg_.Bind();
-    const bool uni = Has(Cap::UniversalInput);
-    b.SetShown("cbUseUniMeas", uni);
-    b.SetShown("eUniMeasStr", uni);
+    b.Resolve("cbUseUniMeas");
+    b.Resolve("eUniMeasStr");
 }
 
 void SystemsPages::Load(LoadGroup g) {

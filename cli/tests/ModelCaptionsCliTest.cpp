@@ -95,6 +95,32 @@ const Case kCases[] = {
      "Границы\n  Скорость, км/час (VelocityLimit): 80 км/час -> 120 км/час\nИсправлено редактором\n"
      "  Бак / Количество точек тарировки (TarirLeng): 200 (хранится 200, вне 0..68) -> 0\n"
      "  Прочие настройки / ProtocolMirror: 3 -> 0\n"},
+    // Source and display rules: no gas, no tank compensation without its tank type, the x7
+    // boxes on an x1 model.
+    {"0x0E01", "0", "Protocol=0", "OptionBits=33024 ShowDisp_7=14",
+     "Resources\n  Compens. V batt. (not shown for this model) (OptionBits bit 15): on -> off\n"
+     "  Gas/Petrol mode on (not shown for this model) (OptionBits bit 8): off -> on\n"
+     "Display › Divers\n  Show x7: #1 (not shown for this model) (ShowDisp_7 bit 0): on -> off\n",
+     "Источники\n  Компенсац. Uбс (не показывается для этой модели) (OptionBits bit 15): вкл -> откл\n"
+     "  Включить режим Газ/Бензин (не показывается для этой модели) (OptionBits bit 8): откл -> вкл\n"
+     "Дисплей › Разное\n  Показывать x7: #1 (не показывается для этой модели) (ShowDisp_7 bit 0): вкл -> откл\n"},
+    // No second tank, a start lock in place of the ignition lock choice; the x7 boxes are the
+    // x3 boxes, the fourth has no screen.
+    {"0x0D01", "0", "Protocol=0", "OptionBits=65 ShowDisp_7=6",
+     "Resources\n  Use tank 2 (not shown for this model) (OptionBits bit 6): off -> on\n"
+     "  Ignition lock (not shown for this model) (OptionBits bit 0): Phys. -> Virt.\n"
+     "Display › Divers\n  Show x3: #1 (ShowDisp_7 bit 0): on -> off\n"
+     "  Show x3: #4 (not shown for this model) (ShowDisp_7 bit 3): on -> off\n",
+     "Источники\n  Использовать бак 2 (не показывается для этой модели) (OptionBits bit 6): откл -> вкл\n"
+     "  Замок зажигания (не показывается для этой модели) (OptionBits bit 0): Физич. -> Вирт.\n"
+     "Дисплей › Разное\n  Показывать x3: #1 (ShowDisp_7 bit 0): вкл -> откл\n"
+     "  Показывать x3: #4 (не показывается для этой модели) (ShowDisp_7 bit 3): вкл -> откл\n"},
+    // The carburettor protocol (254) counts pulses per revolution in place of the tachometer.
+    {"0x0E01", "0", "Protocol=11 RevolutionsMeth=1", "ForsCoef=2 ForsCoefCarb=2",
+     "Correction\n  Tachometer (not shown for this model) (ForsCoef): 1 -> 2\n"
+     "  Pulses by rev. (ForsCoefCarb): 0.0 (stored 0, outside 0.5..12.0) -> 1.0\n",
+     "Поправки\n  Тахометр (не показывается для этой модели) (ForsCoef): 1 -> 2\n"
+     "  Имп. на оборот (ForsCoefCarb): 0.0 (хранится 0, вне 0.5..12.0) -> 1.0\n"},
 };
 
 std::vector<std::string> Words(const std::string& s) {

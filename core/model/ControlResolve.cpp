@@ -72,6 +72,64 @@ bool KmServiceControl(std::string_view name) {
     return false;
 }
 
+bool Caps(const ControlContext& c, Cap cap) { return Has(c.caps, cap); }
+bool GasShown(const ControlContext& c) { return !Caps(c, Cap::NoGas); }
+bool RevExpenseShown(const ControlContext& c) { return !Caps(c, Cap::NoRevExpenseMeth); }
+bool StopVelocityShown(const ControlContext& c) { return !Caps(c, Cap::NoStopVelocity); }
+bool UniversalInputShown(const ControlContext& c) { return Caps(c, Cap::UniversalInput); }
+// The injector's settings matter once engine speed or an expense is taken from the injector.
+bool InjectorUsed(const ControlContext& c) {
+    return c.Value("RevolutionsMeth") != 0 || c.Value("GasMeth") != 0 || c.Value("ExpenseMeth") != 0;
+}
+
+using ShownRule = bool (*)(const ControlContext&);
+
+// Which controls of the sources, options and systems pages the model, its protocol and the
+// current settings show.
+const std::map<std::string_view, ShownRule>& ShownRules() {
+    static const std::map<std::string_view, ShownRule> rules = {
+        {"seGazContFull", GasShown},
+        {"cbGasOil", GasShown},
+        {"seGazExpenseCorr", GasShown},
+        {"rgGasCalcExp", GasShown},
+        {"sePriceGas", GasShown},
+        {"cbResetPeriodOnly", GasShown},
+        {"cbShowDisp_S_7", GasShown},
+        {"cbShowDisp_S_8", GasShown},
+        {"rgGasMeth", [](const ControlContext& c) { return GasShown(c) && RevExpenseShown(c); }},
+        {"rgRevolutionsMeth", RevExpenseShown},
+        {"rgExpenseMeth", RevExpenseShown},
+        {"cbUseTank2", [](const ControlContext& c) { return Caps(c, Cap::Tank2); }},
+        // The battery compensation belongs to the first tank type.
+        {"cbCorrTankByAcc", [](const ControlContext& c) { return c.Value("TankMeth") == 1; }},
+        {"cbLightsOn", [](const ControlContext& c) { return Caps(c, Cap::LowBeamControl); }},
+        {"seAirTemperCorr", [](const ControlContext& c) { return !Caps(c, Cap::NoAirTemperCorr); }},
+        {"rgAirTemperMeth",
+         [](const ControlContext& c) { return !Caps(c, Cap::NoAirTemperCorr) && !Caps(c, Cap::Marine); }},
+        {"seVelocityCorr", [](const ControlContext& c) { return !Caps(c, Cap::NoVelocityCorr); }},
+        {"rgLockType", [](const ControlContext& c) { return !Caps(c, Cap::StartLock); }},
+        // The level belongs to the virtual lock (option bit 0).
+        {"rgLockTypeLevel", [](const ControlContext& c) { return (c.Value("OptionBits") & 1) != 0; }},
+        {"rgGabarType",
+         [](const ControlContext& c) { return Flag(c, &TProtBase::SideLightsType) && !Caps(c, Cap::NoGabarInput); }},
+        // Reachable with either side-lights source, so that its bit can always be set.
+        {"rgGabarInvPol", [](const ControlContext& c) { return !Caps(c, Cap::NoGabarInput); }},
+        {"rgUaccMeth", [](const ControlContext& c) { return Flag(c, &TProtBase::BatteryMeth); }},
+        {"rgAirWaterShow", [](const ControlContext& c) { return UniversalInputShown(c) || Caps(c, Cap::Trim); }},
+        {"rgAirTemperGetMeth", [](const ControlContext& c) { return Flag(c, &TProtBase::AirTempMeth); }},
+        // The carburettor protocol has its own coefficient in place of the injector's.
+        {"seForsCoefCarb", [](const ControlContext& c) { return c.ListHas(254) && c.ProtocolNumber() == 254; }},
+        {"rgForsCoef", [](const ControlContext& c) { return InjectorUsed(c) && c.ProtocolNumber() != 254; }},
+        {"rgForsPosFlag", InjectorUsed},
+        {"cbShowDisp_S_4", StopVelocityShown},
+        {"cbShowDisp_S_5", StopVelocityShown},
+        {"cbShowDisp_S_6", [](const ControlContext& c) { return Caps(c, Cap::Taximeter); }},
+        {"cbUseUniMeas", UniversalInputShown},
+        {"eUniMeasStr", UniversalInputShown},
+    };
+    return rules;
+}
+
 const std::map<std::string_view, Rule>& Rules() {
     static const std::map<std::string_view, Rule> rules = {
         {"seUaccLowLimit", [](ResolvedControl& o, const ControlContext& c) { Battery24V(o, c, 9.0, 13.9, 18.0, 27.8); }},
@@ -125,6 +183,16 @@ const std::map<std::string_view, Rule>& Rules() {
         {"seTrimHighLimit", [](ResolvedControl& o, const ControlContext& c) { o.shown = Has(c.caps, Cap::Trim); }},
         {"sgTrimMeth",
          [](ResolvedControl& o, const ControlContext& c) { o.shown = Has(c.caps, Cap::Trim) && Flag(c, &TProtBase::TrimMeth); }},
+        {"rgVelocityMeth",
+         [](ResolvedControl& o, const ControlContext& c) {
+             // No speed from the ECU with the universal, carburettor and Evinrude protocols.
+             const int n = c.ProtocolNumber();
+             if (n == 255 || n == 254 || n == 225) o.unavailable = {0};
+         }},
+        {"rgIntenseMeth",
+         [](ResolvedControl& o, const ControlContext& c) {
+             if (Caps(c, Cap::NoRevExpenseMeth)) o.unavailable = {2};
+         }},
         {"seAirFiltCntK",
          [](ResolvedControl& o, const ControlContext& c) {
              // The "TS" counter in tenths on models without distance counters.
@@ -179,6 +247,29 @@ ResolvedControl ResolveControl(const ControlRow& r, const ControlContext& c) {
         }
         return out;
     }
+    if (const int k = r.name.starts_with("cbProtType") ? ProtocolOptionSlot(r.name) : -1; k >= 0) {
+        // The protocol options: the caption of the selected protocol (in the language of the
+        // catalog build); an option without a caption does not exist.
+        const std::string_view caption = c.protocol ? std::string_view(c.protocol->OptionCaption[size_t(k)]) : "";
+        out.shown = !caption.empty();
+        if (out.shown) out.row.caption = out.row.listCaption = {caption, caption};
+        return out;
+    }
+    if (r.name.starts_with("cbShowDisp_")) {
+        for (const DisplayMask& m : DisplayMasks()) {
+            if (!r.name.starts_with(m.prefix)) continue;
+            const BiText title = DisplayMaskTitle(m, c.caps);
+            if (title.ru != m.ru) {
+                const std::string_view caption = r.caption.get(false);
+                out.row.listCaption = {Keep("Показывать " + std::string(title.ru) + ": " + std::string(caption)),
+                                       Keep("Show " + std::string(title.get(true)) + ": " + std::string(r.caption.get(true)))};
+            }
+            if (std::string_view(m.box) == "gbDisp7_3")
+                out.shown = !Caps(c, Cap::DisplaysX1) && !(Caps(c, Cap::DisplaysX3) && r.bit == 3);
+            if (std::string_view(m.box) == "gbCutterMask") out.shown = Caps(c, Cap::Cutter);
+        }
+    }
+    if (auto s = ShownRules().find(r.name); s != ShownRules().end()) out.shown = s->second(c);
     if (HybridOnly(r.name)) out.shown = Hybrid(c);
     if (KmServiceControl(r.name)) out.shown = !Has(c.caps, Cap::NoKmServiceCounters);
     auto it = Rules().find(r.name);
@@ -281,6 +372,11 @@ ResolvedAlarm ResolveAlarm(const AlarmGroup& g, const ControlContext& c) {
     } else if (g.page == AlarmPage::Trim) out.shown = Has(c.caps, Cap::Trim);
     else if (g.page == AlarmPage::Cutter) out.shown = Has(c.caps, Cap::Cutter);
     return out;
+}
+
+BiText DisplayMaskTitle(const DisplayMask& m, const CapSet& caps) {
+    if (std::string_view(m.box) == "gbDisp7_3" && Has(caps, Cap::DisplaysX3)) return {"x3", "x3"};
+    return {m.ru, m.en};
 }
 
 bool LayoutPageShown(std::string_view page, const CapSet& caps) {

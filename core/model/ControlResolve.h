@@ -32,6 +32,7 @@ struct ControlContext : ModelLists {
 struct ResolvedControl {
     ControlRow row;      // the row as the model shows it
     bool shown = true;   // the control is shown (and writes) for the model
+    std::vector<int> unavailable;  // items shown but not to be chosen now (from 0)
 };
 
 // The row of a control for the model. Rows without model rules come back as they are.
@@ -62,6 +63,10 @@ struct ResolvedAlarm {
     bool shown = true;
 };
 ResolvedAlarm ResolveAlarm(const AlarmGroup& g, const ControlContext& c);
+
+// Title of a group of display boxes for the model: the x7 boxes are the x3 boxes on a model
+// with x3 screens.
+BiText DisplayMaskTitle(const DisplayMask& m, const CapSet& caps);
 
 // A cell of a layout field as the model's editor shows it: its page, screen and place there.
 // The x1 and x3 screens keep their entries in the x7 field, the first places of each screen;

@@ -134,7 +134,28 @@ std::vector<BiText> FlagSoundItems(const CapSet& caps) {
     return items;
 }
 
+int ProtocolOptionSlot(std::string_view name) {
+    static constexpr std::string_view kFields[kProtOptionSlots] = {"ProtTypeMain", "ProtTypeAdd1", "ProtTypeAdd2",
+                                                                   "ProtTypeAdd3", "ProtTypeAdd4", "ProtTypeAdd5",
+                                                                   "ProtTypeAdd6", "ProtTypeAdd7"};
+    if (name.starts_with("cb")) name.remove_prefix(2);
+    for (int k = 0; k < kProtOptionSlots; ++k)
+        if (kFields[k] == name) return k;
+    return -1;
+}
+
+std::vector<BiText> ProtocolOptionItems(const TProtBase* protocol, int slot) {
+    std::vector<BiText> items;
+    if (!protocol || slot < 0 || slot >= kProtOptionSlots) return items;
+    const auto& texts = protocol->OptionItems[size_t(slot)];
+    const int n = std::min<int>(protocol->OptionCount[size_t(slot)], static_cast<int>(texts.size()));
+    // The option texts keep the language of the catalog build.
+    for (int i = 0; i < n; ++i) items.push_back({texts[size_t(i)], texts[size_t(i)]});
+    return items;
+}
+
 std::optional<std::vector<BiText>> ModelItemsOf(std::string_view name, const ModelLists& m) {
+    if (name.starts_with("cbProtType")) return ProtocolOptionItems(m.protocol, ProtocolOptionSlot(name));
     if (name == "cbProtocolSelectMeth") return ProtocolSelectMethItems(m.protocolNumbers);
     if (name == "cbTankMeth") return TankSourceItems(m.caps, m.protocol);
     if (name == "rgVelocityMeth") return VelocitySourceItems(m.caps);

@@ -37,6 +37,12 @@ std::vector<AdditionalSystem> AdditionalSystems(const CapSet& caps, const TProtB
 // The name of a known system, whether or not a model offers it ("" for none).
 std::string_view AdditionalSystemName(int code);
 
+// The protocol option slot (0..7) of a field ProtTypeMain, ProtTypeAdd1..7 or of its control
+// (cb + field); -1 for none.
+int ProtocolOptionSlot(std::string_view fieldOrControl);
+// The items of a protocol option of the protocol (none without a protocol).
+std::vector<BiText> ProtocolOptionItems(const TProtBase* protocol, int slot);
+
 // The items of control `name` for the model, when the editor builds them at opening.
 std::optional<std::vector<BiText>> ModelItemsOf(std::string_view name, const ModelLists& m);
 

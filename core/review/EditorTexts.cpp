@@ -130,15 +130,6 @@ constexpr int kPaletteSize = 16;
 constexpr int kHotLists = 4;
 constexpr int kHotEntries = 10;
 
-int ProtocolOption(std::string_view field) {
-    static constexpr std::string_view kOptions[kProtOptionSlots] = {"ProtTypeMain", "ProtTypeAdd1", "ProtTypeAdd2",
-                                                                    "ProtTypeAdd3", "ProtTypeAdd4", "ProtTypeAdd5",
-                                                                    "ProtTypeAdd6", "ProtTypeAdd7"};
-    for (int k = 0; k < kProtOptionSlots; ++k)
-        if (kOptions[k] == field) return k;
-    return -1;
-}
-
 } // namespace
 
 struct ModelTexts::Catalog {
@@ -307,13 +298,6 @@ std::vector<SettingPart> ModelTexts::Parts(const FieldDef& f) const {
             parts.push_back(std::move(part));
         }
     }
-    if (const int k = ProtocolOption(f.name); k >= 0) {
-        const TProtBase* p = c_->Protocol(c_->protocol);
-        for (SettingPart& part : parts) {
-            if (p && !p->OptionCaption[size_t(k)].empty()) part.caption = p->OptionCaption[size_t(k)];
-            else if (part.caption.find(NotShown(en)) == std::string::npos) part.caption += NotShown(en);
-        }
-    }
     return parts;
 }
 
@@ -364,7 +348,7 @@ std::string ModelTexts::Value(const FieldDef& f, const SettingPart& p, std::span
         if (const TProtBase* prot = c_->Protocol(index)) return prot->Name;
         return Numbered(index, en, en ? "not in the model's list" : "нет в списке модели");
     }
-    if (const int k = ProtocolOption(f.name); k >= 0) {
+    if (const int k = ProtocolOptionSlot(f.name); k >= 0) {
         // The option's items are those of the protocol stored beside it.
         const FieldDef* protocol = FindField("Protocol");
         const TProtBase* prot = protocol && protocol->block == f.block ? c_->Protocol(GetInt(record, *protocol, 0)) : nullptr;

@@ -293,8 +293,9 @@ private slots:
             auto* x7 = W<QGroupBox>(dlg, "gbDisp7_3");
             QCOMPARE(x7->isHidden(), Has(Cap::DisplaysX1));
             QCOMPARE(x7->title(), QString(Has(Cap::DisplaysX3) ? "x3" : "x7"));
-            QCOMPARE(W<QCheckBox>(dlg, "cbShowDisp_7_3")->isHidden(), Has(Cap::DisplaysX3));
-            QCOMPARE(W<QCheckBox>(dlg, "cbShowDisp_7_2")->isHidden(), false);
+            // An x1 model shows none of the x7 boxes; an x3 model three of them.
+            QCOMPARE(W<QCheckBox>(dlg, "cbShowDisp_7_3")->isHidden(), Has(Cap::DisplaysX3) || Has(Cap::DisplaysX1));
+            QCOMPARE(W<QCheckBox>(dlg, "cbShowDisp_7_2")->isHidden(), Has(Cap::DisplaysX1));
             QCOMPARE(W<QGroupBox>(dlg, "gbCutterMask")->isHidden(), !Has(Cap::Cutter));
             QCOMPARE(W<QCheckBox>(dlg, "cbShowDisp_S_4")->isHidden(), Has(Cap::NoStopVelocity));
             QCOMPARE(W<QCheckBox>(dlg, "cbShowDisp_S_5")->isHidden(), Has(Cap::NoStopVelocity));

@@ -403,6 +403,28 @@ private slots:
         });
     }
 
+    // The carburettor protocol counts engine speed in pulses per revolution: its own
+    // coefficient in place of the injector's tachometer, whatever the order of the rules.
+    void carburettorProtocolHasItsOwnCoefficient() {
+        auto mk = ModelFor(0x0E01, 0);
+        Put(*mk, "Protocol", 11);  // 254
+        Put(*mk, "RevolutionsMeth", 1);
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            QVERIFY(!Hidden(dlg, "seForsCoefCarb"));
+            QVERIFY(Hidden(dlg, "rgForsCoef"));
+            QVERIFY(!Hidden(dlg, "rgForsPosFlag"));
+            ChooseProtocol(dlg, 0);
+            QVERIFY(Hidden(dlg, "seForsCoefCarb"));
+            QVERIFY(!Hidden(dlg, "rgForsCoef"));
+            ChooseProtocol(dlg, 11);
+            QVERIFY(!Hidden(dlg, "seForsCoefCarb"));
+            QVERIFY(Hidden(dlg, "rgForsCoef"));
+            ClickItem(dlg, "rgRevolutionsMeth", 0);
+            QVERIFY(Hidden(dlg, "rgForsPosFlag"));
+            QVERIFY(Hidden(dlg, "rgForsCoef"));
+        });
+    }
+
     void batteryCompensationFollowsTheTankSource() {
         auto mk = ModelFor(1, 1);
         Put(*mk, "TankMeth", 1);
