@@ -129,6 +129,7 @@ private slots:
             auto* search = W<QLineEdit>(dlg, "eSearch");
             search->setFocus(Qt::MouseFocusReason);
             Type(search, typed);
+            QVERIFY(search->isClearButtonEnabled());  // made with the first text
             auto* list = W<QListWidget>(dlg, "lbSearch");
             QVERIFY(list->isVisible());
             QList<QListWidgetItem*> items = list->findItems(shown, Qt::MatchExactly);
