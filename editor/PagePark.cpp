@@ -160,9 +160,8 @@ void ParkSoundsPages::LateRules() { CapabilityRules(); }
 
 void ParkSoundsPages::CapabilityRules() {
     Binder& b = dlg_.Bind();
-    b.SetShown("rgParkType", !Has(Cap::NoParkType));
-    const bool voice = !Has(Cap::NoVoice);
-    for (const char* n : kVoiceControls) b.SetShown(n, voice);
+    b.Resolve("rgParkType");
+    for (const char* n : kVoiceControls) b.Resolve(n);
 }
 
 void ParkSoundsPages::Load(LoadGroup g) {

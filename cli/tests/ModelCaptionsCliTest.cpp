@@ -121,6 +121,12 @@ const Case kCases[] = {
      "  Pulses by rev. (ForsCoefCarb): 0.0 (stored 0, outside 0.5..12.0) -> 1.0\n",
      "Поправки\n  Тахометр (не показывается для этой модели) (ForsCoef): 1 -> 2\n"
      "  Имп. на оборот (ForsCoefCarb): 0.0 (хранится 0, вне 0.5..12.0) -> 1.0\n"},
+    // No voice, no parking sensor type.
+    {"0x0301", "0", "Protocol=0", "SoundVolume=3 ParkType=1",
+     "Sounds\n  Sound volume (not shown for this model) (SoundVolume): 0 -> 3\n"
+     "Parctronic\n  Type (not shown for this model) (ParkType): PT -> PU\n",
+     "Озвуч.сообщения\n  Громкость (не показывается для этой модели) (SoundVolume): 0 -> 3\n"
+     "Парковка\n  Тип  (не показывается для этой модели) (ParkType): PT -> PU\n"},
 };
 
 std::vector<std::string> Words(const std::string& s) {

@@ -77,6 +77,7 @@ bool GasShown(const ControlContext& c) { return !Caps(c, Cap::NoGas); }
 bool RevExpenseShown(const ControlContext& c) { return !Caps(c, Cap::NoRevExpenseMeth); }
 bool StopVelocityShown(const ControlContext& c) { return !Caps(c, Cap::NoStopVelocity); }
 bool UniversalInputShown(const ControlContext& c) { return Caps(c, Cap::UniversalInput); }
+bool VoiceShown(const ControlContext& c) { return !Caps(c, Cap::NoVoice); }
 // The injector's settings matter once engine speed or an expense is taken from the injector.
 bool InjectorUsed(const ControlContext& c) {
     return c.Value("RevolutionsMeth") != 0 || c.Value("GasMeth") != 0 || c.Value("ExpenseMeth") != 0;
@@ -84,8 +85,8 @@ bool InjectorUsed(const ControlContext& c) {
 
 using ShownRule = bool (*)(const ControlContext&);
 
-// Which controls of the sources, options and systems pages the model, its protocol and the
-// current settings show.
+// Which controls of the sources, options, parking, sounds and systems pages the model, its
+// protocol and the current settings show.
 const std::map<std::string_view, ShownRule>& ShownRules() {
     static const std::map<std::string_view, ShownRule> rules = {
         {"seGazContFull", GasShown},
@@ -124,6 +125,10 @@ const std::map<std::string_view, ShownRule>& ShownRules() {
         {"cbShowDisp_S_4", StopVelocityShown},
         {"cbShowDisp_S_5", StopVelocityShown},
         {"cbShowDisp_S_6", [](const ControlContext& c) { return Caps(c, Cap::Taximeter); }},
+        {"rgParkType", [](const ControlContext& c) { return !Caps(c, Cap::NoParkType); }},
+        {"seSoundVolume", VoiceShown},
+        {"rgSayHelloMode", VoiceShown},
+        {"seSayParamPeriod", VoiceShown},
         {"cbUseUniMeas", UniversalInputShown},
         {"eUniMeasStr", UniversalInputShown},
     };
