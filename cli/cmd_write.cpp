@@ -14,6 +14,7 @@
 #include "model/SettingsFile.h"
 #include "review/Changes.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace mkctl {
@@ -53,10 +54,11 @@ public:
     bool ConfirmWrite(const std::vector<uint8_t>& onDevice, const std::vector<uint8_t>& toWrite) override {
         const auto rows = mk::ListChanges(onDevice, toWrite, mk::ModelTexts(deviceCode, toWrite));
         reviewed = true;
-        differs = !rows.empty();
+        // What the MK keeps because the file has no room for it is listed, but changes nothing.
+        differs = std::any_of(rows.begin(), rows.end(), [](const mk::ChangeRow& r) { return r.reason.empty(); });
         std::cerr << mk::ReviewTitle() << ":\n";
-        if (differs) std::cerr << mk::ChangesText(rows);
-        else std::cerr << "  " << mk::NothingDiffers() << "\n";
+        if (!rows.empty()) std::cerr << mk::ChangesText(rows);
+        if (!differs) std::cerr << "  " << mk::NothingDiffers() << "\n";
         std::cerr << std::flush;
         return !dryRun_;
     }

@@ -164,6 +164,22 @@ TEST_F(ReviewCli, SettingsTheFileLacksAreListedUnderTheReasonTheirControlsGive) 
         ASSERT_EQ(sim.Stop(), 0);
         EXPECT_EQ(Image(saved), Image(device));
     }
+    // What the MK keeps changes nothing: the MK's own settings without block 14 still differ in
+    // nothing (exit 1 of the dry run), the list saying what stays.
+    mk::TMK same;
+    mk::LoadSettingsFile(same, device);
+    mk::Directory sd = mk::ReadDirectoryOf(same.Image);
+    sd.BlockCount = 13;
+    mk::WriteDirectoryOf(same.Image, sd);
+    const std::string lacking = P("lacking.trvs");
+    mk::SaveSettingsFile(same, lacking);
+    Sim sim(dir, {"--image", device, "--save", saved, "--quiet"});
+    const auto r = RunMkctl({"--lang", "en", "write", "--port", sim.Path(), "--dry-run", "--backups", P("backups"), lacking});
+    EXPECT_EQ(r.code, 1) << r.err;
+    const std::string list = ListAfterTitle(r.err, "Changes to be written to the MK");
+    EXPECT_EQ(list.rfind("Will not be written: this file holds no block 14\n", 0), 0u) << list;
+    EXPECT_NE(list.find("  No setting differs from what the MK holds.\n"), std::string::npos) << list;
+    ASSERT_EQ(sim.Stop(), 0);
 }
 
 TEST_F(ReviewCli, WritePrintsTheListBeforeItWrites) {
