@@ -38,6 +38,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace mk::gui {
 namespace {
@@ -131,23 +132,14 @@ public:
         if (!changed && !notFactory) return QObject::eventFilter(o, e);
         auto* menu = new QMenu(static_cast<QWidget*>(o));
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        if (changed) {
-            QAction* a = menu->addAction(QString::fromUtf8(EnglishVersion ? "Restore the previous value"
-                                                                          : "Вернуть прежнее значение"));
-            a->setObjectName("aRestorePrevious");
-            QObject::connect(a, &QAction::triggered, menu, [this] {
-                if (life_) restore_();
-            });
-        }
-        if (notFactory) {
-            QAction* a = menu->addAction(QString::fromUtf8(EnglishVersion ? "Reset to the factory value"
-                                                                          : "Вернуть заводское значение"));
-            a->setObjectName("aResetFactory");
-            QObject::connect(a, &QAction::triggered, menu, [this] {
-                if (life_) reset_();
-            });
-        }
-        ShowPopupMenu(*menu, static_cast<QContextMenuEvent*>(e)->globalPos());
+        QPointer<QObject> life = life_;
+        AddRestoreActions(*menu, changed, [life, fn = restore_] { if (life) fn(); }, notFactory,
+                          [life, fn = reset_] { if (life) fn(); });
+        auto* ce = static_cast<QContextMenuEvent*>(e);
+        auto* w = static_cast<QWidget*>(o);
+        // The menu key opens it at the control, the mouse where it was pressed.
+        ShowPopupMenu(*menu, ce->reason() == QContextMenuEvent::Keyboard ? w->mapToGlobal(QPoint(4, w->height() / 2))
+                                                                         : ce->globalPos());
         return true;
     }
 
@@ -239,6 +231,32 @@ void PlaceRow(QGridLayout* g, const Bound& b, int row, int col) {
     }
 }
 
+void AddRestoreActions(QMenu& menu, bool changed, std::function<void()> restore, bool notFactory,
+                       std::function<void()> reset) {
+    for (const char* name : {"aRestorePrevious", "aResetFactory"})
+        if (QAction* old = menu.findChild<QAction*>(name)) delete old;
+    if (changed) {
+        QAction* a = menu.addAction(QString::fromUtf8(EnglishVersion ? "Restore the previous value"
+                                                                     : "Вернуть прежнее значение"));
+        a->setObjectName("aRestorePrevious");
+        QObject::connect(a, &QAction::triggered, &menu, std::move(restore));
+    }
+    if (notFactory) {
+        QAction* a = menu.addAction(QString::fromUtf8(EnglishVersion ? "Reset to the factory value"
+                                                                     : "Вернуть заводское значение"));
+        a->setObjectName("aResetFactory");
+        QObject::connect(a, &QAction::triggered, &menu, std::move(reset));
+    }
+}
+
+void InstallRestoreMenu(QWidget* w, QObject* life, std::function<bool()> changed, std::function<void()> restore,
+                        std::function<bool()> notFactory, std::function<void()> reset) {
+    auto* menu = new RestoreMenuFilter(w, life, std::move(changed), std::move(restore), std::move(notFactory),
+                                       std::move(reset));
+    w->installEventFilter(menu);
+    for (QWidget* c : w->findChildren<QWidget*>()) c->installEventFilter(menu);
+}
+
 void Binder::OnLeave(QWidget* w, std::function<void()> fn) {
     w->installEventFilter(new LeaveFilter(w, &life_, [this, fn = std::move(fn)] {
         if (!Loading()) fn();
@@ -327,13 +345,11 @@ Bound& Binder::Add(std::string_view name, QWidget* parent, Behaviour act) {
     bound_.push_back(std::move(b));
     ApplyTexts(ref);
     Connect(ref);
-    if (d.conv != Conv::None) {
-        auto* menu = new RestoreMenuFilter(
+    // Rows their page writes have the menu too where they name the part of a field they show.
+    if (d.conv != Conv::None || !d.field.empty())
+        InstallRestoreMenu(
             ref.widget, &life_, [this, bp] { return Changed(*bp); }, [this, bp] { Restore(bp->def.name); },
-            [this, bp] { return !dlg_.IsFactory(bp->def); }, [this, bp] { ResetToFactory(bp->def.name); });
-        ref.widget->installEventFilter(menu);
-        for (QWidget* c : ref.widget->findChildren<QWidget*>()) c->installEventFilter(menu);
-    }
+            [this, bp] { return !dlg_.IsFactory(PartRow(*bp)); }, [this, bp] { ResetToFactory(bp->def.name); });
     return ref;
 }
 
@@ -594,7 +610,10 @@ void Binder::Load(std::string_view name) {
 void Binder::LoadBound(Bound& b) {
     const ControlRow& d = b.def;
     b.edited = false;
-    if (d.conv == Conv::None) return;
+    if (d.conv == Conv::None) {
+        if (!b.mark) SetBold(b.label ? b.label.data() : b.widget.data(), Changed(b));
+        return;
+    }
     TMK& mk = dlg_.Model();
     const double stored = Stored(b);
     if (!b.opening) {
@@ -641,20 +660,36 @@ void Binder::LoadBound(Bound& b) {
     SetBold(b.label ? b.label.data() : b.widget.data(), Changed(b));
 }
 
+ControlRow Binder::PartRow(const Bound& b) const {
+    ControlRow r = b.def;
+    // A single alarm group keeps its reaction in both halves of its slot.
+    if (const AlarmGroup* g = FindAlarmGroup(r.name); g && !g->next) r.width = 6;
+    return r;
+}
+
 bool Binder::Changed(const Bound& b) const {
     const ControlRow& d = b.def;
-    if (!b.opening || d.conv == Conv::None) return false;
+    if (d.conv == Conv::None) return !d.field.empty() && dlg_.Opened() && !dlg_.SameAs(PartRow(b), dlg_.Settled());
+    if (!b.opening) return false;
     if (d.kind == Ctl::Text) return dlg_.Model().GetText(d.field) != b.openingText;
     return !SamePart(d, Stored(b), *b.opening);
 }
 
 void Binder::RefreshMarks() {
-    for (auto& b : bound_) SetBold(b->label ? b->label.data() : b->widget.data(), Changed(*b));
+    std::map<QWidget*, bool> shared;
+    for (auto& b : bound_) {
+        const bool changed = Changed(*b);
+        if (b->mark) shared[b->mark] = shared[b->mark] || changed;
+        else SetBold(b->label ? b->label.data() : b->widget.data(), changed);
+    }
+    for (auto [w, changed] : shared) SetBold(w, changed);
 }
 
 void Binder::Restore(std::string_view name) {
     Bound* b = Find(name);
-    if (!b || !b->opening || !Changed(*b)) return;
+    if (!b || !Changed(*b)) return;
+    // A row its page writes: the page loads it again with every other control.
+    if (b->def.conv == Conv::None) return dlg_.TakePart(PartRow(*b), dlg_.Settled());
     const ControlRow& d = b->def;
     TMK& mk = dlg_.Model();
     if (d.kind == Ctl::Text) mk.SetText(d.field, b->openingText);
@@ -666,7 +701,8 @@ void Binder::Restore(std::string_view name) {
 
 void Binder::ResetToFactory(std::string_view name) {
     Bound* b = Find(name);
-    if (!b || dlg_.IsFactory(b->def)) return;
+    if (!b || dlg_.IsFactory(PartRow(*b))) return;
+    if (b->def.conv == Conv::None) return dlg_.TakePart(PartRow(*b), dlg_.Factory());
     dlg_.TakeFactory(b->def);
     LoadBound(*b);
     if (b->act.after) b->act.after();

@@ -19,6 +19,7 @@
 
 class QGridLayout;
 class QLabel;
+class QMenu;
 
 namespace mk {
 class TMK;
@@ -40,6 +41,8 @@ struct Bound {
     Behaviour act;
     QPointer<QWidget> widget;
     QPointer<QLabel> label;         // spin, combo and text controls have a caption label
+    QPointer<QWidget> mark;         // where the page shows its mark instead (a row caption that
+                                    // several controls share: marked while any is changed)
     bool edited = false;            // the user changed the value since it was loaded or written
     std::optional<double> unshown;  // a stored value the control cannot show (kept until edited)
     std::optional<double> opening;  // the stored value when the editor opened
@@ -74,6 +77,10 @@ public:
     void Restore(std::string_view name);
     // Puts the factory value of the model being edited there, as an edit would.
     void ResetToFactory(std::string_view name);
+    // The part of its field a row's marks and restore cover (a single alarm group: both halves).
+    ControlRow PartRow(const Bound& b) const;
+    // Gone with the binder: hooks that call into it stop then.
+    QObject* Life() { return &life_; }
     // Every bound control, in the order added.
     const std::vector<std::unique_ptr<Bound>>& All() const { return bound_; }
     // Shows or hides a control together with its label.
@@ -118,6 +125,14 @@ private:
     bool tabOrderPending_ = false;
     QObject life_;  // gone with the binder: its widgets' hooks stop calling into it
 };
+
+// "Restore the previous value" and "Reset to the factory value", each where it applies;
+// earlier ones in the menu are replaced.
+void AddRestoreActions(QMenu& menu, bool changed, std::function<void()> restore, bool notFactory,
+                       std::function<void()> reset);
+// The context menu (mouse or menu key) of a widget and its children offers those actions.
+void InstallRestoreMenu(QWidget* w, QObject* life, std::function<bool()> changed, std::function<void()> restore,
+                        std::function<bool()> notFactory, std::function<void()> reset);
 
 // Places a bound control into a grid row: its caption label in column `col` and the control
 // beside it, or a control without a label (check box, radio group) across both columns.

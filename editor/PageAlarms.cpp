@@ -102,6 +102,7 @@ QGroupBox* LimitsPage::BuildAlarmsBox(int page, const char* pageName, const char
         for (const char* name : {row.first, row.next}) {
             if (!name) continue;
             Bound& bd = b.Add(name, box, {.onWrite = [this, i](int) { WriteReaction(rows_[i]); }});
+            bd.mark = row.label;  // the row's caption: marked while either reaction is changed
             // Compact rows: the five items in a thin frame, without the room of a title.
             auto* group = static_cast<QGroupBox*>(bd.widget.data());
             group->setStyleSheet("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin: 0px; }");

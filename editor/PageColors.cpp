@@ -57,9 +57,12 @@ public:
                 p->drawRect(r.adjusted(1, 1, -1, -1));
             }
         } else {
+            // The item's own font and text colour: a changed row is bold, a dimmed one grey.
+            QStyleOptionViewItem item(option);
+            initStyleOption(&item, index);
             p->fillRect(r, selected ? option.palette.highlight() : option.palette.base());
-            p->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
-            p->setFont(option.font);
+            p->setPen(selected ? option.palette.highlightedText().color() : item.palette.text().color());
+            p->setFont(item.font);
             p->drawText(r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, index.data().toString());
         }
         p->restore();
@@ -274,6 +277,29 @@ void ColorsPage::Build() {
     // Once every sheet is there: changing the visible sheet redraws what it shows.
     for (QTabWidget* t : {pcColorDisp_, pcColorDig_})
         QObject::connect(t, &QTabWidget::currentChanged, t, [this] { dlg_.RefreshPreviews(); });
+
+    // The rows of the scheme being edited, for the marks, the filter and the search.
+    auto base = [this] { return dlg_.EditedScheme * TMK::kColorSchemeSize; };
+    dlg_.AddGrid(palette_, "tsColor", {"Палитра цветов", "Color palette"}, [this, base] {
+        std::vector<TMK_SetParamsDlg::GridCell> cells;
+        for (int n = 0; n < 16; ++n)
+            cells.push_back({n, 0, "ColorSchemes", {base() + 2 * n, base() + 2 * n + 1},
+                             QString::fromStdString(PaletteRowCaption(n, false)),
+                             QString::fromStdString(PaletteRowCaption(n, true)), {}});
+        return cells;
+    });
+    for (ElementGrid& g : grids_) {
+        const size_t sheet = static_cast<size_t>(&g - grids_);
+        dlg_.AddGrid(g.table, "tsColor", ColourSheets()[sheet].caption, [this, base, &g] {
+            std::vector<TMK_SetParamsDlg::GridCell> cells;
+            for (size_t r = 0; r < g.offsets.size(); ++r)
+                cells.push_back({static_cast<int>(r), 0, "ColorSchemes", {base() + g.offsets[r]},
+                                 QString::fromUtf8(std::string(g.captions[r].ru)), QString::fromUtf8(std::string(g.captions[r].get(true))),
+                                 QString::fromStdString(PaletteRowCaption(SchemeByte(g.offsets[r]) & 0x0F,
+                                                                          EnglishVersion))});
+            return cells;
+        });
+    }
 }
 
 void ColorsPage::BuildElementPage(QTabWidget* tabs, const char* sheetName, BiText caption, ElementGrid& g,

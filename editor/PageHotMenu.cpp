@@ -199,6 +199,23 @@ void HotMenuPage::Build() {
             g->setItem(r, 1, new QTableWidgetItem);
         }
         g->viewport()->installEventFilter(new EventHook(Life(), [this, l](QEvent* e) { return GridEvent(l, e); }));
+        // The menu key opens the row's menu as the right button does.
+        g->installEventFilter(new EventHook(Life(), [this, l, g](QEvent* e) {
+            if (e->type() != QEvent::ContextMenu || g->currentRow() < 0) return false;
+            const int row = g->currentRow();
+            dlg_.PopupDisplay = l;
+            dlg_.PopupSlot = row;
+            dlg_.PopupPoint = g->viewport()->mapToGlobal(g->visualItemRect(g->item(row, 1)).center());
+            OpenContextMenu();
+            return true;
+        }));
+        dlg_.AddGrid(g, "tsHotMenu", HotMenuCaption(l), [this, l, g] {
+            std::vector<TMK_SetParamsDlg::GridCell> cells;
+            for (int r = 0; r < kEntries; ++r)
+                cells.push_back({r, 1, "HotMenus", {l * kEntries + r}, QString::number(r), QString::number(r),
+                                 g->item(r, 1)->text()});
+            return cells;
+        }, true);
         label->setBuddy(g);
         grids_[static_cast<size_t>(l)] = g;
         labels_[static_cast<size_t>(l)] = label;
@@ -345,7 +362,11 @@ bool HotMenuPage::GridEvent(int list, QEvent* e) {
     return false;
 }
 
-void HotMenuPage::OpenContextMenu() { context_->popup(dlg_.PopupPoint); }
+void HotMenuPage::OpenContextMenu() {
+    // The entry's restore and factory value beside the list's own actions.
+    dlg_.AddPartActions(*context_, "HotMenus", {dlg_.PopupDisplay * kEntries + dlg_.PopupSlot});
+    context_->popup(dlg_.PopupPoint);
+}
 
 void HotMenuPage::OpenInsertMenu() {
     const int list = dlg_.PopupDisplay;

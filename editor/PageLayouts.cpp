@@ -208,6 +208,7 @@ void LayoutsPages::RightClick(const Preview& p, QPoint pos, QPoint global) {
     const LayoutField f = FieldOf(p.kind);
     const int current = static_cast<int>(dlg_.Model().Get(f.field, dlg_.PopupDisplay * f.perScreen + slot));
     for (QAction* a : menu->actions()) a->setChecked(a->data().toInt() == current);
+    dlg_.AddPartActions(*menu, std::string(f.field), {dlg_.PopupDisplay * f.perScreen + slot});
     ShowPopupMenu(*menu, global);
 }
 

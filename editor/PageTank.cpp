@@ -229,6 +229,17 @@ void TankPages::BuildTank(QWidget* page) {
         if (old && old != grid_ && Inside(old, grid_) && !Inside(now, grid_)) left_();
     });
     gt->addWidget(grid_, 2, 0, 1, 2);
+    // Each point's litres and sensor value, for the marks, the filter and the search.
+    dlg_.AddGrid(grid_, "tsOil", {"Таблица тарировки", "Tare table"}, [this] {
+        std::vector<TMK_SetParamsDlg::GridCell> cells;
+        for (int r = 0; r < gridRows_; ++r)
+            for (auto [col, field] : {std::pair{kLitColumn, "TarirLit"}, std::pair{kResColumn, "TarirRes"}}) {
+                const QTableWidgetItem* it = grid_->item(r, col);
+                cells.push_back({r, col, field, {r}, QString::number(r + 1), QString::number(r + 1),
+                                 it ? it->text() : QString()});
+            }
+        return cells;
+    });
     Bound& incline = b.Add("rgTarirIncline", tare);
     incline.widget->setEnabled(false);  // the MK reports it
     gt->addWidget(incline.widget, 3, 0, 1, 2);

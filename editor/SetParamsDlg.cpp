@@ -3,6 +3,7 @@
 #include "catalog/MenuItems.h"
 #include "catalog/Prots.h"
 #include "editor/Modules.h"
+#include "editor/PreviewBox.h"
 #include "model/ControlResolve.h"
 #include "model/ControlValues.h"
 #include "model/FactoryImage.h"
@@ -19,6 +20,9 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTableWidget>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -33,6 +37,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -47,6 +52,16 @@
 
 namespace mk::gui {
 namespace {
+
+// Runs a function on every event of the object it watches; true eats the event.
+class EventFilterFn : public QObject {
+public:
+    EventFilterFn(QObject* parent, std::function<bool(QEvent*)> fn) : QObject(parent), fn_(std::move(fn)) {}
+    bool eventFilter(QObject* o, QEvent* e) override { return fn_(e) || QObject::eventFilter(o, e); }
+
+private:
+    std::function<bool(QEvent*)> fn_;
+};
 
 
 // The inner page controls whose first page is made active at opening.
@@ -148,6 +163,22 @@ std::vector<std::pair<QString, QString>> TMK_SetParamsDlg::Search(const QString&
                            name});
         }
     }
+    // The rows and cells of the grids, by their caption in either language or what they show.
+    for (const Grid& g : grids_) {
+        if (!g.table || !PageShown(g.page)) continue;
+        const PageTable* t = FindPage(g.page);
+        const QString page = t ? Q(t->caption) : QString();
+        for (const GridCell& c : g.cells()) {
+            const QString value = c.value.trimmed();
+            if (!c.ru.contains(needle, Qt::CaseInsensitive) && !c.en.contains(needle, Qt::CaseInsensitive) &&
+                !value.contains(needle, Qt::CaseInsensitive))
+                continue;
+            QString shown = page + QString::fromUtf8(" › ") + Q(g.caption) + QString::fromUtf8(" › ") +
+                            (EnglishVersion && !c.en.isEmpty() ? c.en : c.ru);
+            if (!value.isEmpty()) shown += ": " + value;
+            out.push_back({shown, QString("grid:%1:%2:%3").arg(g.table->objectName()).arg(c.row).arg(c.col)});
+        }
+    }
     return out;
 }
 
@@ -162,7 +193,10 @@ void TMK_SetParamsDlg::FillFound(const QString& text) {
 }
 
 void TMK_SetParamsDlg::GoToControl(const QString& name) {
-    QWidget* w = findChild<QWidget*>(name);
+    // A grid's cell: "grid:table:row:column".
+    const QStringList cell = name.split(':');
+    const bool isCell = cell.size() == 4 && cell[0] == "grid";
+    QWidget* w = findChild<QWidget*>(isCell ? cell[1] : name);
     if (!w) return;
     // Each page control above it shows the page that holds it, the outermost first.
     std::vector<std::pair<QTabWidget*, QWidget*>> chain;
@@ -188,6 +222,10 @@ void TMK_SetParamsDlg::GoToControl(const QString& name) {
     }
     found_->hide();
     target->setFocus(Qt::OtherFocusReason);
+    if (auto* table = qobject_cast<QTableWidget*>(w); table && isCell) {
+        table->setCurrentCell(cell[2].toInt(), cell[3].toInt());
+        table->scrollToItem(table->currentItem());
+    }
 }
 
 bool TMK_SetParamsDlg::eventFilter(QObject* o, QEvent* e) {
@@ -535,7 +573,9 @@ void TMK_SetParamsDlg::ApplyCapabilityRules() {
 }
 
 void TMK_SetParamsDlg::NoteEdit() {
-    if (restoring_ || steps_.empty() || mk_.Records == steps_[at_]) return;
+    if (restoring_ || steps_.empty()) return;
+    MarkGrids();
+    if (mk_.Records == steps_[at_]) return;
     steps_.resize(at_ + 1);
     steps_.push_back(mk_.Records);
     at_ = steps_.size() - 1;
@@ -627,16 +667,162 @@ bool TMK_SetParamsDlg::SameAs(const ControlRow& r, const TMK& fac) const {
     return SamePart(r, StoredOf(mk_, r), StoredOf(fac, r));
 }
 
-void TMK_SetParamsDlg::TakeFactory(const ControlRow& r) {
-    if (IsFactory(r)) return;
+void TMK_SetParamsDlg::TakeFactory(const ControlRow& r) { TakeFrom(r, Factory()); }
+
+void TMK_SetParamsDlg::TakeFrom(const ControlRow& r, const TMK& fac) {
+    if (SameAs(r, fac)) return;
     const FieldDef* f = FindField(r.field);
-    const TMK& fac = Factory();
     auto& a = mk_.Record(f->block);
     const auto& b = fac.Record(f->block);
     const auto [from, to] = FieldBytes(*f);
     if (r.conv == Conv::None && r.bit < 0) std::copy(b.begin() + long(from), b.begin() + long(to), a.begin() + long(from));
     else if (f->enc == Enc::Text) mk_.SetText(r.field, fac.GetText(r.field));
     else StoreElement(mk_, r, WithPartOf(r, StoredOf(mk_, r), StoredOf(fac, r)));
+}
+
+const TMK& TMK_SetParamsDlg::Settled() {
+    if (!settledModel_ || settledModel_->Records != settled_) {
+        settledModel_ = std::make_unique<TMK>();
+        settledModel_->DeviceCode = mk_.DeviceCode;
+        settledModel_->Records = settled_;
+    }
+    return *settledModel_;
+}
+
+void TMK_SetParamsDlg::ReloadAsEdit(const std::function<void()>& change) {
+    // A value being typed is written first and is a step of its own.
+    if (QWidget* f = focusWidget()) {
+        f->clearFocus();
+        f->setFocus(Qt::OtherFocusReason);
+    }
+    NoteEdit();
+    change();
+    const std::vector<std::vector<uint8_t>> now = mk_.Records;
+    RestoreStep(now);
+    NoteEdit();
+}
+
+void TMK_SetParamsDlg::TakePart(const ControlRow& r, const TMK& from) {
+    if (SameAs(r, from)) return;
+    ReloadAsEdit([&] { TakeFrom(r, from); });
+}
+
+namespace {
+// Whether a record holds an element of a field.
+bool Holds(const std::vector<std::vector<uint8_t>>& records, const FieldDef& f, int e) {
+    if (f.block >= records.size() || e < 0 || e >= static_cast<int>(f.count)) return false;
+    const size_t w = static_cast<size_t>(EncWidth(f.enc));
+    const size_t step = f.stride ? f.stride : w;
+    return f.offset + static_cast<size_t>(e) * step + w <= records[f.block].size();
+}
+} // namespace
+
+bool TMK_SetParamsDlg::SameCells(const std::string& field, const std::vector<int>& elements,
+                                 const std::vector<std::vector<uint8_t>>& other) const {
+    const FieldDef* f = FindField(field);
+    if (!f) return true;
+    for (int e : elements)
+        if (Holds(mk_.Records, *f, e) && Holds(other, *f, e) &&
+            GetInt(mk_.Records[f->block], *f, e) != GetInt(other[f->block], *f, e))
+            return false;
+    return true;
+}
+
+void TMK_SetParamsDlg::TakeCells(const std::string& field, const std::vector<int>& elements,
+                                 const std::vector<std::vector<uint8_t>>& from) {
+    if (SameCells(field, elements, from)) return;
+    const std::vector<std::vector<uint8_t>> source = from;
+    ReloadAsEdit([&] {
+        const FieldDef* f = FindField(field);
+        for (int e : elements)
+            if (Holds(mk_.Records, *f, e) && Holds(source, *f, e))
+                SetInt(mk_.Records[f->block], *f, GetInt(source[f->block], *f, e), e);
+    });
+}
+
+void TMK_SetParamsDlg::AddGrid(QTableWidget* table, const std::string& page, BiText caption,
+                               std::function<std::vector<GridCell>()> cells, bool ownMenu) {
+    grids_.push_back({table, page, caption, std::move(cells), {}});
+    if (ownMenu) return;
+    // The menu key on the grid, or the right button on one of its cells.
+    auto open = [this, table](QObject* o, QEvent* e) {
+        if (e->type() != QEvent::ContextMenu) return false;
+        auto* ce = static_cast<QContextMenuEvent*>(e);
+        int row = table->currentRow(), col = table->currentColumn();
+        QPoint at = table->viewport()->mapToGlobal(table->visualRect(table->currentIndex()).center());
+        if (o == table->viewport() && ce->reason() != QContextMenuEvent::Keyboard) {
+            row = table->rowAt(ce->pos().y());
+            col = table->columnAt(ce->pos().x());
+            at = ce->globalPos();
+            if (row >= 0) table->setCurrentCell(row, col);
+        }
+        const GridCell* c = CellAt(table, row, col);
+        if (!c) return false;
+        auto* menu = new QMenu(table);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (!AddPartActions(*menu, c->field, c->elements)) {
+            delete menu;
+            return true;
+        }
+        ShowPopupMenu(*menu, at);
+        return true;
+    };
+    for (QObject* o : {static_cast<QObject*>(table), static_cast<QObject*>(table->viewport())})
+        o->installEventFilter(new EventFilterFn(table, [o, open](QEvent* e) { return open(o, e); }));
+}
+
+const TMK_SetParamsDlg::GridCell* TMK_SetParamsDlg::CellAt(QTableWidget* table, int row, int col) {
+    for (Grid& g : grids_) {
+        if (g.table != table) continue;
+        g.now = g.cells();
+        // The cell itself, else the first cell of its row (a row read as one setting).
+        const GridCell* inRow = nullptr;
+        for (const GridCell& c : g.now) {
+            if (c.row == row && c.col == col) return &c;
+            if (c.row == row && !inRow) inRow = &c;
+        }
+        return inRow;
+    }
+    return nullptr;
+}
+
+bool TMK_SetParamsDlg::AddPartActions(QMenu& menu, const std::string& field, const std::vector<int>& elements) {
+    if (!Opened() || !FindField(field)) return false;
+    const bool changed = !SameCells(field, elements, settled_);
+    const bool notFactory = !SameCells(field, elements, Factory().Records);
+    QPointer<TMK_SetParamsDlg> self(this);
+    AddRestoreActions(
+        menu, changed, [self, field, elements] { if (self) self->TakeCells(field, elements, self->settled_); },
+        notFactory, [self, field, elements] { if (self) self->TakeCells(field, elements, self->Factory().Records); });
+    return changed || notFactory;
+}
+
+void TMK_SetParamsDlg::MarkGrids() {
+    if (!Opened()) return;
+    for (Grid& g : grids_) {
+        if (!g.table) continue;
+        // A mark is no edit of the cell: the grid's own change signal stays quiet.
+        const QSignalBlocker quiet(g.table);
+        g.now = g.cells();
+        for (const GridCell& c : g.now) {
+            QTableWidgetItem* it = g.table->item(c.row, c.col);
+            if (!it) continue;
+            const bool changed = !SameCells(c.field, c.elements, settled_);
+            const bool dim = filter_ != Filter::All && reference_ && SameCells(c.field, c.elements, reference_->Records);
+            QFont font = it->font();
+            if (font.bold() != changed) {
+                font.setBold(changed);
+                it->setFont(font);
+            }
+            if (dim) {
+                QColor grey = g.table->palette().color(QPalette::Text);
+                grey.setAlpha(90);
+                it->setForeground(grey);
+            } else if (it->data(Qt::ForegroundRole).isValid()) {
+                it->setData(Qt::ForegroundRole, QVariant());
+            }
+        }
+    }
 }
 
 std::string TMK_SetParamsDlg::CurrentPage() const {
@@ -760,6 +946,7 @@ void TMK_SetParamsDlg::ApplyFilter() {
     differing_["tsDisp"] += disp;
     ApplyPageTabs();
     RelabelFrame();
+    MarkGrids();
 }
 
 void TMK_SetParamsDlg::ApplyPageTabs() {
@@ -914,7 +1101,8 @@ void TMK_SetParamsDlg::OpeningSequence() {
 
 void TMK_SetParamsDlg::MarkCustomControls() {
     if (!customFound_) {
-        // Found once: the rows, their fields and the caption (or the check box) that shows the mark.
+        // Found once: the rows, their fields and the caption (or the check box, or the edit
+        // itself) that shows the mark; their menus offer the restore and the factory value.
         customFound_ = true;
         std::map<QWidget*, QLabel*> captions;
         for (QLabel* l : findChildren<QLabel*>())
@@ -926,31 +1114,32 @@ void TMK_SetParamsDlg::MarkCustomControls() {
         for (const PageTable& t : ControlTables())
             for (const ControlRow& r : t.rows) {
                 const FieldDef* f = r.kind == Ctl::Custom ? FindField(r.field) : nullptr;
-                if (!f || f->block >= opening_.size() || opening_[f->block].empty()) continue;
+                // Grids mark their cells (MarkGrids).
+                if (!f || (r.conv == Conv::None && f->enc != Enc::Text)) continue;
+                if (f->block >= opening_.size() || opening_[f->block].empty()) continue;
                 QWidget* w = named.value(QString::fromUtf8(r.name.data(), static_cast<qsizetype>(r.name.size())));
                 if (!w) continue;
-                QWidget* target = captions.count(w) ? static_cast<QWidget*>(captions[w]) : qobject_cast<QAbstractButton*>(w);
-                if (target) customMarks_.push_back({&r, f, target});  // grids are not marked
+                QWidget* target = captions.count(w) ? static_cast<QWidget*>(captions[w]) : w;
+                customMarks_.push_back({&r, f, target});
+                const ControlRow* row = &r;
+                QPointer<TMK_SetParamsDlg> self(this);
+                InstallRestoreMenu(
+                    w, binder_.Life(), [self, row] { return self && self->Opened() && !self->SameAs(*row, self->Settled()); },
+                    [self, row] { if (self) self->TakePart(*row, self->Settled()); },
+                    [self, row] { return self && self->Opened() && !self->IsFactory(*row); },
+                    [self, row] { if (self) self->TakePart(*row, self->Factory()); });
             }
     }
     for (const CustomMark& m : customMarks_) {
         if (!m.target) continue;
-        const FieldDef* f = m.field;
-        const auto& was = opening_[f->block];
-        const auto& now = mk_.Record(f->block);
-        bool changed;
-        if (f->enc == Enc::Text || f->enc == Enc::Bytes) {
-            changed = !std::equal(was.begin() + f->offset, was.begin() + f->offset + f->count, now.begin() + f->offset);
-        } else {
-            const int64_t a = GetInt(was, *f, m.row->element), b = GetInt(now, *f, m.row->element);
-            changed = m.row->conv == Conv::MaskBit ? ((a ^ b) >> m.row->bit & 1) != 0 : a != b;
-        }
+        const bool changed = Opened() && !SameAs(*m.row, Settled());
         QFont font = m.target->font();
         if (font.bold() != changed) {
             font.setBold(changed);
             m.target->setFont(font);
         }
     }
+    MarkGrids();
 }
 
 void SetEditorTestHook(std::function<void(TMK_SetParamsDlg&)> hook) { SetTestHook(std::move(hook)); }

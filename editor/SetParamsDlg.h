@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ class QListWidget;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
+class QTableWidget;
+class QMenu;
 
 namespace mk {
 class TMK;
@@ -112,6 +115,37 @@ public:
     // that value into the model (rows their page writes: the whole field, as the grids edit it).
     bool IsFactory(const ControlRow& r);
     void TakeFactory(const ControlRow& r);
+    // The settings as the opening left them, as a model: what the marks and "Restore the
+    // previous value" go back to (the same base as ChangedSettings).
+    const TMK& Settled();
+    bool Opened() const { return !settled_.empty(); }
+    // Whether the part of the setting a row shows is the same in `other`.
+    bool SameAs(const ControlRow& r, const TMK& other) const;
+    // Puts the part a row shows back to its value in `from` (the settled or the factory model),
+    // reloads every control from the model and takes it as one edit.
+    void TakePart(const ControlRow& r, const TMK& from);
+
+    // A cell of a grid its page builds (colour tables, tare table, hot menus): the elements of
+    // a field it shows and what it reads as, for the marks, the filter and the search.
+    struct GridCell {
+        int row = 0, col = 0;
+        std::string field;
+        std::vector<int> elements;
+        QString ru, en;  // the row's caption in both languages
+        QString value;   // what the cell shows now
+    };
+    // Registers a grid of a page (its sub-page for the display pages); `cells` lists the cells
+    // as they are now. A grid with a menu of its own (`ownMenu`) adds the restore actions to
+    // it through AddPartActions; the others get a menu of their own.
+    void AddGrid(QTableWidget* table, const std::string& page, BiText caption,
+                 std::function<std::vector<GridCell>()> cells, bool ownMenu = false);
+    // "Restore the previous value" and "Reset to the factory value" for elements of a field,
+    // each where it applies; earlier ones in the menu are replaced. Returns whether any was added.
+    bool AddPartActions(QMenu& menu, const std::string& field, const std::vector<int>& elements);
+    // Changed cells are bold; under a filter the cells that do not differ are dimmed.
+    void MarkGrids();
+    // The cell of a registered grid under a point of its viewport, or its current cell.
+    const GridCell* CellAt(QTableWidget* table, int row, int col);
     // Every setting of a page (and its sub-pages) back to the factory value, as one edit.
     void ResetPageToFactory(const std::string& page);
     // The page shown now: the display page's shown sub-page, or the main page.
@@ -170,7 +204,7 @@ private:
     void ApplyFilter();
     void ApplyPageTabs();
     void ChooseFilter(int item);
-    bool SameAs(const ControlRow& r, const TMK& other) const;
+    void TakeFrom(const ControlRow& r, const TMK& from);
     std::unique_ptr<TMK> factory_;
     QPushButton* redoBtn_ = nullptr;
     std::vector<std::vector<std::vector<uint8_t>>> steps_;  // records after each edit
@@ -199,6 +233,21 @@ private:
     };
     std::vector<CustomMark> customMarks_;
     bool customFound_ = false;
+    std::unique_ptr<TMK> settledModel_;
+    struct Grid {
+        QPointer<QTableWidget> table;
+        std::string page;
+        BiText caption;
+        std::function<std::vector<GridCell>()> cells;
+        std::vector<GridCell> now;  // as listed at the last marking
+    };
+    std::vector<Grid> grids_;
+    bool SameCells(const std::string& field, const std::vector<int>& elements,
+                   const std::vector<std::vector<uint8_t>>& other) const;
+    void TakeCells(const std::string& field, const std::vector<int>& elements,
+                   const std::vector<std::vector<uint8_t>>& from);
+    void ReloadAsEdit(const std::function<void()>& change);
+    void GoToCell(const QString& name);
 };
 
 // The model's operation that opens the editor: loads blocks 1..11 and 14, checks the ranges,

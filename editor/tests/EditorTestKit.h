@@ -152,6 +152,16 @@ template <class T> T* W(QWidget& dlg, const QString& name) {
     return w;
 }
 
+// Key presses of any characters (QTest's key clicks take Latin ones only).
+inline void Type(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
 // Leaves a control (its focus-out event), as moving to the next control would.
 inline void Leave(QWidget* w) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);

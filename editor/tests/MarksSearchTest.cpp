@@ -21,16 +21,6 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 bool Bold(QWidget* w) { return w->font().bold(); }
 
-// Key presses of any characters (QTest's key clicks take Latin ones only).
-void Type(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 } // namespace
 
 class MarksSearchTest : public QObject {

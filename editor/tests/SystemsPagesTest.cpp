@@ -73,14 +73,6 @@ void DoubleClick(TMK_SetParamsDlg& dlg, const char* grid, int row) {
     MouseDoubleClick(g->viewport(), r.center());
 }
 
-// Typed characters, as the keyboard would send them (any script).
-void Type(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-    }
-}
-
 void ClearBlocksMask(TMK& mk) {
     for (int i = 0; i < 32; ++i) mk.Set("BlocksMask", 0, i);
     mk.StoreBlock(FindField("BlocksMask")->block);
