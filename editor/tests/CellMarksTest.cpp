@@ -150,14 +150,20 @@ private slots:
 
     // A colour row changed with the keys: only that row is bold; the menu key on the table puts
     // it back, and resets it to the factory value from a file that changed it.
+    void aChangedColourRowIsMarkedAndRestored_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addRow("Russian") << false;
+        QTest::addRow("English") << true;
+    }
     void aChangedColourRowIsMarkedAndRestored() {
+        QFETCH(bool, english);
+        EnglishVersion = english;
         const auto fresh = ModelWithEditorBlocks(1, 0);
         auto mk = ModelWithEditorBlocks(1, 0);
         const int offset = ColourSheets()[0].elements[2].offset;
         const int64_t factory = fresh->Get("ColorSchemes", offset);
         Store(*mk, {{"ColorSchemes", (factory + 3) & 0x0F, offset}});
         RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
-            EnglishVersion = true;
             ShowPath(dlg, "tsDisp/tsColor");
             auto* grid = W<QTableWidget>(dlg, "sgDigit");
             Arrive(grid);
@@ -172,10 +178,13 @@ private slots:
             QApplication::processEvents();
             QCOMPARE(dlg.Model().Get("ColorSchemes", offset), ((factory + 3) & 0x0F) + 1);
             for (int r = 0; r < grid->rowCount(); ++r) QCOMPARE(grid->item(r, 0)->font().bold(), r == 2);
+            if (const QString shots = qEnvironmentVariable("MK_SCREENSHOTS"); !shots.isEmpty())
+                dlg.grab().save(shots + QString("/editor-marked-colour-row-%1.png").arg(english ? "en" : "ru"));
             QCOMPARE(Focus(), grid);
             QMenu* menu = MenuKey();
             QVERIFY(Action(menu, "aRestorePrevious"));
-            QCOMPARE(Action(menu, "aRestorePrevious")->text(), QString("Restore the previous value"));
+            QCOMPARE(Action(menu, "aRestorePrevious")->text(),
+                     english ? QString("Restore the previous value") : U("Вернуть прежнее значение"));
             Action(menu, "aRestorePrevious")->trigger();
             QCOMPARE(dlg.Model().Get("ColorSchemes", offset), (factory + 3) & 0x0F);
             QVERIFY(!grid->item(2, 0)->font().bold());
@@ -188,8 +197,8 @@ private slots:
             Action(menu, "aResetFactory")->trigger();
             QCOMPARE(dlg.Model().Get("ColorSchemes", offset), factory);
             QVERIFY(grid->item(2, 0)->font().bold());  // changed since opening now
-            EnglishVersion = false;
         });
+        EnglishVersion = false;
         QCOMPARE(mk->Get("ColorSchemes", offset), factory);
     }
 
@@ -240,6 +249,8 @@ private slots:
             QVERIFY(tare->item(3, 1)->font().bold());
             QVERIFY(!tare->item(3, 2)->font().bold());
             QVERIFY(!tare->item(2, 1)->font().bold());
+            if (const QString shots = qEnvironmentVariable("MK_SCREENSHOTS"); !shots.isEmpty())
+                dlg.grab().save(shots + "/editor-marked-tare-cell-ru.png");
             QMenu* cell = RightButton(tare->viewport(), at(tare, 3, 1));
             QVERIFY(Action(cell, "aRestorePrevious"));
             Action(cell, "aRestorePrevious")->trigger();
@@ -349,6 +360,10 @@ private slots:
                 return rows;
             };
             QCOMPARE(undimmed("sgDigit", 0), QList<int>({3}));
+            if (const QString shots = qEnvironmentVariable("MK_SCREENSHOTS"); !shots.isEmpty()) {
+                ShowPath(dlg, "tsDisp/tsColor");
+                dlg.grab().save(shots + "/editor-filter-colour-cells-ru.png");
+            }
             QCOMPARE(undimmed("sgMenu", 0), QList<int>());
             QCOMPARE(undimmed("sgPalette", 0), QList<int>());
             QCOMPARE(undimmed("sgTarir", 1), QList<int>({1}));
