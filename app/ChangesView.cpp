@@ -3,6 +3,8 @@
 #include "gui/TestHook.h"
 #include "gui/Texts.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,7 +31,9 @@ TChangesView::TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, 
     summary_->setObjectName("lSummary");
     summary_->setWordWrap(true);
     QString summary = texts.note.isEmpty() ? QString() : texts.note + "\n";
-    if (rows.empty()) {
+    // What the MK keeps because the file has no room for it is listed, but changes nothing.
+    const bool changes = std::any_of(rows.begin(), rows.end(), [](const ChangeRow& r) { return r.reason.empty(); });
+    if (mode == Mode::Review ? !changes : rows.empty()) {
         summary += mode == Mode::Review ? U(NothingDiffers()) + " " + T("Записать всё равно?", "Write all the same?")
                                         : T("Настройки не различаются.", "The settings do not differ.");
     } else {

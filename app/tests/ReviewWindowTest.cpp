@@ -267,6 +267,39 @@ private slots:
         }
     }
 
+    // A file that matches the MK but holds no block 14 changes nothing: the review says so and
+    // lists what the MK keeps.
+    void onlySettingsTheFileLacksIsNoDifference() {
+        TMK m;
+        LoadSettingsFile(m, device_.toStdString());
+        Directory d = ReadDirectoryOf(m.Image);
+        d.BlockCount = 13;
+        WriteDirectoryOf(m.Image, d);
+        SaveSettingsFile(m, mine_.toStdString());
+        Simulator sim(dir_.path(), {"--image", device_});
+        QString summary;
+        bool listed = false;
+        QStringList headings;
+        WhenShown([&](TChangesView& v) {
+            summary = v.findChild<QLabel*>("lSummary")->text();
+            auto* list = v.findChild<QTreeWidget*>("tvChanges");
+            listed = list->isVisible();
+            for (int i = 0; i < list->topLevelItemCount(); ++i) headings << list->topLevelItem(i)->text(0);
+            QTest::mouseClick(v.findChild<QPushButton*>("bCancel"), Qt::LeftButton);
+        });
+        {
+            TMainForm w(Ini());
+            Open(w, sim);
+            QTest::mouseClick(w.findChild<QPushButton*>("bSetParams"), Qt::LeftButton);
+            w.close();
+        }
+        QVERIFY2(summary.startsWith("No setting differs from what the MK holds."), qPrintable(summary));
+        QVERIFY(listed);
+        QCOMPARE(headings, QStringList{"Will not be written: this file holds no block 14"});
+        sim.Stop();
+        QCOMPARE(ImageOf(sim.saved), ImageOf(device_));
+    }
+
     // A file without block 14 and with block 6 cut short: the review before a write and the
     // compare window list what the MK keeps under the reason the disabled controls give.
     void settingsTheFileLacksComeUnderTheirControlsReason() {
