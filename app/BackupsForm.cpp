@@ -1,5 +1,7 @@
 #include "app/BackupsForm.h"
 
+#include "platform/AppSettings.h"
+
 #include "app/ModelName.h"
 #include "exchange/Backups.h"
 #include "gui/Messages.h"
@@ -21,12 +23,15 @@
 
 namespace mk::gui {
 
-TBackupsForm::TBackupsForm(const QString& folder, QWidget* owner, const QStringList& brokenOff)
-    : QDialog(owner), folder_(folder), brokenOff_(brokenOff) {
+TBackupsForm::TBackupsForm(const QStringList& folders, QWidget* owner, const QStringList& brokenOff)
+    : QDialog(owner), folders_(folders), folder_(folders.value(0)), brokenOff_(brokenOff) {
     setObjectName("BackupsForm");
     setWindowTitle(T("Резервные копии", "Backups"));
     auto* where = new QLabel(T("Копии памяти МК перед каждой записью, в папке ", "The MK's memory before each write, in ") +
-                                 QDir::toNativeSeparators(folder),
+                                 QDir::toNativeSeparators(folder_) +
+                                 (folders_.size() > 1 ? T(" (и более ранние в ", " (and earlier ones in ") +
+                                                            QDir::toNativeSeparators(folders_.mid(1).join("; ")) + ")"
+                                                      : QString()),
                              this);
     where->setObjectName("lFolder");
     where->setWordWrap(true);
@@ -66,7 +71,7 @@ TBackupsForm::TBackupsForm(const QString& folder, QWidget* owner, const QStringL
 
 void TBackupsForm::Fill() {
     list_->clear();
-    for (const BackupEntry& e : ListBackups(folder_.toStdString())) {
+    for (const BackupEntry& e : ListBackups(platform::Utf8Paths(folders_))) {
         const QString path = QString::fromStdString(e.path);
         const QString s = QString::fromStdString(e.stamp);  // YYYYMMDD-HHMMSS
         const QString date = QString("%1.%2.%3 %4:%5:%6")

@@ -18,7 +18,11 @@ class TBackupsForm : public QDialog {
     Q_OBJECT
 public:
     // `brokenOff`: file names of backups whose write broke off; their rows say so.
-    TBackupsForm(const QString& folder, QWidget* owner, const QStringList& brokenOff = {});
+    // `folders`: where the backups are listed from, the first where new ones go
+    // (AppSettings::BackupFolders).
+    TBackupsForm(const QStringList& folders, QWidget* owner, const QStringList& brokenOff = {});
+    TBackupsForm(const QString& folder, QWidget* owner, const QStringList& brokenOff = {})
+        : TBackupsForm(QStringList{folder}, owner, brokenOff) {}
 
     // The backup chosen with "Load" (the dialog then closes with Accepted).
     QString Chosen() const { return chosen_; }
@@ -28,6 +32,7 @@ private:
     void Fill();
     void Load();
 
+    QStringList folders_;
     QString folder_;
     QStringList brokenOff_;
     QString chosen_;

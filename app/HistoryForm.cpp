@@ -1,5 +1,7 @@
 #include "app/HistoryForm.h"
 
+#include "platform/AppSettings.h"
+
 #include "app/ChangesView.h"
 #include "app/JobSheetSave.h"
 #include "app/ModelName.h"
@@ -42,8 +44,8 @@ QString Unlabelled() { return T("(без метки)", "(unlabelled)"); }
 
 } // namespace
 
-THistoryForm::THistoryForm(const QString& historyFolder, const QString& backupFolder, QWidget* owner)
-    : QDialog(owner), history_(historyFolder.toStdString()), backupFolder_(backupFolder) {
+THistoryForm::THistoryForm(const QString& historyFolder, const QStringList& backupFolders, QWidget* owner)
+    : QDialog(owner), history_(historyFolder.toStdString()), backupFolders_(backupFolders) {
     setObjectName("HistoryForm");
     setWindowTitle(T("История машин", "Vehicle history"));
     where_ = new QLabel(T("Каждое чтение и каждая запись, по машинам, в папке ", "Every read and every write, by vehicle, in ") +
@@ -146,7 +148,7 @@ void THistoryForm::FillTimeline() {
         item->setData(0, kLabel, QString::fromStdString(e.label));
     }
     if (unlabelled) {
-        for (const BackupEntry& b : ListBackups(backupFolder_.toStdString())) {
+        for (const BackupEntry& b : ListBackups(platform::Utf8Paths(backupFolders_))) {
             const QString path = QString::fromStdString(b.path);
             if (named.contains(QFileInfo(path).fileName())) continue;
             const QString s = QString::fromStdString(b.stamp);

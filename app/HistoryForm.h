@@ -17,7 +17,8 @@ namespace mk::gui {
 class THistoryForm : public QDialog {
     Q_OBJECT
 public:
-    THistoryForm(const QString& historyFolder, const QString& backupFolder, QWidget* owner);
+    // `backupFolders`: where the backups are listed from (AppSettings::BackupFolders).
+    THistoryForm(const QString& historyFolder, const QStringList& backupFolders, QWidget* owner);
 
     // The settings file chosen with "Load" and its vehicle label.
     QString Chosen() const { return chosen_; }
@@ -34,7 +35,7 @@ private:
     bool ImageOf(const QTreeWidgetItem* item, uint16_t& code, std::vector<uint8_t>& image);
 
     History history_;
-    QString backupFolder_;
+    QStringList backupFolders_;
     QString chosen_, chosenLabel_;
     QLabel* where_;
     QTreeWidget *vehicles_, *timeline_, *changes_;

@@ -881,7 +881,7 @@ void TMainForm::VehicleTyped() {
 // The history window; an entry chosen there is loaded like a settings file, with its label.
 void TMainForm::bHistoryClick() {
     if (busy_) return;
-    THistoryForm dlg(archive_->Folder(), link_->BackupFolder(iniPath_), this);
+    THistoryForm dlg(archive_->Folder(), link_->BackupFolders(iniPath_), this);
     if (dlg.exec() != QDialog::Accepted || dlg.Chosen().isEmpty()) return;
     if (!AskToSaveChanges()) return;
     if (LoadFile(dlg.Chosen()) && !dlg.ChosenLabel().isEmpty()) SetVehicle(dlg.ChosenLabel());
@@ -1033,7 +1033,7 @@ void TMainForm::bBackupsClick() {
     } catch (const std::exception&) {
         // Without a readable settings file the list only lacks its marks.
     }
-    TBackupsForm dlg(link_->BackupFolder(iniPath_), this, broken);
+    TBackupsForm dlg(link_->BackupFolders(iniPath_), this, broken);
     if (dlg.exec() != QDialog::Accepted || dlg.Chosen().isEmpty()) return;
     RequestOpen(dlg.Chosen(), false);
 }

@@ -246,4 +246,10 @@ QString MainLink::BackupFolder(const QString& iniPath) const {
     return settings.BackupFolder();
 }
 
+QStringList MainLink::BackupFolders(const QString& iniPath) const {
+    platform::AppSettings settings;
+    settings.path = iniPath;
+    return settings.BackupFolders();
+}
+
 } // namespace mk::gui

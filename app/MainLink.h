@@ -36,8 +36,10 @@ public:
     // Done: the five commands are to be enabled; Failed: disabled; Unchanged: as they were.
     Outcome ReadSettings(QWidget* owner, TMK& mk, bool autoSearch);
     SequenceOutcome WriteSettings(QWidget* owner, TMK& mk, bool autoSearch, const QString& iniPath);
-    // The folder of the backups the writes leave ("backups" beside the settings file).
+    // The folder of the backups the writes leave (AppSettings::BackupFolder).
     QString BackupFolder(const QString& iniPath) const;
+    // Where the backups are listed from (AppSettings::BackupFolders).
+    QStringList BackupFolders(const QString& iniPath) const;
     // Device path of the port the link uses (the last exchange's); empty when there is none.
     QString PortPath();
     // Asks a running sequence to stop (as its Cancel button would).

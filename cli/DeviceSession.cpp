@@ -376,6 +376,10 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
 
 std::string DefaultBackupFolder() { return mk::platform::AppSettings::Read().BackupFolder().toStdString(); }
 
+std::vector<std::string> DefaultBackupFolders() {
+    return mk::platform::Utf8Paths(mk::platform::AppSettings::Read().BackupFolders());
+}
+
 void PruneOldBackups(const std::string& folder, const std::string& current) {
     mk::platform::DeviceSession::PruneBackups(folder, mk::platform::AppSettings::Read(), current);
 }

@@ -51,6 +51,8 @@ int RunOnDevice(const DeviceOptions& o, const SequenceFn& run, mk::SequenceOutco
 
 // The folder for backups when --backups is not given (inside a QtAppScope).
 std::string DefaultBackupFolder();
+// Where backups are listed from without --backups (AppSettings::BackupFolders).
+std::vector<std::string> DefaultBackupFolders();
 
 // Keeps the newest [Common] KeepBackups (default 0: all) backups per device code in
 // `folder`; `current`, this write's own, always stays (inside a QtAppScope).

@@ -39,12 +39,12 @@ std::string EntryLine(const mk::HistoryEntry& e) {
 }
 
 // Old backups that no history entry names: made before the history, or by writes without a label.
-std::vector<mk::BackupEntry> LooseBackups(const mk::History& h, const std::string& folder) {
+std::vector<mk::BackupEntry> LooseBackups(const mk::History& h, const std::vector<std::string>& folders) {
     std::set<std::string> named;
     for (const mk::HistoryEntry& e : h.Entries())
         if (!e.backupFile.empty()) named.insert(e.backupFile);
     std::vector<mk::BackupEntry> loose;
-    for (const mk::BackupEntry& b : mk::ListBackups(folder)) {
+    for (const mk::BackupEntry& b : mk::ListBackups(folders)) {
         const std::string name = b.path.substr(b.path.find_last_of("/\\") + 1);
         if (!named.count(name)) loose.push_back(b);
     }
@@ -107,7 +107,7 @@ int RunHistory(const std::vector<std::string>& args) {
         std::cout << *found << "\n";
         return kOk;
     }
-    const std::string backupFolder = backups.empty() ? DefaultBackupFolder() : backups;
+    const std::vector<std::string> backupFolder = backups.empty() ? DefaultBackupFolders() : std::vector<std::string>{backups};
 
     if (!byLabel) {
         for (const mk::HistoryVehicle& v : h.Vehicles())
@@ -145,7 +145,8 @@ MKCTL_COMMAND("history", "list the vehicle history and what changed between two 
               "Without --label: one line per vehicle label, newest visit first (label, last\n"
               "visit, number of entries), then '(unlabelled)' with the number of entries without\n"
               "a label and of backups no entry names (those made before the history, from\n"
-              "DIR, by default the \"backups\" folder beside the application settings file).\n"
+              "DIR, by default the \"backups\" folder beside the application settings file;\n"
+              "on Windows, for the per-user file, Documents\\mkconfig\\backups and that folder).\n"
               "With --label L: L's entries, newest first (id, read/backup/write, local time,\n"
               "port, DeviceCode/firmware variant; a write's number of changes and check).\n"
               "--diff A B lists what differs from entry A to entry B (ids, or numbers of the\n"

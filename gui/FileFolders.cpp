@@ -1,5 +1,7 @@
 #include "gui/FileFolders.h"
 
+#include "platform/AppSettingsPath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -18,8 +20,7 @@ const char* const kKinds[] = {"Settings", "Journals", "Tank", "Service", "Log", 
 QString StartFolder(const QString& kind) {
     const QString f = Folders().value(kind);
     if (!f.isEmpty() && QFileInfo(f).isDir()) return f;
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(docs).isDir() ? docs : QDir::homePath();
+    return platform::UserDocumentsFolder();
 }
 
 void RememberFolder(const QString& kind, const QString& chosenPath) {

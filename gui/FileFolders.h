@@ -1,6 +1,7 @@
 #pragma once
 // The folder each kind of file dialog starts in: the last one used for that kind, kept in the
-// application settings file (section "Folders"), at first the user's documents folder.
+// application settings file (section "Folders"), at first the user's documents folder (on
+// Windows its subfolder "mkconfig", see UserDocumentsFolder).
 #include "util/IniStore.h"
 
 #include <QString>

@@ -31,6 +31,20 @@ AppSettings AppSettings::Read(const QString& path) {
     return Read(ini, file);
 }
 
-QString AppSettings::BackupFolder() const { return QDir(QFileInfo(path).absolutePath()).filePath("backups"); }
+QString AppSettings::BackupFolder() const { return BackupFolderFor(path); }
+
+std::vector<std::string> Utf8Paths(const QStringList& paths) {
+    std::vector<std::string> out;
+    for (const QString& p : paths) out.push_back(p.toStdString());
+    return out;
+}
+
+QStringList AppSettings::BackupFolders() const {
+    QStringList folders{BackupFolder()};
+    const QString beside = QDir(QFileInfo(path).absolutePath()).filePath("backups");
+    if (QDir::cleanPath(beside).compare(QDir::cleanPath(folders[0]), Qt::CaseInsensitive) != 0 && QFileInfo(beside).isDir())
+        folders << beside;
+    return folders;
+}
 
 } // namespace mk::platform

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 namespace mk::platform {
 
 struct AppSettings {
@@ -26,8 +29,15 @@ struct AppSettings {
     // defaults, a file that cannot be read raises MkError.
     static AppSettings Read(const QString& path = {});
 
-    // "backups" beside the file: where the writes keep the MK's memory as it was.
+    // Where the writes keep the MK's memory as it was: "backups" beside the file; on Windows,
+    // for the per-user file, "mkconfig\backups" in the user's documents (see BackupFolderFor).
     QString BackupFolder() const;
+    // Where backups are listed: BackupFolder() first, then "backups" beside the file when that
+    // is another folder and exists (backups made before they went to the documents).
+    QStringList BackupFolders() const;
 };
+
+// The paths as the core takes them (UTF-8).
+std::vector<std::string> Utf8Paths(const QStringList& paths);
 
 } // namespace mk::platform

@@ -61,6 +61,34 @@ QString ChooseAppSettingsFile(const QString& exeDir, const QString& userConfigDi
     return QDir(userDir).filePath(fileName);
 }
 
+QString ChooseBackupFolder(const QString& settingsFile, const QString& userConfigDir, const QString& documentsDir,
+                           const QString& exeName, bool inDocuments) {
+    const QString beside = QDir(QFileInfo(settingsFile).absolutePath()).filePath(QStringLiteral("backups"));
+    if (!inDocuments || documentsDir.isEmpty()) return beside;
+    const QString userDir = QDir(userConfigDir).filePath(exeName);
+    if (QDir::cleanPath(QFileInfo(settingsFile).absolutePath()).compare(QDir::cleanPath(userDir), Qt::CaseInsensitive) != 0)
+        return beside;
+    return QDir(QDir(documentsDir).filePath(exeName)).filePath(QStringLiteral("backups"));
+}
+
+QString ChooseDocumentsFolder(const QString& documentsDir, const QString& homeDir, const QString& exeName, bool inDocuments) {
+    if (documentsDir.isEmpty() || !QFileInfo(documentsDir).isDir()) return homeDir;
+    if (!inDocuments) return documentsDir;
+    const QString own = QDir(documentsDir).filePath(exeName);
+    return QDir().mkpath(own) ? own : documentsDir;
+}
+
+QString BackupFolderFor(const QString& settingsFile) {
+    return ChooseBackupFolder(settingsFile, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                              QStringLiteral("mkconfig"), kFilesInDocuments);
+}
+
+QString UserDocumentsFolder() {
+    return ChooseDocumentsFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath(),
+                                 QStringLiteral("mkconfig"), kFilesInDocuments);
+}
+
 namespace {
 QString& ProgramFolder() {
     static QString dir;

@@ -28,4 +28,25 @@ bool InSystemFolder(const QString& dir, const QStringList& systemFolders);
 QString ChooseAppSettingsFile(const QString& exeDir, const QString& userConfigDir, const QStringList& systemFolders,
                               const QString& exeName);
 
+// True where the user's own files (backups, the dialogs' first folder) go into a folder named
+// for the program in the user's documents folder: Windows, whose per-user settings folder
+// (%LOCALAPPDATA%) is hidden from its users.
+#ifdef Q_OS_WIN
+inline constexpr bool kFilesInDocuments = true;
+#else
+inline constexpr bool kFilesInDocuments = false;
+#endif
+
+// Where the writes keep the MK's memory as it was: "backups" beside the settings file; with
+// `inDocuments`, for the per-user file (in "<userConfigDir>/<exeName>"), "<documentsDir>/<exeName>/backups"
+// instead. A portable copy and a file named by MKCONFIG_INI keep them beside the file.
+QString ChooseBackupFolder(const QString& settingsFile, const QString& userConfigDir, const QString& documentsDir,
+                           const QString& exeName, bool inDocuments);
+// The user's documents folder (the home folder when there is none); with `inDocuments` its
+// subfolder "<exeName>", made when missing (the documents folder itself when that fails).
+QString ChooseDocumentsFolder(const QString& documentsDir, const QString& homeDir, const QString& exeName, bool inDocuments);
+// The two rules above for this platform and user.
+QString BackupFolderFor(const QString& settingsFile);
+QString UserDocumentsFolder();
+
 } // namespace mk::platform

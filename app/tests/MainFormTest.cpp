@@ -588,6 +588,29 @@ private slots:
         QCOMPARE(marked, 1);
     }
 
+    // Backups of an earlier folder (beside the settings file, before they went to the
+    // documents) stay in the list, newest first among the others, and the window says where.
+    void theBackupsWindowListsEarlierFolders() {
+        QTemporaryDir d;
+        const QString now = d.filePath("Documents/mkconfig/backups"), before = d.filePath("Local/mkconfig/backups");
+        QVERIFY(QDir().mkpath(now) && QDir().mkpath(before));
+        TMK mk;
+        mk.Image = BuildFactoryImage({});
+        mk.DeviceCode = 1;
+        SaveSettingsFile(mk, (now + "/0001_20260301-100000.trvs").toStdString());
+        SaveSettingsFile(mk, (before + "/0001_20260201-100000.trvs").toStdString());
+        SaveSettingsFile(mk, (before + "/0001_20260401-100000.trvs").toStdString());
+        TBackupsForm backupsWindow(QStringList{now, before}, nullptr);
+        auto* list = backupsWindow.findChild<QTreeWidget*>("twBackups");
+        QStringList files;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) files << list->topLevelItem(i)->text(3);
+        QCOMPARE(files, (QStringList{"0001_20260401-100000.trvs", "0001_20260301-100000.trvs", "0001_20260201-100000.trvs"}));
+        const QString where = backupsWindow.findChild<QLabel*>("lFolder")->text();
+        QVERIFY2(where.contains(QDir::toNativeSeparators(now)) && where.contains(QDir::toNativeSeparators(before)),
+                 qPrintable(where));
+        QCOMPARE(backupsWindow.Folder(), now);
+    }
+
     void aFailedReadKeepsTheImageAndTheCommands() {
         QTemporaryDir d;
         // Every page read is answered with a wrong checksum: the read fails after its retries.

@@ -40,6 +40,16 @@ bool ParseName(const std::string& name, BackupEntry& e) {
 
 } // namespace
 
+namespace {
+void SortNewestFirst(std::vector<BackupEntry>& list) {
+    std::sort(list.begin(), list.end(), [](const BackupEntry& a, const BackupEntry& b) {
+        if (a.stamp != b.stamp) return a.stamp > b.stamp;
+        if (a.serial != b.serial) return a.serial > b.serial;
+        return a.path > b.path;
+    });
+}
+} // namespace
+
 std::vector<BackupEntry> ListBackups(const std::string& folder) {
     std::vector<BackupEntry> list;
     std::error_code ec;
@@ -50,12 +60,24 @@ std::vector<BackupEntry> ListBackups(const std::string& folder) {
         e.path = Utf8OfPath(it->path());
         list.push_back(std::move(e));
     }
-    std::sort(list.begin(), list.end(), [](const BackupEntry& a, const BackupEntry& b) {
-        if (a.stamp != b.stamp) return a.stamp > b.stamp;
-        if (a.serial != b.serial) return a.serial > b.serial;
-        return a.path > b.path;
-    });
+    SortNewestFirst(list);
     return list;
+}
+
+std::vector<BackupEntry> ListBackups(const std::vector<std::string>& folders) {
+    std::vector<BackupEntry> all;
+    std::vector<std::filesystem::path> seen;
+    for (const std::string& f : folders) {
+        std::error_code ec;
+        const bool again = std::any_of(seen.begin(), seen.end(), [&](const std::filesystem::path& s) {
+            return std::filesystem::equivalent(s, PathFromUtf8(f), ec);
+        });
+        if (again) continue;
+        seen.push_back(PathFromUtf8(f));
+        for (BackupEntry& e : ListBackups(f)) all.push_back(std::move(e));
+    }
+    SortNewestFirst(all);
+    return all;
 }
 
 std::vector<std::string> PruneBackups(const std::string& folder, int keep, const std::string& protect) {

@@ -16,6 +16,8 @@ struct BackupEntry {
 
 // The backups in `folder`, newest first; files of other names are not listed.
 std::vector<BackupEntry> ListBackups(const std::string& folder);
+// The backups in all `folders` together, newest first (a folder named twice counts once).
+std::vector<BackupEntry> ListBackups(const std::vector<std::string>& folders);
 
 // Keeps the newest `keep` backups of each device code and deletes the older ones, except
 // `protect` (the backup of the write in progress), which is never deleted. keep <= 0 keeps

@@ -43,6 +43,45 @@ private slots:
         }
     }
 
+    // Windows' per-user settings folder is hidden from its users: the backups of that file go
+    // to the user's documents, in a folder named for the program. A portable copy and a file
+    // given by MKCONFIG_INI keep them beside the file, and so does every file elsewhere.
+    void backupsOfThePerUserFileGoToTheDocuments_data() {
+        QTest::addColumn<QString>("settings");  // below the scratch folder
+        QTest::addColumn<bool>("inDocuments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("per-user file") << "Local/mkconfig/mkconfig.ini" << true << "Docs/mkconfig/backups";
+        QTest::newRow("per-user file, other case") << "local/MKCONFIG/mkconfig.ini" << true << "Docs/mkconfig/backups";
+        QTest::newRow("portable copy") << "stick/mk/mkconfig.ini" << true << "stick/mk/backups";
+        QTest::newRow("a file of its own") << "Local/mkconfig/test/own.ini" << true << "Local/mkconfig/test/backups";
+        QTest::newRow("elsewhere than Windows") << "Local/mkconfig/mkconfig.ini" << false << "Local/mkconfig/backups";
+    }
+    void backupsOfThePerUserFileGoToTheDocuments() {
+        QFETCH(QString, settings);
+        QFETCH(bool, inDocuments);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QString got = ChooseBackupFolder(root.filePath(settings), root.filePath("Local"), root.filePath("Docs"),
+                                               "mkconfig", inDocuments);
+        QCOMPARE(QDir::cleanPath(got), QDir::cleanPath(root.filePath(expected)));
+        QCOMPARE(ChooseBackupFolder(root.filePath(settings), root.filePath("Local"), QString(), "mkconfig", inDocuments),
+                 QDir(QFileInfo(root.filePath(settings)).absolutePath()).filePath("backups"));
+    }
+
+    // The file dialogs start in the documents folder, on Windows in the program's own folder
+    // there (made when missing); without a documents folder, in the home folder.
+    void dialogsStartInTheDocuments() {
+        QTemporaryDir root;
+        const QString docs = root.filePath("Docs"), home = root.filePath("home");
+        QCOMPARE(ChooseDocumentsFolder(docs, home, "mkconfig", true), home);
+        QVERIFY(QDir().mkpath(docs));
+        QCOMPARE(ChooseDocumentsFolder(docs, home, "mkconfig", false), docs);
+        QVERIFY(!QFileInfo::exists(QDir(docs).filePath("mkconfig")));
+        QCOMPARE(ChooseDocumentsFolder(docs, home, "mkconfig", true), QDir(docs).filePath("mkconfig"));
+        QVERIFY(QFileInfo(QDir(docs).filePath("mkconfig")).isDir());
+        QCOMPARE(ChooseDocumentsFolder(docs, home, "mkconfig", true), QDir(docs).filePath("mkconfig"));
+    }
+
     // A folder the user cannot write (when the test does not run as root) is not portable.
     void aFolderThatRefusesTheTrialWriteIsNotPortable() {
         QTemporaryDir root;

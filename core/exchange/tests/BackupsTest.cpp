@@ -55,6 +55,23 @@ TEST(Backups, ListedNewestFirstAndOnlyBackups) {
     EXPECT_EQ(ListBackups(f.path.string())[3].deviceCode, 0x00A2);
 }
 
+// Backups of an earlier folder are listed with those of the present one, newest first; a
+// missing folder lists nothing and a folder named twice counts once.
+TEST(Backups, SeveralFoldersAreListedTogether) {
+    Folder now, before;
+    now.Touch("0001_20260301-100000.trvs");
+    before.Touch("0001_20260201-100000.trvs");
+    before.Touch("0001_20260401-100000.trvs");
+    now.Touch("notes.trvs");
+    const std::vector<BackupEntry> all = ListBackups(std::vector<std::string>{
+        now.path.string(), (now.path / "missing").string(), before.path.string(), (now.path / ".").string()});
+    std::vector<std::string> paths;
+    for (const BackupEntry& e : all) paths.push_back(e.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{(before.path / "0001_20260401-100000.trvs").string(),
+                                               (now.path / "0001_20260301-100000.trvs").string(),
+                                               (before.path / "0001_20260201-100000.trvs").string()}));
+}
+
 TEST(Backups, PruneKeepsTheNewestPerDeviceCodeAndTheProtectedOne) {
     struct Case {
         int keep;
