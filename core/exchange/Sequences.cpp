@@ -136,10 +136,28 @@ void Recheck(TZQ_RS& link, SequenceUi& ui, uint8_t address, int page, Page& data
     throw MkError(kTextUnstable.str() + std::to_string(page));
 }
 
+// A request whose answer is known shows the line in step at the end of a read: an answer
+// still on its way (one repeated, the real one behind a displaced answer, the rest of a
+// stalled frame) is waiting before it or is taken in its place, and the MK's identification
+// answer, shorter than any page's, cannot pass for one. It costs one short exchange where
+// listening for a reply window costs the whole window. A failure says nothing either way.
+bool EndsInStep(TZQ_RS& link, const DeviceId& id) {
+    const uint32_t doubts = link.Doubts();
+    try {
+        const uint16_t code = Identify(link, id.busAddress);
+        return link.Doubts() == doubts && code == id.deviceCode && link.ReplyBuffer[0] < 6 + kPageSize;
+    } catch (const LinkAbandoned&) {
+        throw;
+    } catch (const MkError&) {
+        return false;
+    }
+}
+
 } // namespace
 
-void ReadPagesChecked(TZQ_RS& link, SequenceUi& ui, uint8_t address, const std::vector<int>& pages,
+void ReadPagesChecked(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, const std::vector<int>& pages,
                       const std::function<void(size_t, const uint8_t*)>& store) {
+    const uint8_t address = id.busAddress;
     std::vector<Page> taken(pages.size());
     // Pages before this one were read again after a drained line and agreed.
     size_t trusted = 0;
@@ -168,12 +186,11 @@ void ReadPagesChecked(TZQ_RS& link, SequenceUi& ui, uint8_t address, const std::
         store(i, taken[i].data());
         if (link.Doubts() != doubts) confirm(i + 1);
     }
-    // An answer heard after the last one means some answer was not matched to its request.
-    for (int round = 0; !pages.empty() && link.HeardAfterwards(); ++round) {
-        if (round == kReadsToAgree) throw MkError(kTextUnmatched.str());
-        if (trusted == pages.size()) trusted = 0;  // the pages confirmed last were the ones heard
-        confirm(pages.size());
-    }
+    if (pages.empty() || EndsInStep(link, id)) return;
+    // Some answer was not matched to its request: the pages are checked again as after any
+    // doubt, on a line listened to until nothing shows up out of place.
+    if (trusted == pages.size()) trusted = 0;  // the pages confirmed last may be the ones displaced
+    confirm(pages.size());
 }
 
 void ReadMemory(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, std::vector<uint8_t>& image) {
@@ -183,7 +200,7 @@ void ReadMemory(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, std::vector<ui
     for (int half = 0; half < 2; ++half)
         for (int k = 1; k < perHalf; ++k) pages.push_back(half * perHalf + k);
     image.assign(size_t(total) * kPageSize, 0);
-    ReadPagesChecked(link, ui, id.busAddress, pages, [&](size_t i, const uint8_t* data) {
+    ReadPagesChecked(link, ui, id, pages, [&](size_t i, const uint8_t* data) {
         std::copy_n(data, kPageSize, image.begin() + long(i * kPageSize));
         ui.SetGauge(static_cast<int>(RoundHalfEvenToInt(pages[i] * 100.0 / total)));
     });
@@ -388,7 +405,7 @@ void ReadPagesInto(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, const std::
     link.ReplyTimeout = kIdentifyTimeoutMs;
     const std::vector<int> list(pages.begin(), pages.end());
     size_t done = 0;
-    ReadPagesChecked(link, ui, id.busAddress, list, [&](size_t i, const uint8_t* data) {
+    ReadPagesChecked(link, ui, id, list, [&](size_t i, const uint8_t* data) {
         for (int j = 0; j < kPageSize; ++j) {
             const int offset = g.ImageOffset(list[i] * kPageSize + j);
             if (offset >= 0 && size_t(offset) < image.size()) image[size_t(offset)] = data[j];

@@ -40,11 +40,12 @@ struct DeviceId {
 bool IdentifyDevice(TZQ_RS& link, SequenceUi& ui, DeviceId& id);
 
 // Reads the pages in order, handing each answer to `store` (index into `pages`, 32 bytes).
-// When the link doubts a reply, the page before and the page itself are read again until
-// two answers agree (`store` is then called again with the agreed bytes); the read ends by
-// listening for one reply window, and an answer heard there re-checks the last two pages.
-// Link errors, answers that never agree and a break-off are raised.
-void ReadPagesChecked(TZQ_RS& link, SequenceUi& ui, uint8_t address, const std::vector<int>& pages,
+// When the link doubts a reply, every page since the last confirmed one is read again until
+// two answers agree (`store` is then called again with the agreed bytes); the read ends with
+// an identification of `id`'s MK, whose known answer shows the line in step, and anything out
+// of place then (bytes waiting, another answer, a failed attempt) re-checks the pages on a
+// line listened to until quiet. Link errors, answers that never agree and a break-off are raised.
+void ReadPagesChecked(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, const std::vector<int>& pages,
                       const std::function<void(size_t, const uint8_t*)>& store);
 
 // Every page but the first of each half, in address order, into `image` (replaced); the gauge
