@@ -39,15 +39,16 @@ TChangesView::TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, 
     } else {
         summary += mode == Mode::Review
                        ? T("Отличаются от того, что хранит МК:", "Differing from what the MK holds:")
-                       : T("Различающиеся настройки (отмеченные значения можно взять в программу):",
-                           "Settings that differ (the ticked values can be taken into the program):");
+                       : mode == Mode::Take ? T("Различающиеся настройки (отмеченные значения можно взять в программу):",
+                                                "Settings that differ (the ticked values can be taken into the program):")
+                                            : T("Различающиеся настройки:", "Settings that differ:");
     }
     summary_->setText(summary);
 
     list_ = new QTreeWidget(this);
     list_->setObjectName("tvChanges");
     QStringList headers{T("Настройка", "Setting"), T("Поле", "Field"), texts.before, texts.after};
-    if (mode == Mode::Compare) headers << T("Примечание", "Note");
+    if (mode == Mode::Take) headers << T("Примечание", "Note");
     list_->setColumnCount(int(headers.size()));
     list_->setHeaderLabels(headers);
     list_->setRootIsDecorated(true);
@@ -72,6 +73,10 @@ TChangesView::TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, 
         cancel->setDefault(true);
         write->setAutoDefault(false);
         cancel->setFocus(Qt::OtherFocusReason);
+    } else if (mode == Mode::Compare) {
+        auto* close = buttons->addButton(T("Закрыть", "Close"), QDialogButtonBox::RejectRole);
+        close->setObjectName("bClose");
+        close->setDefault(true);
     } else {
         take_ = buttons->addButton(T("Взять отмеченные значения", "Take the ticked values"), QDialogButtonBox::AcceptRole);
         take_->setObjectName("bTake");
@@ -122,7 +127,7 @@ void TChangesView::Fill(const std::vector<ChangeRow>& rows, const Texts& texts) 
         item->setToolTip(0, caption);
         item->setToolTip(2, U(r.before));
         item->setToolTip(3, U(r.after));
-        if (mode_ != Mode::Compare || r.parts.empty()) continue;
+        if (mode_ != Mode::Take || r.parts.empty()) continue;
         // The unit's own data is not ticked at first, and says why.
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, r.own.empty() ? Qt::Checked : Qt::Unchecked);
@@ -144,7 +149,7 @@ std::vector<TakePart> TChangesView::Ticked(int* rows) const {
         const QTreeWidgetItem* g = list_->topLevelItem(i);
         for (int j = 0; j < g->childCount(); ++j) {
             const QTreeWidgetItem* item = g->child(j);
-            if (!(item->flags() & Qt::ItemIsUserCheckable) || item->checkState(0) != Qt::Checked) continue;
+            if (!item->data(0, Qt::CheckStateRole).isValid() || item->checkState(0) != Qt::Checked) continue;
             const ChangeRow& r = rows_.at(size_t(item->data(0, kRowRole).toInt()));
             parts.insert(parts.end(), r.parts.begin(), r.parts.end());
             if (rows) ++*rows;
@@ -167,7 +172,7 @@ void TChangesView::UpdateTake() {
 void TChangesView::FitToScreen() {
     // A list wants room; a single line of text does not.
     QSize want = list_->isHidden() ? sizeHint().expandedTo(QSize(460, 0))
-                                   : QSize(mode_ == Mode::Compare ? 1040 : 860, 520);
+                                   : QSize(mode_ == Mode::Take ? 1040 : 860, 520);
     for (int c = 1; c < list_->columnCount(); ++c) list_->resizeColumnToContents(c);
     for (int c = 1; c < list_->columnCount(); ++c)
         list_->setColumnWidth(c, std::min(list_->columnWidth(c) + 12, c == kNoteColumn ? 360 : 220));

@@ -1,7 +1,8 @@
 #pragma once
 // The list of settings that differ between two settings images, by editor page: before a write
-// ("Write" / "Cancel") and when comparing with a file or the MK ("Take the ticked values" /
-// "Close"): there each row and each page has a check box, the unit's own data unticked.
+// ("Write" / "Cancel"), when comparing two history entries (read-only, "Close"), and when
+// comparing with a file or the MK ("Take the ticked values" / "Close"): there each row and
+// each page has a check box, the unit's own data unticked.
 #include "review/Changes.h"
 
 #include <QDialog>
@@ -18,17 +19,17 @@ namespace mk::gui {
 class TChangesView : public QDialog {
     Q_OBJECT
 public:
-    enum class Mode { Review, Compare };
+    enum class Mode { Review, Compare, Take };
     struct Texts {
         QString title;
         QString before, after;   // headers of the two value columns
         QString missingHeading;  // heading of the rows only the second image holds ("": the review's)
         QString note;            // an extra line above the list ("" for none)
-        QString takeRefused;     // Compare: why nothing may be taken ("": the ticked rows may)
+        QString takeRefused;     // Take: why nothing may be taken ("": the ticked rows may)
         QString lackingPrefix;   // put before the reason of the rows the second image lacks ("": the review's)
     };
     TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, Mode mode, const Texts& texts);
-    // Compare: what the ticked rows stand for (exec() returns Accepted when they are to be taken).
+    // Take: what the ticked rows stand for (exec() returns Accepted when they are to be taken).
     // `rows` (when given) is set to the number of ticked rows.
     std::vector<TakePart> Ticked(int* rows = nullptr) const;
 

@@ -39,7 +39,7 @@ int ShowComparison(QWidget* parent, const TMK& other, TMK& memory, const TChange
     // Another model's settings mean other things (its protocol list above all): nothing is taken.
     if (!t.note.isEmpty())
         t.takeRefused = T("Настройки другой модели МК не берутся", "Settings of another MK model are not taken");
-    TChangesView view(parent, ListChanges(other.Image, memory.Image, ModelTexts(memory.DeviceCode, memory.Image)), TChangesView::Mode::Compare, t);
+    TChangesView view(parent, ListChanges(other.Image, memory.Image, ModelTexts(memory.DeviceCode, memory.Image)), TChangesView::Mode::Take, t);
     if (view.exec() != QDialog::Accepted || !t.takeRefused.isEmpty()) return 0;
     int rows = 0;
     const std::vector<TakePart> parts = view.Ticked(&rows);

@@ -196,6 +196,23 @@ private slots:
         QVERIFY(!undo->isEnabled());
         w.close();
     }
+
+    // Two history entries are only compared: no check boxes, nothing to take.
+    void aComparisonOfHistoryEntriesTakesNothing() {
+        TMK ref;
+        LoadSettingsFile(ref, reference_.toStdString());
+        const std::vector<uint8_t> mine = Factory().Image;
+        const auto rows = ListChanges(ref.Image, mine, ModelTexts(1, mine));
+        QVERIFY(!rows.empty());
+        for (const auto mode : {TChangesView::Mode::Compare, TChangesView::Mode::Take}) {
+            TChangesView v(nullptr, rows, mode, {"t", "a", "b", {}, {}, {}});
+            const bool take = mode == TChangesView::Mode::Take;
+            QCOMPARE(v.findChild<QPushButton*>("bTake") != nullptr, take);
+            auto* list = v.findChild<QTreeWidget*>("tvChanges");
+            QCOMPARE(list->columnCount(), take ? 5 : 4);
+            QCOMPARE(list->topLevelItem(0)->child(0)->data(0, Qt::CheckStateRole).isValid(), take);
+        }
+    }
 };
 
 QTEST_MAIN(TakeValuesTest)
