@@ -217,7 +217,10 @@ struct Figures {
 };
 
 void PrintGaps(const std::vector<double>& gapsUs) {
-    std::printf("  reply gap median %6.1f us  p99 %7.1f us", Percentile(gapsUs, 0.5), Percentile(gapsUs, 0.99));
+    double sum = 0;
+    for (double g : gapsUs) sum += g;
+    std::printf("  reply gap median %6.1f us  mean %6.1f us  p99 %7.1f us", Percentile(gapsUs, 0.5),
+                gapsUs.empty() ? 0.0 : sum / double(gapsUs.size()), Percentile(gapsUs, 0.99));
 }
 
 void Run(int kb, bool pace, bool remembered, const std::string& backups, Figures& fig) {
