@@ -12,10 +12,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace mk::gui {
 namespace {
@@ -67,6 +69,19 @@ QString MenuText(const std::string& caption) {
 // Texts of one parameter in the order the renaming gives them.
 
 } // namespace
+
+// The rectangle a place covers on its screen (empty for none), found once per kind from the
+// places the right button maps to.
+static QRect PlaceRect(ScreenKind kind, int place) {
+    static std::map<std::pair<int, int>, QRect> known;
+    const auto key = std::pair{static_cast<int>(kind), place};
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    QRect r;
+    for (int y = 0; y < kScreenHeight; y += 2)
+        for (int x = 0; x < kScreenWidth; x += 2)
+            if (LayoutSlotAt(kind, x, y) == place) r = r.united(QRect(x, y, 2, 2));
+    return known[key] = r;
+}
 
 int LayoutSlotAt(ScreenKind kind, int x, int y) {
     if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return -1;
@@ -172,6 +187,14 @@ QWidget* LayoutsPages::PreviewRow(QWidget* parent, ScreenKind kind, const char* 
         box->SetPainter([dlg, kind, screen](PreviewRenderer& r) {
             r.Bind(dlg->Model(), dlg->EditedScheme);
             r.DrawScreen(dlg->Model(), kind, screen);
+        });
+        // A changed place is framed, as a changed cell of a table is bold.
+        box->SetOverlay([dlg, kind, screen](QPainter& p) {
+            const LayoutField f = FieldOf(kind);
+            p.setPen(QPen(QColor(255, 200, 0), 2, Qt::DashLine));
+            for (int place = 0; place < f.perScreen; ++place)
+                if (dlg->CellChanged(std::string(f.field), {screen * f.perScreen + place}))
+                    if (const QRect r = PlaceRect(kind, place); !r.isEmpty()) p.drawRect(r.adjusted(1, 1, -1, -1));
         });
         g->addWidget(box, 1, col);
         previews_.push_back({box, kind, label});

@@ -103,6 +103,7 @@ void PreviewBox::paintEvent(QPaintEvent*) {
     // Pixels stay pixels on scaled screens too.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(QRect(0, 0, width_, kScreenHeight), Picture());
+    if (overlay_) overlay_(p);
 }
 
 void PreviewBox::contextMenuEvent(QContextMenuEvent* e) {

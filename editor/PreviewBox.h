@@ -14,6 +14,7 @@
 #include <memory>
 
 class QMenu;
+class QPainter;
 
 namespace mk {
 class PreviewRenderer;
@@ -33,6 +34,9 @@ public:
     // The screen number (0-based) this box shows.
     int Tag() const { return tag_; }
     void SetPainter(Painter p);
+    // Drawn over the picture on each paint (marks of the page; not part of the picture).
+    using Overlay = std::function<void(QPainter&)>;
+    void SetOverlay(Overlay o) { overlay_ = std::move(o); }
     // The picture as the box shows it, drawn afresh with a new renderer.
     QImage Render() const;
     // The picture the box paints: the kept image, redrawn first when what it shows changed.
@@ -52,6 +56,7 @@ private:
     int tag_;
     int width_;
     Painter painter_;
+    Overlay overlay_;
     std::unique_ptr<PreviewRenderer> renderer_;
     QImage image_;
     uint64_t shownDigest_ = 0;

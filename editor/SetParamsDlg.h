@@ -142,6 +142,10 @@ public:
     // "Restore the previous value" and "Reset to the factory value" for elements of a field,
     // each where it applies; earlier ones in the menu are replaced. Returns whether any was added.
     bool AddPartActions(QMenu& menu, const std::string& field, const std::vector<int>& elements);
+    // Whether elements of a field differ from the settled records (a changed cell).
+    bool CellChanged(const std::string& field, const std::vector<int>& elements) const {
+        return Opened() && !SameCells(field, elements, settled_);
+    }
     // Changed cells are bold; under a filter the cells that do not differ are dimmed.
     void MarkGrids();
     // The cell of a registered grid under a point of its viewport, or its current cell.

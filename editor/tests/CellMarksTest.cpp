@@ -263,11 +263,18 @@ private slots:
         QCOMPARE(mk->Get("TarirLit", 3), litres);
     }
 
-    // A layout place chosen from the preview's menu offers its restore in the same menu.
-    void aLayoutPlaceIsRestoredFromItsMenu() {
+    // A layout place chosen from the preview's menu is framed on the preview (the picture itself
+    // stays as drawn) and offers its restore in the same menu.
+    void aLayoutPlaceIsMarkedAndRestoredFromItsMenu() {
         auto mk = ModelWithEditorBlocks(1, 0);
         const int64_t was = mk->Get("DispParams4", 0);
         RunEditor(*mk, {.displayPage = "tsParams4", .settle = true}, [&](TMK_SetParamsDlg& dlg) {
+            auto* box = W<PreviewBox>(dlg, "pbDigit4_1");
+            auto marked = [box] {
+                return box->grab().toImage().convertToFormat(QImage::Format_RGBX8888) !=
+                       box->Render().convertToFormat(QImage::Format_RGBX8888);
+            };
+            QVERIFY(!marked());
             QMenu* menu = RightClick(dlg, "pbDigit4_1", 20, 20);
             QVERIFY(menu);
             QVERIFY(!Action(menu, "aRestorePrevious"));
@@ -277,10 +284,19 @@ private slots:
             QVERIFY(other);
             other->trigger();
             QCOMPARE(dlg.Model().Get("DispParams4", 0), other->data().toInt());
+            QVERIFY(marked());
+            // The frame is around the first place (the top left quarter), not the others.
+            const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGBX8888);
+            const QImage picture = box->Render().convertToFormat(QImage::Format_RGBX8888);
+            QVERIFY(shown.copy(0, 0, 160, 120) != picture.copy(0, 0, 160, 120));
+            QCOMPARE(shown.copy(160, 0, 160, 240), picture.copy(160, 0, 160, 240));
+            if (const QString shots = qEnvironmentVariable("MK_SCREENSHOTS"); !shots.isEmpty())
+                dlg.grab().save(shots + "/editor-marked-layout-place-ru.png");
             menu = RightClick(dlg, "pbDigit4_1", 20, 20);
             QVERIFY(Action(menu, "aRestorePrevious"));
             Action(menu, "aRestorePrevious")->trigger();
             QCOMPARE(dlg.Model().Get("DispParams4", 0), was);
+            QVERIFY(!marked());
         });
         QCOMPARE(mk->Get("DispParams4", 0), was);
     }
