@@ -148,14 +148,14 @@ void LayoutsPages::BuildPage(const char* pageName, ScreenKind kind, const char* 
             auto* sheet = new QWidget;
             sheet->setObjectName(QString("%1_%2").arg(pageName).arg(++n));
             auto* sl = new QVBoxLayout(sheet);
-            sl->addWidget(PreviewRow(sheet, kind, boxPrefix, screens, labelled));
+            sl->addWidget(PreviewRow(sheet, pageName, kind, boxPrefix, screens, labelled));
             sl->addStretch(1);
             tabs->addTab(sheet, Q(caption));
             subPages_.push_back({tabs, sheet, caption});
         }
         lay->addWidget(tabs);
     } else {
-        lay->addWidget(PreviewRow(page, kind, boxPrefix, groups.front().second, labelled));
+        lay->addWidget(PreviewRow(page, pageName, kind, boxPrefix, groups.front().second, labelled));
     }
     if (hint) {
         auto* l = new QLabel(page);
@@ -167,7 +167,7 @@ void LayoutsPages::BuildPage(const char* pageName, ScreenKind kind, const char* 
     lay->addStretch(1);
 }
 
-QWidget* LayoutsPages::PreviewRow(QWidget* parent, ScreenKind kind, const char* boxPrefix,
+QWidget* LayoutsPages::PreviewRow(QWidget* parent, const char* pageName, ScreenKind kind, const char* boxPrefix,
                                   const std::vector<int>& screens, bool labelled) {
     auto* row = new QWidget(parent);
     auto* g = new QGridLayout(row);
@@ -195,6 +195,22 @@ QWidget* LayoutsPages::PreviewRow(QWidget* parent, ScreenKind kind, const char* 
             for (int place = 0; place < f.perScreen; ++place)
                 if (dlg->CellChanged(std::string(f.field), {screen * f.perScreen + place}))
                     if (const QRect r = PlaceRect(kind, place); !r.isEmpty()) p.drawRect(r.adjusted(1, 1, -1, -1));
+        });
+        // Each place by the screen and place captions and the parameter it shows, for the search.
+        dlg->AddPlaces(box, pageName, [dlg, kind, screen] {
+            const LayoutField f = FieldOf(kind);
+            const mk::LayoutField* l = mk::FindLayoutField(f.field);
+            std::vector<TMK_SetParamsDlg::GridCell> places;
+            for (int place = 0; place < f.perScreen && l; ++place) {
+                const int e = screen * f.perScreen + place;
+                const TMeasParBase* p = dlg->Model().FindParameter(static_cast<int>(dlg->Model().Get(f.field, e)));
+                auto caption = [&](bool en) {
+                    return QString::fromStdString(ScreenCaption(screen + 1, en) + ", " + PlaceCaption(*l, place, en));
+                };
+                places.push_back({place, 0, std::string(f.field), {e}, caption(false), caption(true),
+                                  p ? QString::fromStdString(p->Caption) : QString()});
+            }
+            return places;
         });
         g->addWidget(box, 1, col);
         previews_.push_back({box, kind, label});

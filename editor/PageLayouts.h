@@ -56,7 +56,7 @@ private:
     void BuildPage(const char* page, ScreenKind kind, const char* boxPrefix, const char* tabsName,
                    const std::vector<std::pair<BiText, std::vector<int>>>& groups, const BiText* hint,
                    bool labelled = true);
-    QWidget* PreviewRow(QWidget* parent, ScreenKind kind, const char* boxPrefix, const std::vector<int>& screens,
+    QWidget* PreviewRow(QWidget* parent, const char* pageName, ScreenKind kind, const char* boxPrefix, const std::vector<int>& screens,
                         bool labelled);
     void RightClick(const Preview& p, QPoint pos, QPoint global);
     void RebuildMenu(MenuList list);

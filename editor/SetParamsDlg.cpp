@@ -165,7 +165,8 @@ std::vector<std::pair<QString, QString>> TMK_SetParamsDlg::Search(const QString&
     }
     // The rows and cells of the grids, by their caption in either language or what they show.
     for (const Grid& g : grids_) {
-        if (!g.table || !PageShown(g.page)) continue;
+        QWidget* w = g.table ? static_cast<QWidget*>(g.table.data()) : g.box.data();
+        if (!w || !PageShown(g.page)) continue;
         const PageTable* t = FindPage(g.page);
         const QString page = t ? Q(t->caption) : QString();
         for (const GridCell& c : g.cells()) {
@@ -173,10 +174,11 @@ std::vector<std::pair<QString, QString>> TMK_SetParamsDlg::Search(const QString&
             if (!c.ru.contains(needle, Qt::CaseInsensitive) && !c.en.contains(needle, Qt::CaseInsensitive) &&
                 !value.contains(needle, Qt::CaseInsensitive))
                 continue;
-            QString shown = page + QString::fromUtf8(" › ") + Q(g.caption) + QString::fromUtf8(" › ") +
-                            (EnglishVersion && !c.en.isEmpty() ? c.en : c.ru);
+            QString shown = page + QString::fromUtf8(" › ");
+            if (!g.caption.ru.empty()) shown += Q(g.caption) + QString::fromUtf8(" › ");
+            shown += EnglishVersion && !c.en.isEmpty() ? c.en : c.ru;
             if (!value.isEmpty()) shown += ": " + value;
-            out.push_back({shown, QString("grid:%1:%2:%3").arg(g.table->objectName()).arg(c.row).arg(c.col)});
+            out.push_back({shown, QString("grid:%1:%2:%3").arg(w->objectName()).arg(c.row).arg(c.col)});
         }
     }
     return out;
@@ -742,7 +744,7 @@ void TMK_SetParamsDlg::TakeCells(const std::string& field, const std::vector<int
 
 void TMK_SetParamsDlg::AddGrid(QTableWidget* table, const std::string& page, BiText caption,
                                std::function<std::vector<GridCell>()> cells, bool ownMenu) {
-    grids_.push_back({table, page, caption, std::move(cells), {}});
+    grids_.push_back({table, nullptr, page, caption, std::move(cells), {}});
     if (ownMenu) return;
     // The menu key on the grid, or the right button on one of its cells.
     auto open = [this, table](QObject* o, QEvent* e) {
@@ -769,6 +771,11 @@ void TMK_SetParamsDlg::AddGrid(QTableWidget* table, const std::string& page, BiT
     };
     for (QObject* o : {static_cast<QObject*>(table), static_cast<QObject*>(table->viewport())})
         o->installEventFilter(new EventFilterFn(table, [o, open](QEvent* e) { return open(o, e); }));
+}
+
+void TMK_SetParamsDlg::AddPlaces(QWidget* box, const std::string& page,
+                                 std::function<std::vector<GridCell>()> places) {
+    grids_.push_back({nullptr, box, page, {}, std::move(places), {}});
 }
 
 const TMK_SetParamsDlg::GridCell* TMK_SetParamsDlg::CellAt(QTableWidget* table, int row, int col) {

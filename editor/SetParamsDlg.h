@@ -139,6 +139,8 @@ public:
     // it through AddPartActions; the others get a menu of their own.
     void AddGrid(QTableWidget* table, const std::string& page, BiText caption,
                  std::function<std::vector<GridCell>()> cells, bool ownMenu = false);
+    // The places of a painted preview (layouts) the same way, for the search.
+    void AddPlaces(QWidget* box, const std::string& page, std::function<std::vector<GridCell>()> places);
     // "Restore the previous value" and "Reset to the factory value" for elements of a field,
     // each where it applies; earlier ones in the menu are replaced. Returns whether any was added.
     bool AddPartActions(QMenu& menu, const std::string& field, const std::vector<int>& elements);
@@ -240,6 +242,7 @@ private:
     std::unique_ptr<TMK> settledModel_;
     struct Grid {
         QPointer<QTableWidget> table;
+        QPointer<QWidget> box;  // a preview instead of a table
         std::string page;
         BiText caption;
         std::function<std::vector<GridCell>()> cells;

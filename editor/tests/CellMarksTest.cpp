@@ -315,6 +315,8 @@ private slots:
         QTest::addRow("palette row") << U("Цвет #12") << "sgPalette" << 12 << 0 << false;
         QTest::addRow("tare sensor value") << "4321" << "sgTarir" << 2 << 2 << false;
         QTest::addRow("hot-menu entry") << "" << "sghmParams" << 0 << 1 << true;
+        const std::string place = ScreenCaption(2, false) + ", " + PlaceCaption(*FindLayoutField("DispParams4"), 0, false);
+        QTest::addRow("layout place") << QString::fromStdString(place) << "pbDigit4_2" << 0 << 0 << false;
     }
     void searchFindsGridRowsAndCells() {
         QFETCH(QString, typed);
@@ -343,11 +345,14 @@ private slots:
             QVERIFY2(found, qPrintable(text));
             QVERIFY2(found->text().contains(text, Qt::CaseInsensitive), qPrintable(found->text()));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found).center());
-            auto* table = W<QTableWidget>(dlg, grid);
-            QCOMPARE(Focus(), table);
-            QVERIFY(table->isVisible());
-            QCOMPARE(table->currentRow(), row);
-            QCOMPARE(table->currentColumn(), col);
+            // A table takes the focus on the cell; a preview is brought into view.
+            QWidget* w = W<QWidget>(dlg, grid);
+            QVERIFY(w->isVisible());
+            if (auto* table = qobject_cast<QTableWidget*>(w)) {
+                QCOMPARE(Focus(), table);
+                QCOMPARE(table->currentRow(), row);
+                QCOMPARE(table->currentColumn(), col);
+            }
         });
     }
 
