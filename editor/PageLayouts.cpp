@@ -192,9 +192,14 @@ QWidget* LayoutsPages::PreviewRow(QWidget* parent, const char* pageName, ScreenK
         box->SetOverlay([dlg, kind, screen](QPainter& p) {
             const LayoutField f = FieldOf(kind);
             p.setPen(QPen(QColor(255, 200, 0), 2, Qt::DashLine));
-            for (int place = 0; place < f.perScreen; ++place)
-                if (dlg->CellChanged(std::string(f.field), {screen * f.perScreen + place}))
-                    if (const QRect r = PlaceRect(kind, place); !r.isEmpty()) p.drawRect(r.adjusted(1, 1, -1, -1));
+            // Under a filter the places that do not differ are dimmed.
+            for (int place = 0; place < f.perScreen; ++place) {
+                const std::vector<int> e = {screen * f.perScreen + place};
+                const QRect r = PlaceRect(kind, place);
+                if (r.isEmpty()) continue;
+                if (dlg->CellDimmed(std::string(f.field), e)) p.fillRect(r, QColor(128, 128, 128, 160));
+                if (dlg->CellChanged(std::string(f.field), e)) p.drawRect(r.adjusted(1, 1, -1, -1));
+            }
         });
         // Each place by the screen and place captions and the parameter it shows, for the search.
         dlg->AddPlaces(box, pageName, [dlg, kind, screen] {

@@ -773,6 +773,10 @@ void TMK_SetParamsDlg::AddGrid(QTableWidget* table, const std::string& page, BiT
         o->installEventFilter(new EventFilterFn(table, [o, open](QEvent* e) { return open(o, e); }));
 }
 
+bool TMK_SetParamsDlg::CellDimmed(const std::string& field, const std::vector<int>& elements) const {
+    return filter_ != Filter::All && reference_ && SameCells(field, elements, reference_->Records);
+}
+
 void TMK_SetParamsDlg::AddPlaces(QWidget* box, const std::string& page,
                                  std::function<std::vector<GridCell>()> places) {
     grids_.push_back({nullptr, box, page, {}, std::move(places), {}});
@@ -807,6 +811,7 @@ bool TMK_SetParamsDlg::AddPartActions(QMenu& menu, const std::string& field, con
 void TMK_SetParamsDlg::MarkGrids() {
     if (!Opened()) return;
     for (Grid& g : grids_) {
+        if (g.box) g.box->update();  // a preview draws its marks when it paints
         if (!g.table) continue;
         // A mark is no edit of the cell: the grid's own change signal stays quiet.
         const QSignalBlocker quiet(g.table);

@@ -148,6 +148,8 @@ public:
     bool CellChanged(const std::string& field, const std::vector<int>& elements) const {
         return Opened() && !SameCells(field, elements, settled_);
     }
+    // Whether the filter dims elements of a field (they match what it compares with).
+    bool CellDimmed(const std::string& field, const std::vector<int>& elements) const;
     // Changed cells are bold; under a filter the cells that do not differ are dimmed.
     void MarkGrids();
     // The cell of a registered grid under a point of its viewport, or its current cell.

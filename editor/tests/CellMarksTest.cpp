@@ -364,7 +364,8 @@ private slots:
         const int offset = ColourSheets()[0].elements[3].offset;
         Store(*mk, {{"ColorSchemes", (fresh->Get("ColorSchemes", offset) + 1) & 0x0F, offset},
                     {"HotMenus", 0, 2},
-                    {"TarirLit", fresh->Get("TarirLit", 1) + 1, 1}});
+                    {"TarirLit", fresh->Get("TarirLit", 1) + 1, 1},
+                    {"DispParams4", fresh->Get("DispParams4", 1) + 1, 1}});
         RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
             auto* box = W<QComboBox>(dlg, "cbFilter");
             Arrive(box);
@@ -392,6 +393,16 @@ private slots:
             // The hot menu closes up at opening: the entries after the removed one differ.
             const QList<int> hot = undimmed("sghmParams", 1);
             QVERIFY(!hot.isEmpty() && hot.first() == 2 && !hot.contains(0) && !hot.contains(1));
+            // The x4 preview of display 1: its second place (top right) as drawn, the others greyed.
+            ShowPath(dlg, "tsDisp/tsParams4");
+            auto* preview = W<PreviewBox>(dlg, "pbDigit4_1");
+            const QImage shown = preview->grab().toImage().convertToFormat(QImage::Format_RGBX8888);
+            const QImage picture = preview->Render().convertToFormat(QImage::Format_RGBX8888);
+            QCOMPARE(shown.copy(162, 2, 156, 116), picture.copy(162, 2, 156, 116));
+            QVERIFY(shown.copy(2, 2, 156, 116) != picture.copy(2, 2, 156, 116));
+            QVERIFY(shown.copy(2, 122, 316, 116) != picture.copy(2, 122, 316, 116));
+            if (const QString shots = qEnvironmentVariable("MK_SCREENSHOTS"); !shots.isEmpty())
+                dlg.grab().save(shots + "/editor-filter-layout-places-ru.png");
             // All again: nothing is dimmed.
             QTest::keyClick(box, Qt::Key_Up);
             QTest::keyClick(box, Qt::Key_Up);
