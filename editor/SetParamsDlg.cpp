@@ -424,10 +424,12 @@ void TMK_SetParamsDlg::BuildFrame() {
             [this](QListWidgetItem* it) { GoToControl(it->data(Qt::UserRole).toString()); });
     search_->installEventFilter(this);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(searchLabel_);
-    buttons->addWidget(search_);
-    buttons->addStretch(1);
+    // Two rows, so that the editor fits a 1024 x 768 screen in either language: finding and
+    // filtering above, the buttons that act below.
+    auto* finding = new QHBoxLayout;
+    finding->addWidget(searchLabel_);
+    finding->addWidget(search_);
+    finding->addStretch(1);
     filterLabel_ = new QLabel(this);
     filterBox_ = new QComboBox(this);
     filterBox_->setObjectName("cbFilter");
@@ -438,17 +440,20 @@ void TMK_SetParamsDlg::BuildFrame() {
     filterHide_->setObjectName("cbFilterHide");
     connect(filterHide_, &QCheckBox::toggled, this, &TMK_SetParamsDlg::SetFilterHides);
     SetDeviceReader({});
-    buttons->addWidget(filterLabel_);
-    buttons->addWidget(filterBox_);
-    buttons->addWidget(filterHide_);
+    finding->addWidget(filterLabel_);
+    finding->addWidget(filterBox_);
+    finding->addWidget(filterHide_);
+    auto* buttons = new QHBoxLayout;
     buttons->addWidget(factoryBtn_);
     buttons->addWidget(undoBtn_);
     buttons->addWidget(redoBtn_);
+    buttons->addStretch(1);
     buttons->addWidget(okBtn_);
     buttons->addWidget(cancelBtn_);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(pcMain_, 1);
     lay->addWidget(found_);
+    lay->addLayout(finding);
     lay->addLayout(buttons);
     RelabelFrame();
 }
@@ -1029,7 +1034,7 @@ QSize TMK_SetParamsDlg::FullSize() const {
         if (info.tabs == pcDisp_) disp = disp.expandedTo(info.content->sizeHint());
     const int bar = pcMain_->tabBar()->sizeHint().height() + 12;
     pages = pages.expandedTo(disp + QSize(24, bar));
-    return pages + QSize(44, bar + 70);
+    return pages + QSize(44, bar + 102);  // the search and filter row, the buttons row
 }
 
 void TMK_SetParamsDlg::FitToScreen() {

@@ -128,6 +128,29 @@ private slots:
         EnglishVersion = false;
     }
 
+    // The editor fits a 1024 x 768 screen in both languages, with room for the window frame:
+    // nothing of it (the first column of a page, Cancel) lies outside the screen.
+    void fitsASmallScreenInBothLanguages_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<bool>("english");
+        for (auto [code, variant] : {std::pair{1, 0}, {0x8002, 0}, {0x8005, 0}, {0x0105, 6}})
+            for (bool english : {false, true})
+                QTest::addRow("%04x-%s", code, english ? "en" : "ru") << code << variant << english;
+    }
+    void fitsASmallScreenInBothLanguages() {
+        QFETCH(int, code);
+        QFETCH(int, variant);
+        QFETCH(bool, english);
+        EnglishVersion = english;
+        auto mk = ModelWithEditorBlocks(static_cast<uint16_t>(code), static_cast<uint8_t>(variant));
+        QSize least;
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) { least = dlg.minimumSizeHint().expandedTo(dlg.minimumSize()); });
+        EnglishVersion = false;
+        QVERIFY2(least.width() <= 1024 * 95 / 100 && least.height() <= 768 * 92 / 100,
+                 qPrintable(QString("%1 x %2").arg(least.width()).arg(least.height())));
+    }
+
     void rangeErrorOpensNothing() {
         auto mk = ModelFor(1, 1);
         mk->Set("Protocol", 300);
