@@ -155,6 +155,11 @@ size_t SerialPortQt::Write(const uint8_t* data, size_t size) {
 }
 
 size_t SerialPortQt::BytesAvailable() {
+    if (!port_.isOpen()) return 0;
+    // The buffer fills only when events are served; what the driver holds is waiting too, and
+    // a purge would drop it unseen.
+    port_.waitForReadyRead(0);
+    CheckHangUp();
     return port_.isOpen() ? static_cast<size_t>(port_.bytesAvailable()) : 0;
 }
 

@@ -153,6 +153,23 @@ private slots:
         QCOMPARE(port.BytesAvailable(), size_t{0});
     }
 
+    // The link looks for bytes before each request: what the driver holds counts, not only
+    // what the event loop has moved into the port's buffer (no events are served here).
+    void bytesTheDriverHoldsAreCounted() {
+        Pty pty;
+        SerialPortQt port;
+        QVERIFY2(port.Open(pty.slave), qPrintable(port.LastError()));
+        QVERIFY(pty.Send({1, 2, 3}));
+        size_t seen = 0;
+        for (int i = 0; i < 5000 && (seen = port.BytesAvailable()) < 3; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCOMPARE(seen, size_t{3});
+        std::vector<uint8_t> got;
+        uint8_t b = 0;
+        while (got.size() < 3 && port.ReadByte(b, 0)) got.push_back(b);
+        QCOMPARE(got, (std::vector<uint8_t>{1, 2, 3}));
+    }
+
     void purgeDropsWhatArrived() {
         Pty pty;
         SerialPortQt port;
