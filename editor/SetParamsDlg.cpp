@@ -647,6 +647,8 @@ const TMK& TMK_SetParamsDlg::Factory() {
         factory_->Image = BuildFactoryImage(o);
         factory_->ReadDirectory();
         for (int k : kModelBlocks) factory_->LoadBlock(k);
+        // As the editor shows a factory image: its own tidying is no difference from it.
+        TidyRecords(factory_->Records);
     }
     return *factory_;
 }
@@ -916,6 +918,9 @@ void TMK_SetParamsDlg::SetFilter(Filter f, std::vector<std::vector<uint8_t>> oth
         reference_->Records = f == Filter::Changed   ? settled_
                               : f == Filter::Factory ? Factory().Records
                                                      : std::move(otherRecords);  // a file or the MK
+        // What the opening puts right in the settings being edited is no difference from the
+        // untidy original either (the settled records are tidied already).
+        if (f != Filter::Changed) TidyRecords(reference_->Records);
         // Blocks the other side lacks compare as that side's zeros.
         reference_->Records.resize(mk_.Records.size());
         for (size_t k = 0; k < mk_.Records.size(); ++k) reference_->Records[k].resize(mk_.Records[k].size(), 0);

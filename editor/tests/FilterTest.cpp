@@ -10,6 +10,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QDir>
 #include <QTest>
 
@@ -141,6 +142,64 @@ private slots:
 
     // "Differs from the MK's memory" compares with what the reader brings; a reader that brings
     // nothing leaves the filter as it was.
+    // What the editor puts right on opening (the hot menus closed up, ...) is no difference: an
+    // untouched factory image differs from neither the factory settings nor an MK holding it.
+    void anUntouchedFactoryImageDiffersFromNothing_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("variant");
+        for (auto [code, variant] : {std::pair{1, 0}, {0x8002, 1}, {0x8005, 0}, {0x0105, 6}})
+            QTest::addRow("%04x/%d", code, variant) << code << variant;
+    }
+    void anUntouchedFactoryImageDiffersFromNothing() {
+        QFETCH(int, code);
+        QFETCH(int, variant);
+        // The model's own factory image, as a read of that MK gives it.
+        auto mk = std::make_unique<TMK>();
+        FactoryOptions o;
+        o.firmwareVariant = static_cast<uint8_t>(variant);
+        o.deviceCode = static_cast<uint16_t>(code);
+        mk->Image = BuildFactoryImage(o);
+        mk->DeviceCode = static_cast<uint16_t>(code);
+        mk->LoadBlocksAfterRead();
+        mk->LoadBlock(14);
+        const std::vector<std::vector<uint8_t>> device = mk->Records;
+        QStringList differing;
+        int hotCells = 0, hotDimmed = 0, filter = -1;
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            dlg.SetDeviceReader([&](QWidget*, std::vector<std::vector<uint8_t>>& records) {
+                records = device;
+                return true;
+            });
+            auto count = [&](const QString& under) {
+                for (const char* page : {"tsHotMenu", "tsDisp", "tsInfoPanel", "tsParams4", "tsParams7"})
+                    if (dlg.DifferingOnPage(page)) differing << under + ":" + page;
+                for (const PageTable& t : ControlTables())
+                    if (dlg.DifferingOnPage(std::string(t.page))) differing << under + ":" + QString::fromUtf8(t.page.data(), t.page.size());
+                auto* hot = W<QTableWidget>(dlg, "sghmParams");
+                for (int r = 0; r < hot->rowCount(); ++r)
+                    if (QTableWidgetItem* it = hot->item(r, 1)) {
+                        ++hotCells;
+                        hotDimmed += it->data(Qt::ForegroundRole).isValid();
+                    }
+            };
+            auto* box = W<QComboBox>(dlg, "cbFilter");
+            TabInto(box);
+            QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Down);
+            QApplication::processEvents();
+            count("factory");
+            QTest::keyClick(box, Qt::Key_End);  // the MK's memory, the same image
+            QApplication::processEvents();
+            filter = box->currentIndex();
+            count("MK");
+        }, false);
+        QCOMPARE(filter, 4);
+        differing.removeDuplicates();
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.join(' ')));
+        QVERIFY(hotCells > 0);
+        QCOMPARE(hotDimmed, hotCells);
+    }
+
     void differsFromTheMkComparesWithWhatWasRead() {
         auto mk = ModelWithEditorBlocks(1, 0);
         Store(*mk, {{"TankLimit", mk->Get("TankLimit") + 4}});
