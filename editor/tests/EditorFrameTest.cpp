@@ -3,6 +3,7 @@
 #include "tests/support/Isolation.h"
 #include "EditorTestKit.h"
 #include "catalog/Prots.h"
+#include "model/ControlTable.h"
 #include "util/Lang.h"
 
 #include <QApplication>
@@ -122,7 +123,8 @@ private slots:
             QCOMPARE(main->tabText(main->indexOf(dlg.Page("tsNMEAConv"))), QString::fromUtf8("Конв. в NMEA"));
             QCOMPARE(main->tabText(main->indexOf(dlg.Page("tsCorr"))), QString("Correction"));
             QTabWidget* disp = dlg.pcDisp();
-            QCOMPARE(disp->tabText(disp->indexOf(dlg.Page("tsParams7"))), QString::fromUtf8("Дисплеи х7"));
+            QCOMPARE(disp->tabText(disp->indexOf(dlg.Page("tsParams7"))), QString("Displays x 7"));
+            QCOMPARE(disp->tabText(disp->indexOf(dlg.Page("tsParams6"))), QString("Displays x 6"));
             QCOMPARE(disp->tabText(disp->indexOf(dlg.Page("tsParamsA"))), QString("Arrow Dispalys"));
         }, false);
         EnglishVersion = false;
@@ -149,6 +151,39 @@ private slots:
         EnglishVersion = false;
         QVERIFY2(least.width() <= 1024 * 95 / 100 && least.height() <= 768 * 92 / 100,
                  qPrintable(QString("%1 x %2").arg(least.width()).arg(least.height())));
+    }
+
+    // Every tab of the English editor, sub-pages included, on the x7, x1 and x3 layouts: no
+    // Russian left over and none cut short (a caption keeps the number its Russian one ends in).
+    // The NMEA page is Russian in both languages.
+    void englishTabCaptionsAreWholeAndEnglish_data() {
+        QTest::addColumn<int>("code");
+        QTest::addRow("x7 0001") << 1;
+        QTest::addRow("x1 8005") << 0x8005;
+        QTest::addRow("x3 0d01") << 0x0D01;
+        QTest::addRow("8002") << 0x8002;
+    }
+    void englishTabCaptionsAreWholeAndEnglish() {
+        QFETCH(int, code);
+        EnglishVersion = true;
+        auto mk = ModelFor(static_cast<uint16_t>(code), 0);
+        RunEditor(*mk, [&](TMK_SetParamsDlg& dlg) {
+            const auto tabWidgets = dlg.findChildren<QTabWidget*>();
+            QVERIFY(!tabWidgets.isEmpty());
+            for (QTabWidget* tabs : tabWidgets)
+                for (int i = 0; i < tabs->count(); ++i) {
+                    const QString page = tabs->widget(i)->objectName();
+                    if (page == "tsNMEAConv") continue;
+                    const QString text = tabs->tabText(i);
+                    const QString where = page + " \"" + text + "\"";
+                    QVERIFY2(!text.isEmpty() && text == text.trimmed(), qPrintable(where));
+                    for (QChar c : text) QVERIFY2(c.script() != QChar::Script_Cyrillic, qPrintable(where));
+                    const QString russian = QString::fromUtf8(PageCaption(page.toStdString(), false));
+                    if (!russian.isEmpty() && russian.back().isDigit())
+                        QVERIFY2(text.back() == russian.back(), qPrintable(where));
+                }
+        }, false);
+        EnglishVersion = false;
     }
 
     void rangeErrorOpensNothing() {
