@@ -162,8 +162,28 @@ wine_up() {
     ln -sfn / "$WINEPREFIX/dosdevices/com$((k + 1))"
   done
 }
-wine_down() { "$wineserver" -k >/dev/null 2>&1 || true; }
+# One X server for the whole run, started before the first Wine program: Wine's desktop
+# process comes up with the first program and keeps the display it found, so a program
+# started later on another display shows its windows nowhere (a modal dialog then waits for
+# ever). Every Wine program of the run, the tests' windows included, uses this display.
+xvfb_pid=
+x_up() {
+  local fd_file i
+  fd_file=$(mktemp "${TMPDIR:-/tmp}/mk-xvfb.XXXXXX")
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for i in $(seq 100); do [ -s "$fd_file" ] && break; sleep 0.1; done
+  [ -s "$fd_file" ] || { echo "Xvfb did not start"; rm -f "$fd_file"; exit 1; }
+  export DISPLAY=:$(tr -dc 0-9 <"$fd_file")
+  unset XAUTHORITY
+  rm -f "$fd_file"
+}
+wine_down() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
+}
 trap wine_down EXIT
+x_up
 wine_up
 
 # --- the programs -----------------------------------------------------------------------------
@@ -218,9 +238,8 @@ run_ctest() {
   else
     grep -E 'Failed|\*\*\*' "$build/ctest-core.log" | head -n 20; check "core, mkctl and file tests under Wine" 1
   fi
-  # Real windows: Wine draws them on an X server of the run's own.
-  if xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir "$build" --output-on-failure -L gui -j 1 --timeout 900 \
-       "${filter[@]}" >"$build/ctest-gui.log" 2>&1; then
+  # Real windows, on the run's X server.
+  if ctest --test-dir "$build" --output-on-failure -L gui -j 1 --timeout 900 "${filter[@]}" >"$build/ctest-gui.log" 2>&1; then
     check "window tests under Wine ($(grep -c ' Passed' "$build/ctest-gui.log") programs)" 0
   else
     grep -E 'Failed|\*\*\*' "$build/ctest-gui.log" | head -n 20; check "window tests under Wine" 1
@@ -406,7 +425,7 @@ run_installer_test() {
   rm -rf "$dir"
 }
 
-# mkconfig.exe from the portable copy on an X server of its own: its main window comes up,
+# mkconfig.exe from the portable copy on the run's X server: its main window comes up,
 # "Read settings from the device" (Alt+R) reads the simulated MK through COM5 (the title then
 # names the model), English, then Russian (Alt+L); a screenshot of each.
 run_window_check() {
@@ -419,39 +438,36 @@ run_window_check() {
   printf '[Common]\r\nAuto=0\r\nEnglishVersion=1\r\n[RS232]\r\nPort=%s\r\n' "$com" >"$scratch/app/mkconfig.ini"
   "$mkctl_linux" new -o "$scratch/device.trvs" >/dev/null
   sim_start --image "$scratch/device.trvs" || { check "mkconfig.exe reads the MK" 1; return; }
-  local display=:$((100 + RANDOM % 400))
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  local xpid=$!
-  sleep 1
-  DISPLAY=$display "$wine" "$scratch/app/mkconfig.exe" >"$scratch/err" 2>&1 &
-  local wid="" i title
+  "$wine" "$scratch/app/mkconfig.exe" >"$scratch/err" 2>&1 &
+  local app_pid=$! wid="" i title
   for i in $(seq 100); do
-    wid=$(DISPLAY=$display xdotool search --onlyvisible --name "Viewing and configuring" 2>/dev/null | head -n1 || true)
+    wid=$(xdotool search --onlyvisible --name "Viewing and configuring" 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && break
     sleep 0.3
   done
   check "mkconfig.exe shows its main window" $([ -n "$wid" ]; echo $?)
   if [ -n "$wid" ]; then
-    DISPLAY=$display xdotool key --window "$wid" alt+r 2>/dev/null
+    xdotool key --window "$wid" alt+r 2>/dev/null
     for i in $(seq 100); do
-      title=$(DISPLAY=$display xdotool getwindowname "$wid" 2>/dev/null || true)
+      title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
       case $title in *" — "*) break ;; esac
       sleep 0.2
     done
     sleep 1
-    DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/mkconfig-en.png"
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/mkconfig-en.png"
     check "mkconfig.exe reads the MK through COM$com (title: $title)" $(case $title in *" — "*) echo 0 ;; *) echo 1 ;; esac)
-    DISPLAY=$display xdotool key --window "$wid" alt+l 2>/dev/null
+    xdotool key --window "$wid" alt+l 2>/dev/null
     sleep 2
-    DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/mkconfig-ru.png"
-    title=$(DISPLAY=$display xdotool getwindowname "$wid" 2>/dev/null || true)
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/mkconfig-ru.png"
+    title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
     check "mkconfig.exe in Russian (title: $title)" $(case $title in *"Просмотр"*) echo 0 ;; *) echo 1 ;; esac)
-    DISPLAY=$display xdotool key --window "$wid" alt+F4 2>/dev/null
-    sleep 2
+    xdotool key --window "$wid" alt+F4 2>/dev/null
   fi
+  # Gone before the window tests start on the same display (a window left would take focus).
+  for i in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
   sim_stop
-  kill "$xpid" 2>/dev/null || true
-  wait "$xpid" 2>/dev/null || true
   rm -rf "$scratch"
   say "window check: $(elapsed "$t0") s, screenshots in $shots"
 }
