@@ -36,10 +36,19 @@ function(mk_core_library name)
   endif()
 endfunction()
 
-# mk_gtest_tests(target label): a CTest test per GoogleTest case; in a cross build (each run
-# starts an emulator) one CTest test for the whole program.
+# mk_gtest_tests(target label [SHARDS n]): a CTest test per GoogleTest case; in a cross build
+# (each run starts an emulator) one CTest test for the whole program, or n tests that each run
+# every n-th case, side by side, for a program whose cases are slow there.
 function(mk_gtest_tests target label)
-  if(CMAKE_CROSSCOMPILING)
+  cmake_parse_arguments(A "" "SHARDS" "" ${ARGN})
+  if(CMAKE_CROSSCOMPILING AND A_SHARDS GREATER 1)
+    math(EXPR last "${A_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${target}_${i} COMMAND ${target})
+      set_tests_properties(${target}_${i} PROPERTIES LABELS ${label} TIMEOUT 900
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+    endforeach()
+  elseif(CMAKE_CROSSCOMPILING)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES LABELS ${label} TIMEOUT 900)
   else()
