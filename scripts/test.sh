@@ -35,4 +35,11 @@ if [ "${MK_SKIP_FUZZ:-0}" != 1 ]; then
       $( [ -f "$dict" ] && echo "-dict=$dict" ) "build-fuzz/corpus-$name" $( [ -d "$corpus" ] && echo "$corpus" ) 2>&1 | tail -n 3
   done
 fi
+# The Windows programs, cross-built with a Qt for Windows built once from Debian's sources
+# (cached outside the clone), and their tests under Wine: the core and mkctl test programs,
+# the link table, the installer, the window check and a few window test programs. The script
+# run alone (or MK_WINDOWS_TESTS=all) runs every Windows test program.
+if [ "${MK_SKIP_WINDOWS:-0}" != 1 ]; then
+  MK_WINDOWS_TESTS=${MK_WINDOWS_TESTS:-smoke} ./scripts/build-windows.sh
+fi
 echo "All tests passed."
