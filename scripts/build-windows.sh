@@ -341,15 +341,23 @@ silent:7@3
 TABLE
   # Line time: the same paced read by the Linux mkctl on the pseudo-terminal and by
   # mkctl.exe through the COM port, from the exchange logs (first request to last reply).
-  sim_start --image "$scratch/device.trvs"
-  "$mkctl_linux" read --port "$(cat "$scratch/sim.out")" -o "$scratch/l.trvs" --force --log "$scratch/l.log" >/dev/null 2>&1 || true
-  mkctl_exe read --port $com -o "$(winpath "$scratch/w.trvs")" --force --log "$(winpath "$scratch/w.log")" >/dev/null 2>&1 || true
+  sim_start --image "$scratch/device.trvs" || { check "paced reads for the line time" 1; rm -rf "$scratch"; return; }
+  local lrc=0 wrc=0
+  "$mkctl_linux" read --port "$(cat "$scratch/sim.out")" -o "$scratch/l.trvs" --force --log "$scratch/l.log" \
+    >/dev/null 2>"$scratch/err" || lrc=$?
+  mkctl_exe read --port $com -o "$(winpath "$scratch/w.trvs")" --force --log "$(winpath "$scratch/w.log")" \
+    >/dev/null 2>>"$scratch/err" || wrc=$?
   sim_stop
-  line_ms() { awk '$3 == "->" || $3 == "<-" { if (first == "") first = $1; last = $1 } END { print last - first }' "$1"; }
-  local linux_ms wine_ms
-  linux_ms=$(line_ms "$scratch/l.log")
-  wine_ms=$(line_ms "$scratch/w.log")
-  say "paced read of 8 KB, line time: Linux mkctl $linux_ms ms, mkctl.exe under Wine $wine_ms ms (ratio $(awk -v a="$wine_ms" -v b="$linux_ms" 'BEGIN { printf "%.3f", a / b }'))"
+  # A read that failed has no figure to give: a failed check, and the run goes on.
+  if [ "$lrc" != 0 ] || [ "$wrc" != 0 ] || [ ! -s "$scratch/l.log" ] || [ ! -s "$scratch/w.log" ]; then
+    check "paced reads for the line time (Linux mkctl exit $lrc, mkctl.exe exit $wrc)" 1
+  else
+    line_ms() { awk '$3 == "->" || $3 == "<-" { if (first == "") first = $1; last = $1 } END { print last - first }' "$1"; }
+    local linux_ms wine_ms
+    linux_ms=$(line_ms "$scratch/l.log")
+    wine_ms=$(line_ms "$scratch/w.log")
+    say "paced read of 8 KB, line time: Linux mkctl $linux_ms ms, mkctl.exe under Wine $wine_ms ms (ratio $(awk -v a="$wine_ms" -v b="$linux_ms" 'BEGIN { printf "%.3f", a / b }'))"
+  fi
   rm -rf "$scratch"
   say "link tests: $(elapsed "$t0") s"
 }
