@@ -71,11 +71,12 @@ std::optional<Fault> ParseFault(const std::string& text, std::string& error) {
     else if (kind == "late") ok = needArg(FaultKind::Late);
     else if (kind == "trailing") ok = needArg(FaultKind::Trailing);
     else if (kind == "nokeep") f.kind = FaultKind::NotKept;
-    else if (kind == "split") {
-        ok = needArg(FaultKind::Split) && next < parts.size() && ParseInt(parts[next], f.arg2);
+    else if (kind == "split" || kind == "behind") {
+        ok = needArg(kind == "split" ? FaultKind::Split : FaultKind::Behind) && next < parts.size() &&
+             ParseInt(parts[next], f.arg2);
         if (ok) ++next;
         else {
-            error = "fault 'split' needs two numbers: split:N:MS";
+            error = "fault '" + kind + "' needs two numbers: " + kind + ":N:MS";
             return std::nullopt;
         }
     }
@@ -232,6 +233,10 @@ Reply SimDevice::Handle(const std::vector<uint8_t>& frame) {
         r.splitGapMs = active->arg2;
         break;
     case FaultKind::Trailing: r.trailing = active->arg; break;
+    case FaultKind::Behind:
+        r.trailing = active->arg;
+        r.trailingGapMs = active->arg2;
+        break;
     case FaultKind::Hangup:
         r.hangup = true;
         r.stallAfter = int(r.bytes.size()) / 2;

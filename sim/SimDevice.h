@@ -9,20 +9,20 @@
 namespace mksim {
 
 enum class FaultKind { Silent, Checksum, Busy, Stall, Short, ZeroHeader, Slow, Hangup, Truncate,
-                       Twice, Late, Split, Trailing, NotKept };
+                       Twice, Late, Split, Trailing, Behind, NotKept };
 
 struct Fault {
     FaultKind kind = FaultKind::Silent;
     int arg = 0;        // stall, split: bytes sent before the stall; slow, late: delay in ms;
-                        // truncate: data bytes kept; twice: gap in ms; trailing: stray bytes
-    int arg2 = 0;       // split: gap in ms before the rest
+                        // truncate: data bytes kept; twice: gap in ms; trailing, behind: stray bytes
+    int arg2 = 0;       // split: gap in ms before the rest; behind: gap in ms before the stray bytes
     int command = -1;   // -1: every command
     int nth = 0;        // 0: every matching request; K: only the K-th (counted from 1)
     int seen = 0;       // matching requests seen so far
 };
 
 // "KIND[:CMD][@K]" with KIND one of silent, checksum, busy, stall:N, short, zeroheader,
-// slow:MS, hangup, truncate:N, twice:MS, late:MS, split:N:MS, trailing:N, nokeep. Returns nothing and sets `error` on a malformed text.
+// slow:MS, hangup, truncate:N, twice:MS, late:MS, split:N:MS, trailing:N, behind:N:MS, nokeep. Returns nothing and sets `error` on a malformed text.
 std::optional<Fault> ParseFault(const std::string& text, std::string& error);
 
 // What the line should carry in answer to one request.
@@ -36,6 +36,7 @@ struct Reply {
     int splitAt = -1;            // >= 0: this many bytes, then splitGapMs of silence, then the rest
     int splitGapMs = 0;
     int trailing = 0;            // stray bytes right behind the frame
+    int trailingGapMs = 0;       // ... this long after the frame's last byte
 };
 
 // A request whose bytes stop coming for this long is abandoned; the next byte starts a frame.

@@ -36,7 +36,7 @@ const char* kUsage =
     "             [--fault KIND[:CMD][@K]]... [--store-chunks] [--stamps FILE] [--quiet]\n"
     "       mksim --version\n"
     "Faults: silent, checksum, busy, stall:N, short, zeroheader, slow:MS, hangup, truncate:N,\n"
-    "  twice:MS, late:MS, split:N:MS, trailing:N, nokeep;\n"
+    "  twice:MS, late:MS, split:N:MS, trailing:N, behind:N:MS, nokeep;\n"
     "  :CMD limits a fault to one command (1, 5, 12, 4, 7), @K to the K-th such request.\n";
 
 // One byte at 115200 baud, 8N2: start, 8 data and 2 stop bits.
@@ -334,12 +334,18 @@ int main(int argc, char** argv) {
             return;
         }
         first.bytes.assign(bytes.begin(), bytes.begin() + long(limit));
-        first.bytes.insert(first.bytes.end(), size_t(reply.trailing), uint8_t(0x55));
+        if (reply.trailingGapMs == 0) first.bytes.insert(first.bytes.end(), size_t(reply.trailing), uint8_t(0x55));
         if (reply.outOfOrder) {
             late.push_back(first);
             return;
         }
         line.push_back(first);
+        if (reply.trailingGapMs > 0) {
+            Segment stray;
+            stray.bytes.assign(size_t(reply.trailing), uint8_t(0x55));
+            stray.gapAfterPrevNs = long(reply.trailingGapMs) * 1000000L;
+            line.push_back(stray);
+        }
         if (reply.repeatGapMs >= 0) {
             Segment again;
             again.bytes.assign(bytes.begin(), bytes.end());

@@ -24,7 +24,7 @@ struct PacedCase {
 void PrintTo(const PacedCase& c, std::ostream* os) { *os << c.name; }
 
 // Bytes behind every reply are said once and then settled before each request, however soon
-// the program answers a reply: not every exchange fails once. Allows the failures before
+// the program answers a reply and however late behind it they come: not every exchange fails once. Allows the failures before
 // settling begins and a late byte or two on a loaded machine.
 void ExpectSettled(const Outcome& r, const std::string& log) {
     EXPECT_TRUE(Has(r.err, mk::kNoticeStrayBytes)) << r.err;
@@ -65,7 +65,8 @@ TEST_P(MatchedAnswersPaced, TheResultIsTheMksOrTheRunFails) {
     for (const std::string& f : Faults(c)) args.insert(args.end(), {"--fault", f});
     Sim sim(dir, args);
     // Bytes behind every frame are settled, not failed on.
-    const bool mustSucceed = std::string(c.fault).rfind("trailing", 0) == 0;
+    const bool mustSucceed =
+        std::string(c.fault).rfind("trailing", 0) == 0 || std::string(c.fault).rfind("behind", 0) == 0;
     if (!c.write) {
         const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("out.trvs"), "--wait", "5", "--log", P("log.txt")});
         sim.Stop();
@@ -113,11 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PacedCase{"ReadSplit", "split:10:305", "read", false},
                       PacedCase{"ReadLongSplit", "split:10:900", "read", false},
                       PacedCase{"ReadTrailing", "trailing:1", "all", false},
+                      PacedCase{"ReadBehind", "behind:1:5", "all", false},
                       PacedCase{"FreshTwice", "twice:3", "fresh", true}, PacedCase{"FreshLate", "late:400", "fresh", true},
                       PacedCase{"FreshSplit", "split:10:305", "fresh", true},
                       PacedCase{"BackTwice", "twice:3", "back", true}, PacedCase{"BackLate", "late:400", "back", true},
                       PacedCase{"BackSplit", "split:10:305", "back", true},
                       PacedCase{"WriteTrailing", "trailing:1", "all", true},
+                      PacedCase{"WriteBehind", "behind:2:6", "all", true},
                       PacedCase{"BlockNotKept", "nokeep", "blocks", true}),
     [](const ::testing::TestParamInfo<PacedCase>& param) { return std::string(param.param.name); });
 

@@ -61,6 +61,7 @@ void TZQ_RS::Exchange() {
             // spoils this reply instead of waiting before the request.
             if (attempt == 1 && promptSend_ && !strayBeforeSend_ && !settling_) troubleRun_ = 0;
             ReadPosition = 5;
+            replyEndMs_ = clock_.NowMs();
             if (Observer) Observer->OnReply(ReplyBuffer.data(), ReplyBuffer[0], attempt);
             drainedSinceReply_ = false;
             return;
@@ -72,6 +73,13 @@ void TZQ_RS::Exchange() {
             // to this one may still come: the retry goes out on a quiet line.
             ++doubts_;
             if (promptSend_) ++troubleRun_;
+            // Bytes behind replies that still spoil the next reply come later than the settling
+            // waits for, as from an adapter that hands a reply's end on in a later packet.
+            if (settling_ && promptSend_) {
+                int64_t grown = 2 * settleMs_;
+                if (firstByteAtMs_ >= 0 && replyEndMs_ >= 0) grown = std::max(grown, 2 * (firstByteAtMs_ - replyEndMs_));
+                settleMs_ = std::min(grown, kLongestSettleMs);
+            }
             if (!timedOut_) OweQuiet(std::min<int64_t>(replyWindowMs_, kShortQuietMs));
             if (attempt == kAttempts) throw;
         }
@@ -116,11 +124,11 @@ void TZQ_RS::Note(const std::string& text) {
 }
 
 size_t TZQ_RS::Settle() {
-    // Bytes that follow a reply come right behind it; a few byte times of quiet show they are over.
-    const int64_t settleMs = 2;
+    // Bytes that follow a reply come right behind it; a few byte times of quiet show they are
+    // over, or longer where they were seen to come later.
     size_t heard = 0;
     int64_t since = clock_.NowMs();
-    while (port_.IsOpen() && clock_.NowMs() - since < settleMs) {
+    while (port_.IsOpen() && clock_.NowMs() - since < settleMs_) {
         if (port_.BytesAvailable() > 0) {
             heard += port_.BytesAvailable();
             port_.Purge(true, false);
@@ -197,6 +205,7 @@ bool TZQ_RS::HeardAfterwards() {
 void TZQ_RS::ClosePort() {
     TZQ_RS_Base::ClosePort();
     settling_ = false;
+    settleMs_ = kSettleMs;
     troubleRun_ = 0;
     strayNoticed_ = false;
     quietOwedMs_ = 0;
@@ -218,10 +227,12 @@ void TZQ_RS::Receive() {
     replyWindowMs_ = ReplyTimeout + lengthTerm;
     int64_t deadline = clock_.NowMs() + replyWindowMs_;
     bool got = false;
+    firstByteAtMs_ = -1;
     for (;;) {
         got = ReadAttempt(ReplyBuffer[0], deadline);
         const int64_t t = clock_.NowMs();
         if (pump_) pump_->ProcessEvents();
+        if (got) firstByteAtMs_ = t;
         if (got || t > deadline) break;
     }
     if (!got) TimedOut(kErrNoLink, replyWindowMs_);

@@ -75,6 +75,10 @@ public:
     static constexpr int kAttempts = 3;
     static constexpr int kRetryPauseMs = 50;
     static constexpr int kTroubleBeforeSettling = 3;
+    // How long a settling line listens for bytes behind a reply at first and at most; it grows
+    // whenever an exchange still fails while settling (they came later than that): at least
+    // doubled, and to twice the time from the last reply's end to the failed reply's first byte.
+    static constexpr int64_t kSettleMs = 2, kLongestSettleMs = 64;
     static constexpr int kShortQuietMs = 100;  // after a reply that came but failed its checks
 
     // BeginFrame, then address, the header word 1, command.
@@ -139,6 +143,9 @@ private:
     int attempt_ = 0;           // attempt of the exchange in progress
     int troubleRun_ = 0;        // exchanges in a row that found stray bytes or needed a retry
     bool settling_ = false;
+    int64_t settleMs_ = kSettleMs;
+    int64_t replyEndMs_ = -1;     // when the last reply taken was whole
+    int64_t firstByteAtMs_ = -1;  // when the first byte of the attempt's reply came; -1: none
     bool strayNoticed_ = false;
     bool strayBeforeSend_ = false;  // the request of the attempt in progress found bytes waiting
     bool promptSend_ = false;       // ... and went out right behind the last reply
