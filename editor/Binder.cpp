@@ -7,7 +7,9 @@
 #include "model/ControlValues.h"
 #include "model/FieldTable.h"
 #include "model/MK.h"
+#include "util/Convert.h"
 #include "util/Round.h"
+#include "util/Text.h"
 #include "gui/Messages.h"
 #include "gui/Texts.h"
 
@@ -16,8 +18,10 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -26,7 +30,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QContextMenuEvent>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -49,16 +55,22 @@ namespace {
 // and no callback runs once it is gone.
 class LeaveFilter : public QObject {
 public:
-    LeaveFilter(QObject* parent, QObject* life, std::function<void()> fn)
-        : QObject(parent), life_(life), fn_(std::move(fn)) {}
+    // `typing`: a popup (the edit's own context menu) or another window taking the focus is no
+    // leaving, the user is still typing there.
+    LeaveFilter(QObject* parent, QObject* life, std::function<void()> fn, bool typing = false)
+        : QObject(parent), life_(life), fn_(std::move(fn)), typing_(typing) {}
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::FocusOut && life_) fn_();
+        if (e->type() == QEvent::FocusOut && life_) {
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+            if (!typing_ || (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason)) fn_();
+        }
         return QObject::eventFilter(o, e);
     }
 
 private:
     QPointer<QObject> life_;
     std::function<void()> fn_;
+    bool typing_;
 };
 
 // Spin boxes whose text cannot be typed: only the arrows and keys change them.
@@ -220,6 +232,110 @@ void BuildRadioButtons(QGroupBox* box, const ControlRow& def) {
     }
 }
 
+
+// The earliest date the edits take; the two-digit years are those of 2000..2099.
+const QDate kMinDate(2011, 10, 10);
+const QDate kMaxDate(2099, 12, 31);
+// The date a stored day number stands for, when it decodes to one that encodes back to it.
+std::optional<QDate> StoredDate(int64_t v) {
+    if (v < 1 || v > 0xFFFF) return std::nullopt;
+    const std::optional<ShortDate> d = DayNumberToDate(static_cast<uint16_t>(v));
+    if (!d || d->year > 99 || d->day < 1 || d->day > MonthLength(d->month, d->year)) return std::nullopt;
+    if (DateToDayNumber(d->day, d->month, d->year) != v) return std::nullopt;
+    return QDate(2000 + d->year, d->month, d->day);
+}
+
+// A date edit that reads the date typed as a whole text ("15.03.25", "5.3.25", "150325") when it
+// is left or Enter is pressed. The plain edit moves on after two digits and again at each full
+// stop, so the same keys would land in the wrong parts; the arrows and the calendar work as there.
+class TypedDateEdit : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+    // The calendar is made when it first pops up (making it looks up icons, slow enough to
+    // delay the editor's opening); it gets the title and the edit's language then.
+    QString calendarTitle;
+    std::function<void()> typed;  // the user changed the text by keys
+    void DressCalendar() {
+        if (auto* cal = findChild<QCalendarWidget*>()) {
+            cal->setLocale(locale());
+            cal->setWindowTitle(calendarTitle);
+        }
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        QDateEdit::mousePressEvent(e);
+        DressCalendar();
+    }
+    // Arriving by Tab or a click, the whole text is selected: what is typed replaces the date
+    // instead of landing in one of its parts.
+    void focusInEvent(QFocusEvent* e) override {
+        QDateEdit::focusInEvent(e);
+        if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || !lineEdit()) return;
+        lineEdit()->selectAll();
+        // A click places the cursor after this: select again once it has.
+        if (e->reason() == Qt::MouseFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                if (hasFocus()) lineEdit()->selectAll();
+            });
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e == QKeySequence::SelectAll && lineEdit()) {
+            lineEdit()->selectAll();
+            e->accept();
+            return;
+        }
+        if (QLineEdit* le = lineEdit(); le && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // The cursor moves through the text as in any text field.
+            const bool mark = e->modifiers() & Qt::ShiftModifier;
+            switch (e->key()) {
+            case Qt::Key_Left: le->cursorBackward(mark); e->accept(); return;
+            case Qt::Key_Right: le->cursorForward(mark); e->accept(); return;
+            case Qt::Key_Home: le->home(mark); e->accept(); return;
+            case Qt::Key_End: le->end(mark); e->accept(); return;
+            default: break;
+            }
+        }
+        const QString t = e->text();
+        const bool typing = (t.size() == 1 && (t[0].isDigit() || t[0] == '.')) || e->key() == Qt::Key_Backspace ||
+                            e->key() == Qt::Key_Delete;
+        if (typing && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (QLineEdit* le = lineEdit()) {
+                // Into the text where the cursor is, over what is selected.
+                if (e->key() == Qt::Key_Backspace) le->backspace();
+                else if (e->key() == Qt::Key_Delete) le->del();
+                else le->insert(t);
+                if (typed) typed();
+                e->accept();
+                return;
+            }
+        }
+        QDateEdit::keyPressEvent(e);
+        DressCalendar();
+    }
+    QValidator::State validate(QString& text, int&) const override {
+        for (QChar c : text)
+            if (!c.isDigit() && c != '.' && c != ' ') return QValidator::Invalid;
+        const std::optional<QDate> d = Typed(text);
+        return d && *d >= minimumDate() && *d <= maximumDate() ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    QDateTime dateTimeFromText(const QString& text) const override {
+        const std::optional<QDate> d = Typed(text);
+        return d ? QDateTime(*d, QTime(0, 0)) : dateTime();
+    }
+    // Tab leaves the edit, as it leaves every other control, instead of stepping through the parts.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    // A text that is no date in range shows the date again.
+    void fixup(QString& input) const override { input = textFromDateTime(dateTime()); }
+
+private:
+    static std::optional<QDate> Typed(const QString& text) {
+        const std::optional<ShortDate> d = TextToShortDate(text.toStdString());
+        if (!d) return std::nullopt;
+        return QDate(2000 + d->year, d->month, d->day);
+    }
+};
+
 } // namespace
 
 void PlaceRow(QGridLayout* g, const Bound& b, int row, int col) {
@@ -331,12 +447,35 @@ Bound& Binder::Add(std::string_view name, QWidget* parent, Behaviour act) {
         b->widget = le;
         break;
     }
+    case Ctl::Date: {
+        auto* de = new TypedDateEdit(parent);
+        de->setKeyboardTracking(false);
+        de->setDisplayFormat("dd.MM.yy");
+        de->setDateRange(kMinDate, kMaxDate);
+        de->setCalendarPopup(true);
+        de->setAlignment(Qt::AlignRight);
+        de->typed = stepped;
+        // A date the user set is written even when it is the one shown at loading.
+        QObject::connect(de, &QDateEdit::dateChanged, de, stepped);
+        b->widget = de;
+        break;
+    }
+    case Ctl::Time: {
+        auto* le = new QLineEdit(parent);
+        // Optional first hour digit, the rest required.
+        le->setInputMask("09:99;_");
+        le->setMaximumWidth(70);
+        QObject::connect(le, &QLineEdit::textEdited, le, stepped);
+        b->widget = le;
+        break;
+    }
     case Ctl::Custom:
         break;
     }
     const QString qname = QString::fromUtf8(std::string(d.name));
     b->widget->setObjectName(qname);
-    if (d.kind == Ctl::Spin || d.kind == Ctl::Combo || d.kind == Ctl::Text) {
+    if (d.kind == Ctl::Spin || d.kind == Ctl::Combo || d.kind == Ctl::Text || d.kind == Ctl::Date ||
+        d.kind == Ctl::Time) {
         b->label = new QLabel(parent);
         b->label->setObjectName("l" + qname);
         b->label->setBuddy(b->widget);
@@ -404,6 +543,14 @@ void Binder::Connect(Bound& b) {
     case Ctl::Combo:
         QObject::connect(static_cast<QComboBox*>(w), &QComboBox::activated, w, write);
         break;
+    case Ctl::Date:
+        w->installEventFilter(new LeaveFilter(w, &life_, leave));
+        QObject::connect(static_cast<QDateEdit*>(w), &QDateEdit::editingFinished, w, leave);
+        break;
+    case Ctl::Time:
+        w->installEventFilter(new LeaveFilter(w, &life_, leave, true));
+        QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::returnPressed, w, leave);
+        break;
     case Ctl::Custom:
         break;
     }
@@ -445,6 +592,14 @@ void Binder::ApplyTexts(Bound& b) {
         auto* c = static_cast<QComboBox*>(b.widget.data());
         // Items are replaced position by position: the list keeps its length and order.
         for (int i = 0; i < c->count() && i < static_cast<int>(d.items.size()); ++i) c->setItemText(i, Q(d.items[i]));
+        break;
+    }
+    case Ctl::Date: {
+        // The calendar's month and day names follow the program's language, not the system's.
+        auto* de = static_cast<TypedDateEdit*>(b.widget.data());
+        de->setLocale(QLocale(EnglishVersion ? QLocale::English : QLocale::Russian));
+        de->calendarTitle = T("Выбор даты", "Date selection");
+        de->DressCalendar();
         break;
     }
     default:
@@ -646,6 +801,15 @@ void Binder::LoadBound(Bound& b) {
     case Ctl::Text:
         static_cast<QLineEdit*>(b.widget.data())->setText(QString::fromUtf8(mk.GetText(d.field)));
         break;
+    case Ctl::Date: {
+        // No date, or one the edit cannot show: the earliest date, written only when changed.
+        const std::optional<QDate> date = StoredDate(static_cast<int64_t>(stored));
+        static_cast<QDateEdit*>(b.widget.data())->setDate(date ? *date : kMinDate);
+        break;
+    }
+    case Ctl::Time:
+        static_cast<QLineEdit*>(b.widget.data())->setText(QString::fromStdString(MinutesToText(static_cast<uint16_t>(stored))));
+        break;
     case Ctl::Custom:
         break;
     }
@@ -772,10 +936,15 @@ void Binder::WriteBound(Bound& b) {
     case Ctl::Text:
         ApplyShownText(dlg_.Model(), d, static_cast<QLineEdit*>(b.widget.data())->text().toStdString(), EnglishVersion);
         break;
+    case Ctl::Date:
+    case Ctl::Time:
+        if (!WriteTyped(b)) return;
+        break;
     case Ctl::Custom:
         break;
     }
-    if (d.conv != Conv::None && d.kind != Ctl::Text && d.kind != Ctl::Custom) {
+    if (d.conv != Conv::None && d.kind != Ctl::Text && d.kind != Ctl::Date && d.kind != Ctl::Time &&
+        d.kind != Ctl::Custom) {
         const FieldValue v = ShownToField(InForce(b), StoredOf(dlg_.Model(), d), shown, EnglishVersion);
         if (v) StoreElement(dlg_.Model(), d, *v.stored);
     }
@@ -787,6 +956,51 @@ void Binder::WriteBound(Bound& b) {
     if (b.act.after) b.act.after();
     // A write may change what other controls show too (shared fields and bits).
     RefreshMarks();
+}
+
+bool Binder::WriteTyped(Bound& b) {
+    const ControlRow& d = b.def;
+    const bool date = d.kind == Ctl::Date;
+    QString shown;
+    std::string text;
+    if (date) {
+        // The text as typed, before the edit puts its last date back.
+        shown = b.widget->findChild<QLineEdit*>()->text();
+        text = shown.toStdString();
+    } else {
+        // The mask shows empty places as blanks; an hour typed as one digit reads as that hour.
+        // A missing hour or minute digit stays a blank, which is no number: the time is refused.
+        shown = static_cast<QLineEdit*>(b.widget.data())->displayText().replace('_', ' ');
+        text = shown.toStdString();
+        if (shown.size() >= 3 && shown[2] == ':') {
+            const QString hour = shown.left(2).trimmed();
+            text = (hour.size() == 1 ? "0" + hour : hour.isEmpty() ? QString("  ") : hour).toStdString() + ":" +
+                   shown.mid(3).toStdString();
+        }
+    }
+    TMK& mk = dlg_.Model();
+    const FieldValue v = ParseShown(d, text, EnglishVersion);
+    // A date the edit cannot show is no date either (the edit's range).
+    const std::optional<QDate> day = date && v ? StoredDate(static_cast<int64_t>(*v.stored)) : std::nullopt;
+    const bool inRange = !date || (day && *day >= kMinDate && *day <= kMaxDate);
+    if (!v || !inRange || !ApplyShown(mk, d, *v.stored, EnglishVersion).empty()) {
+        // The stored value stays; the edit shows it again.
+        LoadBound(b);
+        if (date)
+            ShowError(EnglishVersion ? QString("\"%1\" is not a valid date").arg(shown)
+                                     : QString::fromUtf8("\"%1\" - неверная дата").arg(shown));
+        else
+            ShowError(EnglishVersion ? QString("\"%1\" is not a valid time").arg(shown)
+                                     : QString::fromUtf8("\"%1\" - неверное время").arg(shown));
+        return false;
+    }
+    // The edit shows the date as stored ("5.3.25" reads 05.03.25).
+    if (date) {
+        ++loading_;
+        static_cast<QDateEdit*>(b.widget.data())->setDate(*day);
+        --loading_;
+    }
+    return true;
 }
 
 } // namespace mk::gui

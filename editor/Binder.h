@@ -113,6 +113,9 @@ private:
     void LoadBound(Bound& b);
     void WriteBound(Bound& b);
     void TypedNumber(Bound& b, const QString& text);
+    // A date or time as typed, through the core's conversion; false (with a message, the stored
+    // value shown again) when it is none.
+    bool WriteTyped(Bound& b);
     void ApplyTexts(Bound& b);
     void ApplyTip(Bound& b);
     double Stored(const Bound& b) const;

@@ -39,25 +39,6 @@ QGridLayout* Grid(QWidget* parent) {
 
 std::string X1Name(int n) { return "cbShowDisp_1_" + std::to_string(n); }
 
-// Leaving a time edit for another control. A popup (the edit's own context menu) or another
-// window taking the focus is no leaving: the user is still typing there.
-class TimeLeaveFilter : public QObject {
-public:
-    TimeLeaveFilter(QObject* parent, Binder& b, std::function<void()> fn)
-        : QObject(parent), binder_(b), fn_(std::move(fn)) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::FocusOut) {
-            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-            if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && !binder_.Loading()) fn_();
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    Binder& binder_;
-    std::function<void()> fn_;
-};
-
 } // namespace
 
 void OptionsPages::Build() {
@@ -126,26 +107,8 @@ void OptionsPages::BuildDivers(QWidget* page) {
     PlaceRow(lg, b.Add("rgDispShowArrowMeth_0", left), r++);
     PlaceRow(lg, b.Add("rgDispShowArrowMeth_1", left), r++);
     PlaceRow(lg, b.Add("rgIntenseMeth", left), r++);
-    auto timeEdit = [&](const char* name) {
-        const ControlRow* row = FindControl(name);
-        const char* field = row->field.data();
-        auto* label = new QLabel(left);
-        label->setObjectName(QString("l") + name);
-        auto* e = new QLineEdit(left);
-        e->setObjectName(name);
-        // Optional first hour digit, the rest required.
-        e->setInputMask("09:99;_");
-        e->setMaximumWidth(70);
-        label->setBuddy(e);
-        timeLabels_.push_back({label, row->caption});
-        e->installEventFilter(new TimeLeaveFilter(Life(), b, [this, e, field] { TimeLeft(e, field); }));
-        lg->addWidget(label, r, 0);
-        lg->addWidget(e, r, 1);
-        ++r;
-        return e;
-    };
-    meIntenseDayTime_ = timeEdit("meIntenseDayTime");
-    meIntenseNightTime_ = timeEdit("meIntenseNightTime");
+    PlaceRow(lg, b.Add("meIntenseDayTime", left), r++);
+    PlaceRow(lg, b.Add("meIntenseNightTime", left), r++);
     PlaceRow(lg, b.Add("seIntense0", left), r++);
     PlaceRow(lg, b.Add("seIntense1", left), r++);
     PlaceRow(lg, b.Add("rgColorMeth", left), r++);
@@ -219,7 +182,6 @@ void OptionsPages::BuildScreenChecks(QGroupBox* show) {
 
 void OptionsPages::Relabel() {
     for (const Titled& t : titled_) t.box->setTitle(T(t.ru, t.en));
-    for (const TimeLabel& t : timeLabels_) static_cast<QLabel*>(t.label)->setText(Q(t.caption));
 }
 
 void OptionsPages::Load(LoadGroup g) {
@@ -239,40 +201,8 @@ void OptionsPages::LoadDivers() {
     Binder& b = dlg_.Bind();
     for (const char* n : {"cbDispShowTitle", "cbShowDispName", "rgDispSpeed", "seIntense0", "seIntense1",
                           "rgActiveColorScheme", "seExpPBLim", "rgDispShowArrowMeth_0", "rgDispShowArrowMeth_1",
-                          "rgIntenseMeth", "rgColorMeth"})
+                          "rgIntenseMeth", "rgColorMeth", "meIntenseDayTime", "meIntenseNightTime"})
         b.Load(n);
-    LoadTimes();
-}
-
-void OptionsPages::LoadTimes() {
-    TMK& mk = dlg_.Model();
-    meIntenseDayTime_->setText(Q(MinutesToText(static_cast<uint16_t>(mk.Get("IntenseDayTime")))));
-    meIntenseNightTime_->setText(Q(MinutesToText(static_cast<uint16_t>(mk.Get("IntenseNightTime")))));
-}
-
-void OptionsPages::TimeLeft(QLineEdit* edit, const char* field) {
-    // Passing through writes nothing: a stored time stays as it is until the user types one.
-    if (!edit->isModified()) return;
-    edit->setModified(false);
-    // The mask shows empty places as blanks; an hour typed as one digit reads as that hour.
-    // A missing hour or minute digit stays a blank, which is no number: the time is refused.
-    const QString shown = edit->displayText().replace('_', ' ');
-    std::string text = shown.toStdString();
-    if (shown.size() >= 3 && shown[2] == ':') {
-        const QString hour = shown.left(2).trimmed();
-        text = (hour.size() == 1 ? "0" + hour : hour.isEmpty() ? QString("  ") : hour).toStdString() + ":" +
-               shown.mid(3).toStdString();
-    }
-    TMK& mk = dlg_.Model();
-    // Only a time of day 00:00..23:59 is stored.
-    const ControlRow* row = ControlOfField(field);
-    const FieldValue minutes = row ? ParseShown(*row, text, EnglishVersion) : FieldValue{};
-    if (!row || !minutes || !ApplyShown(mk, *row, *minutes.stored, EnglishVersion).empty()) {
-        ShowError(EnglishVersion ? QString("\"%1\" is not a valid time").arg(shown)
-                                 : QString::fromUtf8("\"%1\" - неверное время").arg(shown));
-        // The stored time stays; the edit shows it again.
-        edit->setText(Q(MinutesToText(static_cast<uint16_t>(mk.Get(field)))));
-    }
 }
 
 void OptionsPages::LateRules() {

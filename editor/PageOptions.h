@@ -42,8 +42,6 @@ private:
     void BuildScreenChecks(QGroupBox* box);
     void LoadAverages();
     void LoadDivers();
-    void LoadTimes();
-    void TimeLeft(QLineEdit* edit, const char* field);
     uint64_t ShowDisp1() const;
     void SetShowDisp1Bit(int n, bool on);
 
@@ -55,13 +53,6 @@ private:
     std::vector<Titled> titled_;
     QGroupBox* gbDisp7_3_ = nullptr;
     QGroupBox* gbCutterMask_ = nullptr;
-    QLineEdit* meIntenseDayTime_ = nullptr;
-    QLineEdit* meIntenseNightTime_ = nullptr;
-    struct TimeLabel {
-        QWidget* label;
-        BiText caption;
-    };
-    std::vector<TimeLabel> timeLabels_;
 };
 
 } // namespace mk::gui

@@ -4,13 +4,11 @@
 // settings file).
 #include "editor/PageModule.h"
 
-#include <QDate>
 #include <QString>
 
 #include <functional>
 #include <string_view>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -66,8 +64,6 @@ private:
     QString Choose(bool save, bool tank);
     void RelabelMaintenance();
     void MaintenanceCapabilityRules();
-    void LoadDate(int i);
-    void WriteDate(int i);
     void WriteName(int i);
 
     // Tank page.
@@ -90,12 +86,7 @@ private:
 
     // Maintenance page.
     QLabel* toHead_ = nullptr;       // Label63
-    QLabel* dateLabels_[2] = {};     // lTO, lOSAGO
     QLineEdit* names_[3] = {};       // eForsTOCntK, eGRMStrapCntK, eCandleCntK
-    QDateEdit* dates_[2] = {};       // deTO, deOSAGO
-    QDate shownDates_[2];            // what the date edits showed when filled
-    bool dateEdited_[2] = {};        // changed by the user since filling or the last write
-    bool fillingDates_ = false;
     QPushButton* toSave_ = nullptr;
     QPushButton* toLoad_ = nullptr;
 

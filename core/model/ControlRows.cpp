@@ -393,10 +393,10 @@ Rows MaintenanceRows() {
     name("eCandleCntK", "CandleCntKName", {"Название счётчика 7", "Counter 7 name"});
     counter("seCandleCntK", {}, "CandleCntK", {"Счётчик 7", "Counter 7"});
     flag("cbCandleCntK", 6, {"Счётчик 7: использ.", "Counter 7: use"});
-    rows.push_back({.name = "deTO", .kind = Ctl::Custom, .caption = {"Дата след.ТО", "TS date"}, .field = "TODate",
+    rows.push_back({.name = "deTO", .kind = Ctl::Date, .caption = {"Дата след.ТО", "TS date"}, .field = "TODate",
                     .conv = Conv::Date});
     flag("cbTO", 7, {"Дата след.ТО: использ.", "TS date: use"});
-    rows.push_back({.name = "deOSAGO", .kind = Ctl::Custom, .caption = {"Дата опл.ОСАГО", "Insurance"},
+    rows.push_back({.name = "deOSAGO", .kind = Ctl::Date, .caption = {"Дата опл.ОСАГО", "Insurance"},
                     .field = "OSAGODate", .conv = Conv::Date});
     flag("cbOSAGO", 8, {"Дата опл.ОСАГО: использ.", "Insurance: use"});
     rows.push_back({.name = "seMotoHourLim", .kind = Ctl::Spin, .caption = {"Моточасы", "Eng.hours"},
@@ -513,10 +513,10 @@ Rows DiversRows() {
          .caption = {"Управление яркостью дисплея", "Display brightness control"},
          .items = {kMethItems[0], kMethItems[1], kMethItems[2]}, .field = "IntenseColorMeth", .conv = Conv::BitField,
          .bit = 0, .width = 4, .columns = 3},
-        {.name = "meIntenseDayTime", .kind = Ctl::Custom,
+        {.name = "meIntenseDayTime", .kind = Ctl::Time,
          .caption = {"Время вкл. ДНЕВНОЙ яркости", "Day brightness on time"}, .field = "IntenseDayTime",
          .conv = Conv::Time},
-        {.name = "meIntenseNightTime", .kind = Ctl::Custom,
+        {.name = "meIntenseNightTime", .kind = Ctl::Time,
          .caption = {"Время вкл. НОЧНОЙ яркости", "Night brightness on time"}, .field = "IntenseNightTime",
          .conv = Conv::Time},
         Spin("seIntense0", {"Яркость подсветки (День)", "Backlight brightness (Day)"}, "Intense0", 0, 4),

@@ -19,7 +19,9 @@ enum class Ctl {
     Check,   // check box; written on click
     Combo,   // closed drop-down list; written on change
     Text,    // fixed text field; written when left
-    Custom,  // built by its page (colour grids, times, dates, names, x1 boxes): caption and field only
+    Date,    // date edit (Conv::Date); written when left or on Enter
+    Time,    // time edit hh:mm (Conv::Time); written when left or on Enter
+    Custom,  // built by its page (colour grids, names, x1 boxes): caption and field only
 };
 
 enum class Conv {

@@ -143,6 +143,8 @@ FieldValue ShownToField(const ControlRow& r, double current, double shown, bool 
         return FieldValue{on ? 1.0 : 0.0, {}};
     }
     case Ctl::Text:
+    case Ctl::Date:
+    case Ctl::Time:
     case Ctl::Custom:
         break;
     }

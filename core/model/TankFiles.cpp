@@ -116,7 +116,7 @@ std::string Check(const std::vector<Unit>& units, std::span<const uint8_t> bytes
         const double stored = f.enc == Enc::F32 ? GetFloat(at, one, 0) : static_cast<double>(GetInt(at, one, 0));
         const int element = static_cast<int>((u.recordOffset - f.offset) / Step(f));
         for (const ControlRow* r : ControlsOfField(f.name, element)) {
-            if (r->conv == Conv::None || r->kind == Ctl::Custom || r->kind == Ctl::Check || CanShow(*r, stored)) continue;
+            if (r->conv == Conv::None || r->kind == Ctl::Custom || r->kind == Ctl::Date || r->kind == Ctl::Time || r->kind == Ctl::Check || CanShow(*r, stored)) continue;
             const std::string takes = r->kind == Ctl::Spin ? RangeText(*r, english)
                                                            : (english ? "one of its items" : "один из её пунктов");
             const std::string value = f.enc == Enc::F32 ? std::to_string(stored) : std::to_string(static_cast<long long>(stored));
