@@ -93,12 +93,14 @@ void TZQ_RS::OweQuiet(int64_t windowMs) {
     quietOwedMs_ = std::max<int64_t>(windowMs, 1);
 }
 
-void TZQ_RS::AwaitQuietLine() {
+size_t TZQ_RS::AwaitQuietLine() {
     // A closed port hears nothing, and the next open clears its queue.
+    size_t dropped = 0;
     while (quietOwedMs_ > 0 && port_.IsOpen()) {
         CheckAbandoned();
         const int64_t now = clock_.NowMs();
-        if (port_.BytesAvailable() > 0) {
+        if (const size_t n = port_.BytesAvailable(); n > 0) {
+            dropped += n;
             port_.Purge(true, false);
             quietSince_ = now;
         } else if (now - quietSince_ >= quietOwedMs_) {
@@ -110,6 +112,7 @@ void TZQ_RS::AwaitQuietLine() {
         }
     }
     quietOwedMs_ = 0;
+    return dropped;
 }
 
 void TZQ_RS::CheckAbandoned() {
@@ -161,11 +164,13 @@ void TZQ_RS::Send() {
         // another: what was taken before may not be what it seemed.
         strayBeforeSend_ = true;
         ++doubts_;
-        if (port_.BytesAvailable() + settled >= 6) ++displacements_;
         if (promptSend_) ++troubleRun_;
-        Note("stray bytes before the request: " + std::to_string(port_.BytesAvailable() + settled));
+        const size_t seen = port_.BytesAvailable() + settled;
+        Note("stray bytes before the request: " + std::to_string(seen));
         OweQuiet(std::max<int64_t>(replyWindowMs_, ReplyTimeout));
-        AwaitQuietLine();
+        // The look may fall while an answer is on its way and see only its first bytes: what
+        // the quiet wait drops after them belongs to the same answer.
+        if (seen + AwaitQuietLine() >= 6) ++displacements_;
     }
     if (owed || strayBeforeSend_) Note("quiet line waited for " + std::to_string(clock_.NowMs() - quietFrom) + " ms");
     port_.Purge(true, true);

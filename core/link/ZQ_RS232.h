@@ -127,7 +127,7 @@ private:
     int64_t TakeRestOfFrame(int length, int& i);
     // From now on the line owes `windowMs` of quiet before anything is sent.
     void OweQuiet(int64_t windowMs);
-    void AwaitQuietLine();
+    size_t AwaitQuietLine();  // the bytes it dropped
     // Lets the line settle for a few byte times; returns the bytes heard (discarded).
     size_t Settle();
     void Note(const std::string& text);

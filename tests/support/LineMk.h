@@ -18,7 +18,8 @@ struct LineFault {
     int command = 5;  // request type it strikes
     int nth = 0;      // the nth request of that type (from 1); 0: every one
     int ms = 0;       // Twice: gap; Late: delay; Split: gap
-    int bytes = 0;    // Split: bytes before the gap; Trailing: stray bytes after each frame
+    int bytes = 0;    // Split: bytes before the gap; Trailing: stray bytes after each frame;
+                      // Twice: bytes of the repeat seen before the rest (0: all at once)
 };
 
 inline const char* KindName(LineFault::Kind k) {
@@ -141,7 +142,11 @@ private:
             Queue(at, frame);
         } else if (fault->kind == LineFault::Twice) {
             Queue(at, frame);
-            Queue(at + fault->ms, frame);
+            // bytes > 0: the repeat's first bytes are there first and the rest a millisecond
+            // later, as when the look before the next request falls while it is on its way.
+            const long n = fault->bytes > 0 ? std::min<long>(fault->bytes, long(frame.size())) : long(frame.size());
+            Queue(at + fault->ms, {frame.begin(), frame.begin() + n});
+            if (n < long(frame.size())) Queue(at + fault->ms + 1, {frame.begin() + n, frame.end()});
         } else if (fault->kind == LineFault::Late) {
             Queue(at + fault->ms, frame);
         } else if (fault->kind == LineFault::Split) {

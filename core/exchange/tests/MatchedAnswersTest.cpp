@@ -6,6 +6,7 @@
 #include "tests/support/LineMk.h"
 
 #include "exchange/Sequences.h"
+#include "link/Requests.h"
 #include "model/FactoryImage.h"
 #include "model/SettingsFile.h"
 
@@ -116,6 +117,25 @@ TEST(MatchedAnswers, AReadGivesTheMksMemoryOrFails) {
                 EXPECT_TRUE(rig.model.Image.empty());
             }
         }
+}
+
+// A repeated answer that the look before the next request catches by its first bytes only is
+// still a whole answer nobody asked for: a pass that confirms pages is not taken as in step
+// when such an answer was drained during it.
+TEST(MatchedAnswers, AnAnswerSeenByItsHeadBeforeARequestIsADisplacement) {
+    for (int head : {1, 2, 5}) {
+        SCOPED_TRACE(head);
+        LineRig rig(DeviceImage());
+        rig.mk.faults = {{LineFault::Twice, 5, 1, 0, head}};
+        rig.link.PortNumber = 1;
+        rig.link.OpenPort();
+        uint8_t page[kPageSize];
+        const uint32_t before = rig.link.Displacements();
+        ReadPage(rig.link, 0xFC, 4, page);
+        ReadPage(rig.link, 0xFC, 5, page);
+        EXPECT_EQ(rig.link.Displacements(), before + 1);
+        EXPECT_TRUE(std::equal(page, page + kPageSize, rig.mk.memory.begin() + 5 * 32));
+    }
 }
 
 // The MK after the write, the backup, and what the write said, for a fault in the fresh read,
