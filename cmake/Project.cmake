@@ -39,6 +39,11 @@ endfunction()
 # mk_gtest_tests(target label [SHARDS n]): a CTest test per GoogleTest case; in a cross build
 # (each run starts an emulator) one CTest test for the whole program, or n tests that each run
 # every n-th case, side by side, for a program whose cases are slow there.
+# In a cross build the test passes only on GoogleTest's closing summary with no failed test:
+# under the emulator a program ended from outside (its server stopped, a Ctrl-C) exits with 0
+# in the middle of a case, which the exit code alone would count as passed.
+set(MK_GTEST_RAN "\\[==========\\] [0-9]+ tests? from [0-9]+ test suites? ran\\.")
+set(MK_GTEST_FAILED "\\[  FAILED  \\]")
 function(mk_gtest_tests target label)
   cmake_parse_arguments(A "" "SHARDS" "" ${ARGN})
   if(CMAKE_CROSSCOMPILING AND A_SHARDS GREATER 1)
@@ -46,11 +51,13 @@ function(mk_gtest_tests target label)
     foreach(i RANGE ${last})
       add_test(NAME ${target}_${i} COMMAND ${target})
       set_tests_properties(${target}_${i} PROPERTIES LABELS ${label} TIMEOUT 900
+                           PASS_REGULAR_EXPRESSION "${MK_GTEST_RAN}" FAIL_REGULAR_EXPRESSION "${MK_GTEST_FAILED}"
                            ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
     endforeach()
   elseif(CMAKE_CROSSCOMPILING)
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES LABELS ${label} TIMEOUT 900)
+    set_tests_properties(${target} PROPERTIES LABELS ${label} TIMEOUT 900
+                         PASS_REGULAR_EXPRESSION "${MK_GTEST_RAN}" FAIL_REGULAR_EXPRESSION "${MK_GTEST_FAILED}")
   else()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label})
   endif()
