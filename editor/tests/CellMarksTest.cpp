@@ -22,16 +22,6 @@ using namespace mk::gui::test;
 
 namespace {
 
-QWidget* Focus() { return QApplication::focusWidget(); }
-
-// Arrives at a control by Tab from the one before it, as a keyboard user does.
-void Arrive(QWidget* target) {
-    QWidget* prev = target;
-    do prev = prev->previousInFocusChain();
-    while (prev != target && !(prev->isVisible() && prev->isEnabled() && (prev->focusPolicy() & Qt::TabFocus)));
-    prev->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(prev, Qt::Key_Tab);
-}
 
 // The context-menu key on the focused control, or the right button at a point of a widget:
 // the menu it opened, or nullptr.

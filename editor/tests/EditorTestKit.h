@@ -34,6 +34,17 @@
 
 namespace mk::gui::test {
 
+inline QWidget* Focus() { return QApplication::focusWidget(); }
+
+// Arrives at a control by Tab from the one before it, as a keyboard user does.
+inline void Arrive(QWidget* target) {
+    QWidget* prev = target;
+    do prev = prev->previousInFocusChain();
+    while (prev != target && !(prev->isVisible() && prev->isEnabled() && (prev->focusPolicy() & Qt::TabFocus)));
+    prev->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(prev, Qt::Key_Tab);
+}
+
 using EditorBody = std::function<void(TMK_SetParamsDlg&)>;
 using Records = std::vector<std::vector<uint8_t>>;
 

@@ -13,15 +13,6 @@ using namespace mk::gui::test;
 
 namespace {
 
-QWidget* Focus() { return QApplication::focusWidget(); }
-
-void Arrive(QWidget* target) {
-    QWidget* prev = target;
-    do prev = prev->previousInFocusChain();
-    while (prev != target && !(prev->isVisible() && prev->isEnabled() && (prev->focusPolicy() & Qt::TabFocus)));
-    prev->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(prev, Qt::Key_Tab);
-}
 
 void Keys(int times, Qt::Key key, Qt::KeyboardModifiers mods) {
     for (int i = 0; i < times; ++i) {
