@@ -39,7 +39,7 @@ TChangesView::TChangesView(QWidget* parent, const std::vector<ChangeRow>& rows, 
     } else {
         summary += mode == Mode::Review
                        ? T("Отличаются от того, что хранит МК:", "Differing from what the MK holds:")
-                       : mode == Mode::Take ? T("Различающиеся настройки (отмеченные значения можно взять в программу):",
+                       : mode == Mode::Take && texts.takeRefused.isEmpty() ? T("Различающиеся настройки (отмеченные значения можно взять в программу):",
                                                 "Settings that differ (the ticked values can be taken into the program):")
                                             : T("Различающиеся настройки:", "Settings that differ:");
     }

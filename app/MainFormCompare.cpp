@@ -24,21 +24,16 @@ namespace mk::gui {
 
 namespace {
 
-QString OtherModelNote(uint16_t other, uint16_t memory) {
-    if (other == memory) return {};
-    auto hex = [](uint16_t v) { return QString::number(v, 16).toUpper().rightJustified(4, '0'); };
-    return T("Другая модель МК: код %1, в памяти %2.", "Another MK model: code %1, in memory %2.")
-        .arg(hex(other), hex(memory));
-}
-
 // The number of rows taken from `other` into `memory` (0 when the window was closed).
 int ShowComparison(QWidget* parent, const TMK& other, TMK& memory, const TChangesView::Texts& texts) {
     TChangesView::Texts t = texts;
-    t.note = OtherModelNote(other.DeviceCode, memory.DeviceCode);
     t.lackingPrefix = T("Нет в программе: ", "Not in the program: ");
-    // Another model's settings mean other things (its protocol list above all): nothing is taken.
-    if (!t.note.isEmpty())
-        t.takeRefused = T("Настройки другой модели МК не берутся", "Settings of another MK model are not taken");
+    // Another model's settings are compared but not taken: the core's rule, shared with mkctl merge.
+    if (const QString refused = QString::fromUtf8(OtherModel(memory, other)); !refused.isEmpty()) {
+        t.note = T("Другая модель МК: %1; в программе %2.", "Another MK model: %1; in the program %2.")
+                     .arg(QString::fromUtf8(ModelName(other)), QString::fromUtf8(ModelName(memory)));
+        t.takeRefused = refused.left(1).toUpper() + refused.mid(1);
+    }
     TChangesView view(parent, ListChanges(other.Image, memory.Image, ModelTexts(memory.DeviceCode, memory.Image)), TChangesView::Mode::Take, t);
     if (view.exec() != QDialog::Accepted || !t.takeRefused.isEmpty()) return 0;
     int rows = 0;

@@ -71,7 +71,10 @@ MKCTL_COMMAND("merge", "take chosen settings of one settings file into another",
               "BASE's. A page leaves out the unit's own data (tank calibration, service\n"
               "counters and dates, initial mileage and time; journals and totals are on\n"
               "no page) and says so; name such a field to take it.\n"
-              "Unknown names are refused; then nothing is written.",
+              "Unknown names are refused; then nothing is written.\n"
+              "FROM.trvs must be of BASE.trvs's model (the same DeviceCode and FirmwareVariant):\n"
+              "another model's bytes mean other things, so it is refused, both models named,\n"
+              "and nothing is written. Exit codes: 0 written, 2 refused or bad arguments.",
               RunMerge);
 
 } // namespace

@@ -58,6 +58,26 @@ class TakeValuesTest : public QObject {
 
     QString P(const QString& name) const { return dir_.filePath(name); }
 
+    static void Languages() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("en") << true;
+        QTest::newRow("ru") << false;
+    }
+    // Shows the window with mine_ loaded; the file dialog answers `next` from then on.
+    void OpenMine(TMainForm& w, QString& next) {
+        w.show();
+        w.SetFileChooser([&next](bool) { return next; });
+        QTest::mouseClick(w.findChild<QPushButton*>("bLoadParams"), Qt::LeftButton);
+    }
+    // The main window's settings file for a run in that language.
+    bool Settings(bool english) {
+        EnglishVersion = english;
+        QFile ini(P("mkconfig.ini"));
+        if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        ini.write(QString("[Common]\nAuto=0\nEnglishVersion=%1\n").arg(english ? 1 : 0).toUtf8());
+        return ini.flush();
+    }
+
 private slots:
     void initTestCase() {
         SetMessageHandler([](MessageKind, const QString& text) {
@@ -85,22 +105,14 @@ private slots:
     void cleanup() { SetChangesViewTestHook(nullptr); }
 
     void threeTickedRowsAreTakenAndNothingElse_data() {
-        QTest::addColumn<bool>("english");
-        QTest::newRow("en") << true;
-        QTest::newRow("ru") << false;
+        Languages();
     }
     void threeTickedRowsAreTakenAndNothingElse() {
         QFETCH(bool, english);
-        EnglishVersion = english;
-        QFile ini(P("mkconfig.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(QString("[Common]\nAuto=0\nEnglishVersion=%1\n").arg(english ? 1 : 0).toUtf8());
-        ini.close();
+        QVERIFY(Settings(english));
         TMainForm w(P("mkconfig.ini"));
-        w.show();
         QString next = mine_;
-        w.SetFileChooser([&next](bool) { return next; });
-        QTest::mouseClick(w.findChild<QPushButton*>("bLoadParams"), Qt::LeftButton);
+        OpenMine(w, next);
         const std::vector<uint8_t> before = w.Model().Image;
 
         const std::set<QString> take{"VelocityLimit", "OptionBits bit 5", "EngOilCntK"};
@@ -194,6 +206,73 @@ private slots:
         QCOMPARE(w.Model().Image, before);
         QVERIFY(!w.SettingsChanged());
         QVERIFY(!undo->isEnabled());
+        w.close();
+    }
+
+    // A file of the same model code but another firmware variant is compared, not taken: its
+    // protocol index and catalog-bound values mean other things here. A ticked row and the
+    // keyboard change nothing; the window says why, naming both models.
+    void anotherModelsFileIsComparedButNotTaken_data() {
+        Languages();
+    }
+    void anotherModelsFileIsComparedButNotTaken() {
+        QFETCH(bool, english);
+        QVERIFY(Settings(english));
+        TMK other;
+        LoadSettingsFile(other, reference_.toStdString());
+        Directory d = ReadDirectoryOf(other.Image);
+        d.FirmwareVariant = 2;
+        WriteDirectoryOf(other.Image, d);
+        const QString otherPath = P("other-variant.trvs");
+        SaveSettingsFile(other, otherPath.toStdString());
+
+        TMainForm w(P("mkconfig.ini"));
+        QString next = mine_;
+        OpenMine(w, next);
+        const std::vector<uint8_t> before = w.Model().Image;
+        QString summary, tip;
+        bool seen = false, enabled = true;
+        std::function<void(TChangesView&)> look;
+        SetChangesViewTestHook([&](TChangesView& v) {
+            QTimer::singleShot(0, &v, [&] {
+                seen = true;
+                look(v);
+                if (v.isVisible()) v.reject();  // a failed check above leaves the window open
+            });
+        });
+        look = [&](TChangesView& v) {
+            QApplication::setActiveWindow(&v);
+            auto* list = v.findChild<QTreeWidget*>("tvChanges");
+            auto* bTake = v.findChild<QPushButton*>("bTake");
+            QVERIFY(list && bTake);
+            summary = v.findChild<QLabel*>("lSummary")->text();
+            for (int i = 0; i < 8 && QApplication::focusWidget() != list; ++i) Key(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), list);
+            Key(list, Qt::Key_Home);
+            Key(list, Qt::Key_Down);
+            Key(list, Qt::Key_Space);
+            enabled = bTake->isEnabled();
+            tip = bTake->toolTip();
+            // Tab goes round the window without reaching the disabled button; Escape closes.
+            for (int i = 0; i < 8; ++i) {
+                Key(QApplication::focusWidget(), Qt::Key_Tab);
+                QVERIFY(QApplication::focusWidget() != bTake);
+            }
+            Key(QApplication::focusWidget(), Qt::Key_Escape);
+        };
+        next = otherPath;
+        QTest::mouseClick(w.findChild<QPushButton*>("bCompareFile"), Qt::LeftButton);
+        QVERIFY(seen);
+        QVERIFY(!enabled);
+        const QString mine = "KT-21 (DeviceCode 0x0001, FirmwareVariant 0)", theirs = "KT-21_E (DeviceCode 0x0001, FirmwareVariant 2)";
+        for (const QString& said : {mine, theirs}) {
+            QVERIFY2(summary.contains(said), qPrintable(summary));
+            QVERIFY2(tip.contains(said), qPrintable(tip));
+        }
+        QVERIFY2(tip.startsWith(english ? "Settings of another MK model are not taken" : QString::fromUtf8("Настройки другой модели МК не берутся")),
+                 qPrintable(tip));
+        QCOMPARE(w.Model().Image, before);
+        QVERIFY(!w.SettingsChanged());
         w.close();
     }
 

@@ -203,4 +203,42 @@ TEST_F(SettingsText, MergeOfAPageKeepsTheUnitsOwnDataUnlessNamed) {
     EXPECT_EQ(named.err.find("EngOilCntK"), std::string::npos) << named.err;
 }
 
+// Another model's protocol index names another protocol (and its other bytes mean other things
+// too): FROM's settings, as its own model shows them, would not be what OUT holds. Refused,
+// naming both models; OUT is not written.
+TEST_F(SettingsText, MergeRefusesTheSettingsOfAnotherModel) {
+    const struct {
+        const char* what;
+        uint16_t code;
+        uint8_t variant;
+        const char* model;
+    } cases[] = {
+        {"another DeviceCode", 0x0001, 0, "KT-21 (DeviceCode 0x0001, FirmwareVariant 0)"},
+        {"another firmware variant", 0x0101, 1, "KT-23_R (DeviceCode 0x0101, FirmwareVariant 1)"},
+    };
+    const std::string base = Factory("base.trvs", 0x0101, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string from = Factory("from.trvs", c.code, c.variant);
+        ASSERT_EQ(RunMkctl({"set", from, "Protocol=4", "VelocityLimit=90", "-o", from}).code, 0);
+        Write("out.trvs", "kept");
+        for (const char* lang : {"en", "ru"}) {
+            const auto r = RunMkctl({"--lang", lang, "merge", base, from, "--only", "tsMeth", "tsLim", "-o", P("out.trvs")});
+            EXPECT_EQ(r.code, 2) << r.err;
+            const bool en = std::string(lang) == "en";
+            for (const std::string said : {std::string(c.model), std::string("KT-23 (DeviceCode 0x0101, FirmwareVariant 0)"),
+                                           std::string(en ? "nothing written" : "ничего не записано"),
+                                           std::string(en ? "another MK model" : "другой модели МК")})
+                EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+            EXPECT_TRUE(ReadAll(P("out.trvs")) == "kept");
+        }
+    }
+    // The same model takes as before.
+    const std::string same = Factory("same.trvs", 0x0101, 0);
+    ASSERT_EQ(RunMkctl({"set", same, "Protocol=4", "-o", same}).code, 0);
+    const auto ok = RunMkctl({"merge", base, same, "--only", "tsMeth", "-o", P("out.trvs")});
+    ASSERT_EQ(ok.code, 0) << ok.err;
+    EXPECT_EQ(RunMkctl({"diff", base, P("out.trvs")}).out, "Protocol: 0 -> 4\n");
+}
+
 } // namespace

@@ -1,11 +1,13 @@
 #include "review/Take.h"
 
+#include "catalog/Prots.h"
 #include "model/ControlTable.h"
 #include "model/ControlValues.h"
 #include "model/MK.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <set>
 
 namespace mk {
@@ -68,6 +70,22 @@ std::string Not(const FieldDef& f, const BiText& why) { return std::string(f.nam
 
 } // namespace
 
+std::string ModelName(const TMK& m) {
+    const uint32_t variant = ReadDirectoryOf(m.Image).FirmwareVariant;
+    char ids[64];
+    std::snprintf(ids, sizeof ids, "DeviceCode 0x%04X, FirmwareVariant %u", unsigned(m.DeviceCode), unsigned(variant));
+    const std::string name = ProjectNameOf(m.DeviceCode, uint8_t(variant & 0xFF));
+    return name.empty() ? ids : name + " (" + ids + ")";
+}
+
+std::string OtherModel(const TMK& into, const TMK& from) {
+    if (into.DeviceCode == from.DeviceCode &&
+        ReadDirectoryOf(into.Image).FirmwareVariant == ReadDirectoryOf(from.Image).FirmwareVariant)
+        return {};
+    return Tr("настройки другой модели МК не берутся: ", "settings of another MK model are not taken: ") + ModelName(from) +
+           Tr(" в ", " into ") + ModelName(into);
+}
+
 bool Holds(const TMK& m, const TakePart& p) { return p.field && HoldsIn(m.BlockBytes(p.field->block), p); }
 
 const BiText* OwnDataReason(const FieldDef& f) {
@@ -84,6 +102,7 @@ const BiText* OwnDataReason(std::span<const TakePart> parts) {
 }
 
 std::string TakeSettings(TMK& into, const TMK& from, std::span<const TakePart> parts) {
+    if (std::string other = OtherModel(into, from); !other.empty()) return other;
     into.ReadDirectory();
     std::set<int> blocks;
     for (const TakePart& p : parts) {

@@ -31,12 +31,22 @@ const BiText* OwnDataReason(const FieldDef& f);
 // The first reason among the parts' fields, nullptr when none is the unit's own.
 const BiText* OwnDataReason(std::span<const TakePart> parts);
 
+// The model a settings image was made for, for people: "KT-23 (DeviceCode 0x0101,
+// FirmwareVariant 0)"; without the project name when the catalog does not know the model.
+std::string ModelName(const TMK& m);
+
+// Why nothing of `from` may be taken into `into`: it is another MK model, or the same model with
+// another firmware variant (which the write refuses too). The catalogs give the same bytes other
+// meanings there, the protocol index above all, so a value taken would not be the value `from`
+// shows. The text names both models; "" when both are of one model.
+std::string OtherModel(const TMK& into, const TMK& from);
+
 // Puts each part of `from`'s settings into `into`: the bytes of whole elements, or the part's
 // bits of each element with the other bits kept (as putting back a control's previous value
 // does). Read from `from`'s image, written into `into`'s records, which are first loaded from
 // its image; the blocks touched are then stored into `into`'s image. A part that either image
 // does not hold, or that lies outside its field, changes nothing: the reason is returned ("" on
-// success) and `into` is left as it was.
+// success) and `into` is left as it was; so too for the settings of another model (OtherModel).
 std::string TakeSettings(TMK& into, const TMK& from, std::span<const TakePart> parts);
 
 // Whether `m`'s image holds the whole part (and the part lies inside its field).

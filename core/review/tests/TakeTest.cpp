@@ -146,3 +146,42 @@ TEST(Take, APartEitherSideLacksOrThatLiesOutsideItsFieldChangesNothing) {
         EXPECT_EQ(unit.Records, shortUnit.Records);
     }
 }
+
+// Another model's bytes mean other things (its protocol list above all): nothing is taken, and
+// the reason names both models.
+TEST(Take, NothingIsTakenFromAnotherModel) {
+    const English en;
+    const struct {
+        uint16_t code;
+        uint32_t variant;
+        const char* refusal;
+    } cases[] = {
+        {kCode, 0, ""},
+        {0x0101, 0,
+         "settings of another MK model are not taken: KT-23 (DeviceCode 0x0101, FirmwareVariant 0) into KT-21 "
+         "(DeviceCode 0x0001, FirmwareVariant 0)"},
+        {kCode, 2,
+         "settings of another MK model are not taken: KT-21_E (DeviceCode 0x0001, FirmwareVariant 2) into KT-21 "
+         "(DeviceCode 0x0001, FirmwareVariant 0)"},
+        {0x7777, 0x0100,
+         "settings of another MK model are not taken: DeviceCode 0x7777, FirmwareVariant 256 into KT-21 "
+         "(DeviceCode 0x0001, FirmwareVariant 0)"},
+    };
+    const TakePart speed[] = {{FindField("VelocityLimit")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        TMK other = Model(Reference());
+        other.DeviceCode = c.code;
+        Directory d = ReadDirectoryOf(other.Image);
+        d.FirmwareVariant = c.variant;
+        WriteDirectoryOf(other.Image, d);
+        other.ReadDirectory();
+        TMK unit = Model(BuildFactoryImage());
+        const std::vector<uint8_t> image = unit.Image;
+        const BlockRecords records = unit.Records;
+        EXPECT_EQ(OtherModel(unit, other), c.refusal);
+        EXPECT_EQ(TakeSettings(unit, other, speed), c.refusal);
+        EXPECT_EQ(unit.Image == image, *c.refusal != '\0');
+        EXPECT_EQ(unit.Records == records, *c.refusal != '\0');
+    }
+}
