@@ -34,7 +34,9 @@ int ShowComparison(QWidget* parent, const TMK& other, TMK& memory, const TChange
                      .arg(QString::fromUtf8(ModelName(other)), QString::fromUtf8(ModelName(memory)));
         t.takeRefused = refused.left(1).toUpper() + refused.mid(1);
     }
-    TChangesView view(parent, ListChanges(other.Image, memory.Image, ModelTexts(memory.DeviceCode, memory.Image)), TChangesView::Mode::Take, t);
+    TChangesView view(parent,
+                      ListChanges(other.Image, memory.Image, ModelTexts(memory.DeviceCode, memory.Image), Wording::Comparison),
+                      TChangesView::Mode::Take, t);
     if (view.exec() != QDialog::Accepted || !t.takeRefused.isEmpty()) return 0;
     int rows = 0;
     const std::vector<TakePart> parts = view.Ticked(&rows);

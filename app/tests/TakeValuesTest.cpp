@@ -209,6 +209,52 @@ private slots:
         w.close();
     }
 
+    // Neither side of a comparison comes after the other: a journal row says what each holds.
+    // The reference's trip log is cleared, the program's holds the factory's one trip.
+    void journalRowsSayWhatEachSideHolds_data() { Languages(); }
+    void journalRowsSayWhatEachSideHolds() {
+        QFETCH(bool, english);
+        QVERIFY(Settings(english));
+        TMainForm w(P("mkconfig.ini"));
+        QString next = mine_;
+        OpenMine(w, next);
+        QStringList trip, headers;
+        bool seen = false;
+        std::function<void(TChangesView&)> look = [&](TChangesView& v) {
+            QApplication::setActiveWindow(&v);
+            auto* list = v.findChild<QTreeWidget*>("tvChanges");
+            QVERIFY(list);
+            for (int c = 2; c <= 3; ++c) headers << list->headerItem()->text(c);
+            for (int i = 0; i < 8 && QApplication::focusWidget() != list; ++i) Key(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), list);
+            // Down through the rows to the trip log, as a reader of the list goes.
+            Key(list, Qt::Key_Home);
+            for (int i = 0; i < 64 && list->currentItem() && list->currentItem()->text(1) != "TripJournal"; ++i)
+                Key(list, Qt::Key_Down);
+            QVERIFY(list->currentItem());
+            trip << list->currentItem()->text(0) << list->currentItem()->text(2) << list->currentItem()->text(3);
+            Key(list, Qt::Key_Escape);
+        };
+        SetChangesViewTestHook([&](TChangesView& v) {
+            QTimer::singleShot(0, &v, [&] {
+                seen = true;
+                look(v);
+                if (v.isVisible()) v.reject();  // a failed check above leaves the window open
+            });
+        });
+        next = reference_;
+        QTest::mouseClick(w.findChild<QPushButton*>("bCompareFile"), Qt::LeftButton);
+        QVERIFY(seen);
+        if (english) {
+            QCOMPARE(headers, QStringList({"In the file", "In the program"}));
+            QCOMPARE(trip, QStringList({"Trip log", "empty", "1 record"}));
+        } else {
+            QCOMPARE(headers, QStringList({QString::fromUtf8("В файле"), QString::fromUtf8("В программе")}));
+            QCOMPARE(trip, QStringList({QString::fromUtf8("Журнал поездок"), QString::fromUtf8("пуст"), QString::fromUtf8("записей: 1")}));
+        }
+        w.close();
+    }
+
     // A file of the same model code but another firmware variant is compared, not taken: its
     // protocol index and catalog-bound values mean other things here. A ticked row and the
     // keyboard change nothing; the window says why, naming both models.

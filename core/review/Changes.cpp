@@ -30,6 +30,9 @@ constexpr BiText kReplaced{"заменён", "replaced"};
 constexpr BiText kTotalsCleared{"обнулены", "cleared"};
 constexpr BiText kTotalsReplaced{"заменены", "replaced"};
 constexpr BiText kAverages{"Средние", "Average"};
+constexpr BiText kEmpty{"пуст", "empty"};
+constexpr BiText kZero{"нули", "zero"};
+constexpr BiText kNotTheSame{" (не те же)", " (not the same)"};
 
 constexpr int kOtherOrder = INT_MAX - 1;
 
@@ -107,6 +110,24 @@ std::string RawValue(const FieldDef& f, int element, std::span<const uint8_t> re
     return out;
 }
 
+// The records of a journal area that hold something (`mark` not 0), as a count.
+std::string RecordsText(const BlockRecords& r, const JournalArea& area, SubField mark) {
+    int n = 0;
+    for (int i = 0; i < area.Count(); ++i) n += Read(r, area.Field(i, mark)) != 0;
+    if (n == 0) return kEmpty.str();
+    return EnglishVersion ? std::to_string(n) + (n == 1 ? " record" : " records") : "записей: " + std::to_string(n);
+}
+
+// A totals group as the journals viewer shows its time, distance and fuel.
+std::string TotalsText(const BlockRecords& r, TotalsGroup g) {
+    const Grid grid = TotalsGrid(r, g, EnglishVersion);
+    static constexpr BiText kUnits[3] = {{" ч", " h"}, {" км", " km"}, {" л", " l"}};
+    std::string out;
+    for (size_t i = 0; i < 3 && i < grid.size() && grid[i].size() > 1; ++i)
+        out += (out.empty() ? "" : ", ") + grid[i][1] + kUnits[i].str();
+    return out;
+}
+
 struct Builder {
     const Side& a;
     const Side& b;
@@ -114,6 +135,7 @@ struct Builder {
     const SettingTexts& texts;
     std::vector<ChangeRow> rows;
     std::vector<std::pair<int, int>> keys;  // order on the page, sequence
+    bool comparison = false;                // Wording::Comparison
 
     void Add(ChangeRow row, int order) {
         keys.emplace_back(order, int(rows.size()));
@@ -233,9 +255,11 @@ struct Builder {
         }
     }
 
-    // A journal or a totals group: cleared, replaced, or not kept by the old side.
+    // A journal or a totals group: cleared, replaced, or not kept by the old side; compared,
+    // what each side holds (`holds` of a side that is not as clearing leaves it).
     void Journal(const std::string& caption, const std::vector<const FieldDef*>& fields,
-                 const std::function<void(BlockRecords&)>& clear, bool totals) {
+                 const std::function<void(BlockRecords&)>& clear, bool totals,
+                 const std::function<std::string(const BlockRecords&)>& holds) {
         bool inOld = true, differs = false;
         for (const FieldDef* f : fields) {
             if (!f || !PartHeld(b, *f, -1)) return;
@@ -249,15 +273,32 @@ struct Builder {
         row.page = inOld ? kJournals.str() : "";
         row.field = std::string(fields.front()->name);
         if (inOld) {
-            BlockRecords cleared = a.rec;
-            clear(cleared);
-            bool isCleared = true;
-            for (const FieldDef* f : fields) {
-                const size_t from = f->offset, to = ElementAt(*f, ElementCount(*f) - 1) + size_t(EncWidth(f->enc));
-                isCleared = isCleared && std::equal(cleared[f->block].begin() + long(from), cleared[f->block].begin() + long(to),
-                                                    b.rec[f->block].begin() + long(from));
+            // Whether `side` is `from` as clearing leaves it.
+            auto clearedOf = [&](const BlockRecords& from, const BlockRecords& side) {
+                BlockRecords cleared = from;
+                clear(cleared);
+                bool same = true;
+                for (const FieldDef* f : fields) {
+                    const size_t start = f->offset, end = ElementAt(*f, ElementCount(*f) - 1) + size_t(EncWidth(f->enc));
+                    same = same && std::equal(cleared[f->block].begin() + long(start), cleared[f->block].begin() + long(end),
+                                              side[f->block].begin() + long(start));
+                }
+                return same;
+            };
+            if (comparison) {
+                auto say = [&](const BlockRecords& side) {
+                    return clearedOf(side, side) ? (totals ? kZero : kEmpty).str() : holds(side);
+                };
+                row.before = say(a.rec);
+                row.after = say(b.rec);
+                if (row.before == row.after) {
+                    row.before += kNotTheSame.str();
+                    row.after += kNotTheSame.str();
+                }
+            } else {
+                const bool isCleared = clearedOf(a.rec, b.rec);
+                row.after = (isCleared ? (totals ? kTotalsCleared : kCleared) : (totals ? kTotalsReplaced : kReplaced)).str();
             }
-            row.after = (isCleared ? (totals ? kTotalsCleared : kCleared) : (totals ? kTotalsReplaced : kReplaced)).str();
             for (const FieldDef* f : fields) row.parts.push_back({f});
             if (const BiText* why = OwnDataReason(row.parts)) row.own = why->str();
         }
@@ -302,12 +343,12 @@ std::string NothingDiffers() {
 }
 
 std::vector<ChangeRow> ListChanges(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
-                                   const SettingTexts& texts) {
+                                   const SettingTexts& texts, Wording wording) {
     const Side a = LoadSide(before);
     const Side b = LoadSide(after);
     Side tidied = a;
     TidyRecords(tidied.rec);
-    Builder out{a, b, tidied, texts, {}, {}};
+    Builder out{a, b, tidied, texts, {}, {}, wording == Wording::Comparison};
     for (const FieldDef& f : FieldTable())
         if (f.kind == FieldKind::Setting) out.Field(f);
 
@@ -316,16 +357,20 @@ std::vector<ChangeRow> ListChanges(const std::vector<uint8_t>& before, const std
         for (std::string_view n : names) v.push_back(FindField(n));
         return v;
     };
-    out.Journal(Tr("Журнал поездок", "Trip log"), rows({"TripJournal"}), ClearTripJournal, false);
-    out.Journal(Tr("Журнал заправок", "Petrol log"), rows({"TankJournal"}), ClearTankJournal, false);
-    out.Journal(Tr("Журнал ошибок", "Faults log"), rows({"ErrorJournal", "PidSet"}), ClearErrorJournal, false);
+    out.Journal(Tr("Журнал поездок", "Trip log"), rows({"TripJournal"}), ClearTripJournal, false,
+                [](const BlockRecords& r) { return RecordsText(r, TripArea(), journal_record::Day); });
+    out.Journal(Tr("Журнал заправок", "Petrol log"), rows({"TankJournal"}), ClearTankJournal, false,
+                [](const BlockRecords& r) { return RecordsText(r, TankArea(), journal_record::Day); });
+    out.Journal(Tr("Журнал ошибок", "Faults log"), rows({"ErrorJournal", "PidSet"}), ClearErrorJournal, false,
+                [](const BlockRecords& r) { return RecordsText(r, ErrorArea(), error_record::FaultCode); });
     for (int g = 0; g < kTotalsGroupCount; ++g) {
         const auto group = static_cast<TotalsGroup>(g);
         std::vector<const FieldDef*> fields;
         for (std::string_view q : {"SumTime", "SumPath", "SumPetrol", "SumGas"})
             if (const FieldDef* f = TotalsField(group, q)) fields.push_back(f);
         out.Journal(kAverages.str() + ": " + TotalsLabel(group, EnglishVersion), fields,
-                    [group](BlockRecords& r) { ClearTotals(r, group); }, true);
+                    [group](BlockRecords& r) { ClearTotals(r, group); }, true,
+                    [group](const BlockRecords& r) { return TotalsText(r, group); });
     }
 
     // Pages in page order and controls in their order; journals, then what is not written.

@@ -103,8 +103,14 @@ struct ChangeRow {
 // editor tidied, then the journals, then what is not written. Values the MK writes itself and carried bytes are never listed.
 // `before` is what the MK holds now (or the first of two compared images), `after` what will
 // be written; each is read through its own directory.
+// Whose words a journal row speaks. A write goes from `before` to `after`: the row says what
+// becomes of the MK's journal ("cleared", "replaced", `before` left empty). A comparison has no
+// direction: each side says what it holds ("empty", "3 records", the totals' time, distance and
+// fuel; "(not the same)" where that reads alike on both sides).
+enum class Wording { Write, Comparison };
+
 std::vector<ChangeRow> ListChanges(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
-                                   const SettingTexts& texts);
+                                   const SettingTexts& texts, Wording wording = Wording::Write);
 
 // Heading of a row's group: the page caption, or the tidied, the journals' and the not-written
 // heading.

@@ -99,6 +99,56 @@ TEST(Changes, ClearedAndReplacedJournalsAreOneRowEach) {
     for (const ChangeRow& r : rows) EXPECT_EQ(r.kind, ChangeKind::Journal);
 }
 
+// Compared side by side, neither image comes after the other: each side of a journal row says
+// what it holds, where a write says "cleared" or "replaced".
+TEST(Changes, AComparisonSaysWhatEachSideOfAJournalHolds) {
+    // The factory image holds one trip, one refuelling, no fault and zero totals.
+    const auto factory = BuildFactoryImage();
+    const auto other = Edited([](TMK& m) {
+        ClearTripJournal(m.Records);
+        const JournalArea tank = TankArea();
+        for (int i : {2, 3}) Write(m.Records, tank.Field(i, journal_record::Day), 5);
+        const JournalArea errors = ErrorArea();
+        Write(m.Records, errors.Field(0, error_record::FaultCode), 0x0133);
+        m.Set("TripSumTime", 12 * 3600 + 30 * 60);
+        m.Set("TripSumPath", 1234567);
+        m.Set("TripSumPetrol", 100250);
+        // The same number of records, other contents.
+        Write(m.Records, TripArea().Field(5, journal_record::Day), 7);
+        Write(m.Records, TripArea().Field(5, journal_record::Distance), 999);
+    });
+    const struct {
+        bool english;
+        const std::vector<uint8_t>* a;
+        const std::vector<uint8_t>* b;
+        std::map<std::string, std::pair<std::string, std::string>> rows;  // caption -> both sides
+    } cases[] = {
+        {true, &other, &factory,
+         {{"Trip log", {"1 record (not the same)", "1 record (not the same)"}},
+          {"Petrol log", {"3 records", "1 record"}},
+          {"Faults log", {"1 record", "empty"}},
+          {"Average: Trip", {"12:30 h, 1234.567 km, 100.250 l", "zero"}}}},
+        {false, &factory, &other,
+         {{"Журнал поездок", {"записей: 1 (не те же)", "записей: 1 (не те же)"}},
+          {"Журнал заправок", {"записей: 1", "записей: 3"}},
+          {"Журнал ошибок", {"пуст", "записей: 1"}},
+          {"Средние: Поездка", {"нули", "12:30 ч, 1234.567 км, 100.250 л"}}}},
+    };
+    for (const auto& c : cases) {
+        const bool kept = EnglishVersion;
+        EnglishVersion = c.english;
+        std::map<std::string, std::pair<std::string, std::string>> rows;
+        for (const ChangeRow& r : ListChanges(*c.a, *c.b, FieldNameTexts{}, Wording::Comparison))
+            if (r.kind == ChangeKind::Journal) rows[r.caption] = {r.before, r.after};
+        EnglishVersion = kept;
+        EXPECT_EQ(rows, c.rows);
+    }
+    // A write still says what becomes of the MK's journal.
+    const English en;
+    const auto write = ListChanges(factory, other, FieldNameTexts{});
+    EXPECT_NE(ChangesText(write).find("  Trip log: replaced\n"), std::string::npos) << ChangesText(write);
+}
+
 TEST(Changes, SettingsOfBlocksTheOldImageLacksComeLastAsNotWritten) {
     const English en;
     auto before = BuildFactoryImage();
