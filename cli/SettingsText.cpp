@@ -8,6 +8,7 @@
 #include "model/ControlTable.h"
 #include "model/ControlValues.h"
 #include "review/Changes.h"
+#include "review/Take.h"
 #include "util/Lang.h"
 
 #include <cctype>
@@ -140,7 +141,12 @@ struct Texts {
 
 std::string SettingsText(const mk::TMK& m) {
     const Texts texts(m);
-    std::string out;
+    const mk::ModelKey model = mk::ModelKeyOf(m);
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%04X", unsigned(model.deviceCode));
+    std::string out = "# " + mk::ModelName(model) +
+                      Msg(": только для этой модели МК\n", ": for this MK model only\n") + "DeviceCode = " + code +
+                      "\nFirmwareVariant = " + std::to_string(model.firmwareVariant) + "\n";
     std::set<std::string_view> given;  // fields some line below sets through a control
     for (const mk::PageTable& p : mk::ControlTables()) {
         std::string_view lastSub = "\x01";
@@ -202,17 +208,22 @@ std::vector<std::string> ApplySettingsText(mk::TMK& m, std::string_view text) {
     before.Dir = m.Dir;
     before.Records = m.Records;
     const Texts texts(m);
+    const mk::ModelKey fileModel = mk::ModelKeyOf(m);
+    mk::ModelKey textModel = fileModel;  // as the model lines give it
     for (size_t n = 0; n < lines.size(); ++n) {
         std::string line = lines[n];
         auto refuse = [&](const std::string& why) {
             errors.push_back(Msg("строка ", "line ") + std::to_string(n + 1) + ": " + why);
         };
+        bool context = false;  // a unified diff's unchanged line: only a model line counts
         if (unified) {
-            if (line.rfind("+++", 0) == 0 || line.empty() || line[0] != '+') continue;
+            if (line.rfind("+++", 0) == 0 || line.empty() || (line[0] != '+' && line[0] != ' ')) continue;
+            context = line[0] == ' ';
             line.erase(0, 1);
         }
         line = Trim(line);
         if (line.empty() || line[0] == '#') continue;
+        if (context && line.rfind("DeviceCode", 0) != 0 && line.rfind("FirmwareVariant", 0) != 0) continue;
 
         size_t k = 0;
         while (k < line.size() && (std::isalnum(static_cast<unsigned char>(line[k])) || line[k] == '_' ||
@@ -251,6 +262,19 @@ std::vector<std::string> ApplySettingsText(mk::TMK& m, std::string_view text) {
             continue;
         }
 
+        if (name == "DeviceCode" || name == "FirmwareVariant") {
+            // The model the text is for (mkctl diff gives the code in decimal).
+            const bool code = name == "DeviceCode";
+            long long v = 0;
+            if (!ParseNumber(value, v) || v < 0 || v > (code ? 0xFFFF : 0xFFFFFFFFLL)) {
+                refuse(name + ": " + Msg("не число: ", "not a number: ") + value);
+                continue;
+            }
+            if (code) textModel.deviceCode = uint16_t(v);
+            else textModel.firmwareVariant = uint32_t(v);
+            continue;
+        }
+        if (context) continue;
         if (const mk::ControlRow* table = mk::FindControl(name); table && Converts(*table)) {
             const mk::FieldDef* f = mk::FindField(table->field);
             if (!InFile(m, *f)) {
@@ -307,6 +331,7 @@ std::vector<std::string> ApplySettingsText(mk::TMK& m, std::string_view text) {
             refuse(r.message);
         }
     }
+    if (std::string other = mk::OtherModel(fileModel, textModel); !other.empty()) errors.insert(errors.begin(), other);
     if (errors.empty())
         for (int b : blocks) m.StoreBlock(b);
     return errors;

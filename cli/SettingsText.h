@@ -11,10 +11,13 @@
 
 namespace mkctl {
 
-// The settings of m as text, captions and headings as comments, in the current language.
+// The settings of m as text, captions and headings as comments, in the current language. It
+// opens with the model the settings are for ("DeviceCode = 0x0101", "FirmwareVariant = 0").
 std::string SettingsText(const mk::TMK& m);
 
 // Sets every value the text names. Lines whose value reads as it does in m change nothing.
+// The model lines set nothing: a text of another model than m's is refused as a whole (its
+// protocol index and the values bound to the catalog mean other things on m's model).
 // Returns the refused lines ("line N: ..."); on any refusal m may be partly changed and must
 // not be saved.
 std::vector<std::string> ApplySettingsText(mk::TMK& m, std::string_view text);

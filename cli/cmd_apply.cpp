@@ -66,7 +66,10 @@ MKCTL_COMMAND("apply", "set the settings a text names (as dump --text prints it)
               "such texts sets its added lines; mkctl diff output ('Field: a -> b') sets the\n"
               "values after the arrow.\n"
               "Unknown names, controls the model does not show, values out of range and\n"
-              "values no item has are refused by line number; then nothing is written.",
+              "values no item has are refused by line number; then nothing is written.\n"
+              "'DeviceCode = C' and 'FirmwareVariant = V' set nothing: they name the model the\n"
+              "text is for, and a text of another model than FILE.trvs's is refused, both\n"
+              "models named; then nothing is written. Exit codes: 0 written, 2 refused.",
               RunApply);
 
 } // namespace

@@ -62,7 +62,8 @@ MKCTL_COMMAND("dump", "print every setting of a settings file",
               "'Control = value' line per control in the editor's units (items by their text,\n"
               "check boxes on/off, times h:mm, dates dd.mm.yy), its caption and range as a\n"
               "'#' comment in the language of --lang, then the fields no control shows as\n"
-              "'Field = value'. mkctl apply reads such a text back.",
+              "'Field = value'. It opens with the model it is for ('DeviceCode = 0x0101',\n"
+              "'FirmwareVariant = 0'). mkctl apply reads such a text back.",
               RunDump);
 
 } // namespace

@@ -53,6 +53,7 @@ protected:
     void Write(const std::string& name, const std::string& text) const {
         std::ofstream(P(name), std::ios::binary) << text;
     }
+    void ExpectOtherModelRefused(const std::vector<std::string>& args, const char* model);
     std::string Dump(const std::string& file, const char* lang = "en") const {
         const auto r = RunMkctl({"--lang", lang, "dump", "--text", file});
         EXPECT_EQ(r.code, 0) << r.err;
@@ -124,7 +125,7 @@ TEST_F(SettingsText, DiffsOfTextsAndOfFilesApply) {
     const std::string unified = P("u.diff"), plain = P("d.txt");
     std::vector<std::string> patches{plain};
 #ifndef _WIN32  // Windows has no diff program to make the unified one
-    std::system(("diff -u " + mkctl_test::Quote(P("a.txt")) + " " + mkctl_test::Quote(P("b.txt")) + " >" +
+    std::system(("diff -U 8 " + mkctl_test::Quote(P("a.txt")) + " " + mkctl_test::Quote(P("b.txt")) + " >" +
                  mkctl_test::Quote(unified))
                     .c_str());
     patches.insert(patches.begin(), unified);
@@ -203,35 +204,73 @@ TEST_F(SettingsText, MergeOfAPageKeepsTheUnitsOwnDataUnlessNamed) {
     EXPECT_EQ(named.err.find("EngOilCntK"), std::string::npos) << named.err;
 }
 
+// Models other than the bases' KT-23 (DeviceCode 0x0101, FirmwareVariant 0).
+const struct OtherModelCase {
+    const char* what;
+    uint16_t code;
+    uint8_t variant;
+    const char* model;
+} kOtherModels[] = {
+    {"another DeviceCode", 0x0103, 0, "KT-23B (DeviceCode 0x0103, FirmwareVariant 0)"},
+    {"another model family", 0x0001, 0, "KT-21 (DeviceCode 0x0001, FirmwareVariant 0)"},
+    {"another firmware variant", 0x0101, 1, "KT-23_R (DeviceCode 0x0101, FirmwareVariant 1)"},
+};
+
+// `args` (OUT.trvs being out.trvs) run in both languages: refused, both models named, OUT kept.
+void SettingsText::ExpectOtherModelRefused(const std::vector<std::string>& args, const char* model) {
+    Write("out.trvs", "kept");
+    for (const char* lang : {"en", "ru"}) {
+        std::vector<std::string> line{"--lang", lang};
+        line.insert(line.end(), args.begin(), args.end());
+        const auto r = RunMkctl(line);
+        EXPECT_EQ(r.code, 2) << r.err;
+        const bool en = std::string(lang) == "en";
+        for (const std::string said : {std::string(model), std::string("KT-23 (DeviceCode 0x0101, FirmwareVariant 0)"),
+                                       std::string(en ? "nothing written" : "ничего не записано"),
+                                       std::string(en ? "another MK model" : "другой модели МК")})
+            EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+        EXPECT_TRUE(ReadAll(P("out.trvs")) == "kept");
+    }
+}
+
+// A text names the model it was dumped from; another model's text is refused, both models
+// named, since its protocol index (a field line) would name another protocol on this one.
+TEST_F(SettingsText, ApplyRefusesTheTextOfAnotherModel) {
+    const std::string base = Factory("base.trvs", 0x0101, 0);
+    for (const auto& c : kOtherModels) {
+        SCOPED_TRACE(c.what);
+        const std::string from = Factory("from.trvs", c.code, c.variant);
+        ASSERT_EQ(RunMkctl({"set", from, "Protocol=8", "-o", from}).code, 0);
+        Write("from.txt", Dump(from));
+        ExpectOtherModelRefused({"apply", base, P("from.txt"), "-o", P("out.trvs")}, c.model);
+    }
+#ifndef _WIN32  // Windows has no diff program to make the unified one
+    // A unified diff whose context reaches the model lines carries them unchanged: they count too.
+    const std::string from = Factory("from.trvs", 0x0103, 0);
+    std::string text = Dump(from);
+    const std::string was = "\nseVelocityCorr = 0.0\n";
+    ASSERT_NE(text.find(was), std::string::npos);
+    Write("a.txt", text);
+    Write("b.txt", text.replace(text.find(was), was.size(), "\nseVelocityCorr = 2.5\n"));
+    std::system(("diff -U 8 " + mkctl_test::Quote(P("a.txt")) + " " + mkctl_test::Quote(P("b.txt")) + " >" + mkctl_test::Quote(P("u.diff"))).c_str());
+    ASSERT_NE(ReadAll(P("u.diff")).find(" DeviceCode = 0x0103\n"), std::string::npos) << ReadAll(P("u.diff"));
+    ExpectOtherModelRefused({"apply", base, P("u.diff"), "-o", P("out.trvs")}, kOtherModels[0].model);
+    const auto own = RunMkctl({"apply", from, P("u.diff"), "-o", P("own.trvs")});
+    ASSERT_EQ(own.code, 0) << own.err;
+    EXPECT_EQ(RunMkctl({"diff", from, P("own.trvs")}).out, "VelocityCorr: 1 -> 1.025\n");
+#endif
+}
+
 // Another model's protocol index names another protocol (and its other bytes mean other things
 // too): FROM's settings, as its own model shows them, would not be what OUT holds. Refused,
 // naming both models; OUT is not written.
 TEST_F(SettingsText, MergeRefusesTheSettingsOfAnotherModel) {
-    const struct {
-        const char* what;
-        uint16_t code;
-        uint8_t variant;
-        const char* model;
-    } cases[] = {
-        {"another DeviceCode", 0x0001, 0, "KT-21 (DeviceCode 0x0001, FirmwareVariant 0)"},
-        {"another firmware variant", 0x0101, 1, "KT-23_R (DeviceCode 0x0101, FirmwareVariant 1)"},
-    };
     const std::string base = Factory("base.trvs", 0x0101, 0);
-    for (const auto& c : cases) {
+    for (const auto& c : kOtherModels) {
         SCOPED_TRACE(c.what);
         const std::string from = Factory("from.trvs", c.code, c.variant);
         ASSERT_EQ(RunMkctl({"set", from, "Protocol=4", "VelocityLimit=90", "-o", from}).code, 0);
-        Write("out.trvs", "kept");
-        for (const char* lang : {"en", "ru"}) {
-            const auto r = RunMkctl({"--lang", lang, "merge", base, from, "--only", "tsMeth", "tsLim", "-o", P("out.trvs")});
-            EXPECT_EQ(r.code, 2) << r.err;
-            const bool en = std::string(lang) == "en";
-            for (const std::string said : {std::string(c.model), std::string("KT-23 (DeviceCode 0x0101, FirmwareVariant 0)"),
-                                           std::string(en ? "nothing written" : "ничего не записано"),
-                                           std::string(en ? "another MK model" : "другой модели МК")})
-                EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
-            EXPECT_TRUE(ReadAll(P("out.trvs")) == "kept");
-        }
+        ExpectOtherModelRefused({"merge", base, from, "--only", "tsMeth", "tsLim", "-o", P("out.trvs")}, c.model);
     }
     // The same model takes as before.
     const std::string same = Factory("same.trvs", 0x0101, 0);

@@ -70,21 +70,24 @@ std::string Not(const FieldDef& f, const BiText& why) { return std::string(f.nam
 
 } // namespace
 
-std::string ModelName(const TMK& m) {
-    const uint32_t variant = ReadDirectoryOf(m.Image).FirmwareVariant;
+ModelKey ModelKeyOf(const TMK& m) { return {m.DeviceCode, ReadDirectoryOf(m.Image).FirmwareVariant}; }
+
+std::string ModelName(ModelKey k) {
     char ids[64];
-    std::snprintf(ids, sizeof ids, "DeviceCode 0x%04X, FirmwareVariant %u", unsigned(m.DeviceCode), unsigned(variant));
-    const std::string name = ProjectNameOf(m.DeviceCode, uint8_t(variant & 0xFF));
+    std::snprintf(ids, sizeof ids, "DeviceCode 0x%04X, FirmwareVariant %u", unsigned(k.deviceCode), unsigned(k.firmwareVariant));
+    const std::string name = ProjectNameOf(k.deviceCode, uint8_t(k.firmwareVariant & 0xFF));
     return name.empty() ? ids : name + " (" + ids + ")";
 }
 
-std::string OtherModel(const TMK& into, const TMK& from) {
-    if (into.DeviceCode == from.DeviceCode &&
-        ReadDirectoryOf(into.Image).FirmwareVariant == ReadDirectoryOf(from.Image).FirmwareVariant)
-        return {};
+std::string ModelName(const TMK& m) { return ModelName(ModelKeyOf(m)); }
+
+std::string OtherModel(ModelKey into, ModelKey from) {
+    if (into.deviceCode == from.deviceCode && into.firmwareVariant == from.firmwareVariant) return {};
     return Tr("настройки другой модели МК не берутся: ", "settings of another MK model are not taken: ") + ModelName(from) +
            Tr(" в ", " into ") + ModelName(into);
 }
+
+std::string OtherModel(const TMK& into, const TMK& from) { return OtherModel(ModelKeyOf(into), ModelKeyOf(from)); }
 
 bool Holds(const TMK& m, const TakePart& p) { return p.field && HoldsIn(m.BlockBytes(p.field->block), p); }
 

@@ -31,14 +31,23 @@ const BiText* OwnDataReason(const FieldDef& f);
 // The first reason among the parts' fields, nullptr when none is the unit's own.
 const BiText* OwnDataReason(std::span<const TakePart> parts);
 
-// The model a settings image was made for, for people: "KT-23 (DeviceCode 0x0101,
-// FirmwareVariant 0)"; without the project name when the catalog does not know the model.
+// The model settings were made for: the DeviceCode and the directory's FirmwareVariant.
+struct ModelKey {
+    uint16_t deviceCode = 0;
+    uint32_t firmwareVariant = 0;
+};
+ModelKey ModelKeyOf(const TMK& m);
+
+// The model for people: "KT-23 (DeviceCode 0x0101, FirmwareVariant 0)"; without the project
+// name when the catalog does not know the model.
+std::string ModelName(ModelKey k);
 std::string ModelName(const TMK& m);
 
 // Why nothing of `from` may be taken into `into`: it is another MK model, or the same model with
 // another firmware variant (which the write refuses too). The catalogs give the same bytes other
 // meanings there, the protocol index above all, so a value taken would not be the value `from`
 // shows. The text names both models; "" when both are of one model.
+std::string OtherModel(ModelKey into, ModelKey from);
 std::string OtherModel(const TMK& into, const TMK& from);
 
 // Puts each part of `from`'s settings into `into`: the bytes of whole elements, or the part's
