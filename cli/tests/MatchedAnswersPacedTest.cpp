@@ -108,6 +108,40 @@ TEST_P(MatchedAnswersPaced, TheResultIsTheMksOrTheRunFails) {
     }
 }
 
+// A pass that confirms pages, the line two answers behind during it (two repeats taken for the
+// next requests' answers), then back in step unseen: the queued answers dropped by the quiet
+// wait after a damaged answer, or taken in the places of two requests the MK never got. On the
+// paced line the look before a request sees the head of a queued answer or not, as the
+// program's timing falls; a read that succeeds must hold what the MK holds.
+class ConfirmingPassPaced : public WriteFaults {};
+
+TEST_F(ConfirmingPassPaced, CatchesALineOutOfStepAndBackAgain) {
+    // No two pages alike, so a page taken for its neighbour shows.
+    std::vector<uint8_t> memory = mk::MemoryOfImage(device);
+    for (size_t page = 4; page < memory.size() / 32; ++page) memory[page * 32 + 30] = uint8_t(page);
+    const std::string varied = P("varied.trvs");
+    Save(varied, 1, mk::ImageOfMemory(memory));
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {"then a damaged answer", {"checksum:5@100", "twice:3:5@150", "twice:3:5@152", "checksum:5@155"}},
+        {"then two lost requests", {"checksum:5@100", "twice:3:5@150", "twice:3:5@152", "silent:5@155", "silent:5@157"}},
+    };
+    for (const auto& [name, faults] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> args = {"--pace", "--image", varied, "--save", P("saved.trvs"), "--quiet"};
+        for (const std::string& f : faults) args.insert(args.end(), {"--fault", f});
+        Sim sim(dir, args);
+        const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("out.trvs"), "--wait", "5", "--log", P("log.txt")});
+        sim.Stop();
+        ASSERT_EQ(r.code, kOk) << r.err;
+        const auto got = Load(P("out.trvs")).image, mks = Load(P("saved.trvs")).image;
+        ASSERT_EQ(got.size(), mks.size());
+        size_t first = 0;
+        while (first < got.size() && got[first] == mks[first]) ++first;
+        EXPECT_EQ(first, got.size()) << Slurp(P("log.txt")).substr(0, 100000);
+        fs::remove(P("out.trvs"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, MatchedAnswersPaced,
     ::testing::Values(PacedCase{"ReadTwice", "twice:3", "read", false}, PacedCase{"ReadLate", "late:400", "read", false},

@@ -136,21 +136,43 @@ void Recheck(TZQ_RS& link, SequenceUi& ui, uint8_t address, int page, Page& data
     throw MkError(kTextUnstable.str() + std::to_string(page));
 }
 
-// A request whose answer is known shows the line in step at the end of a read: an answer
-// still on its way (one repeated, the real one behind a displaced answer, the rest of a
-// stalled frame) is waiting before it or is taken in its place, and the MK's identification
-// answer, shorter than any page's, cannot pass for one. It costs one short exchange where
-// listening for a reply window costs the whole window. A failure says nothing either way.
-bool EndsInStep(TZQ_RS& link, const DeviceId& id) {
+// A request whose answer is known shows the line in step: an answer still on its way (one
+// repeated, the real one behind a displaced answer, the rest of a stalled frame) is waiting
+// before it or is taken in its place, and the MK's identification answer, shorter than any
+// page's, cannot pass for one. A doubt during it (a failed attempt, bytes waiting before it)
+// may have dropped such an answer unseen, so the line is not shown in step then. A failure
+// of every attempt is the link's and is raised.
+bool AnswersInStep(TZQ_RS& link, const DeviceId& id) {
     const uint32_t doubts = link.Doubts();
+    const uint16_t code = Identify(link, id.busAddress);
+    return link.Doubts() == doubts && code == id.deviceCode && link.ReplyBuffer[0] < 6 + kPageSize;
+}
+
+// At the end of a read it costs one short exchange where listening for a reply window costs
+// the whole window. A failure says nothing either way there.
+bool EndsInStep(TZQ_RS& link, const DeviceId& id) {
     try {
-        const uint16_t code = Identify(link, id.busAddress);
-        return link.Doubts() == doubts && code == id.deviceCode && link.ReplyBuffer[0] < 6 + kPageSize;
+        return AnswersInStep(link, id);
     } catch (const LinkAbandoned&) {
         throw;
     } catch (const MkError&) {
         return false;
     }
+}
+
+// Rechecks the page between two answers known to be the MK's own. Answers that are not the
+// page's, were they to agree, came from requests before the last known answer: the line was
+// behind during the page's reads and is still behind after them unless something dropped them
+// (the quiet wait after a failed attempt) or took their place unseen (requests the MK never
+// got, whose places queued answers take). Either shows at the known answer after the page,
+// and the page is read again on a drained line.
+void ConfirmPage(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, int page, Page& data) {
+    for (int i = 0; i < kReadsToAgree; ++i) {
+        Recheck(link, ui, id.busAddress, page, data);
+        if (AnswersInStep(link, id)) return;
+        link.HeardAfterwards();
+    }
+    throw MkError(kTextUnmatched.str());
 }
 
 } // namespace
@@ -164,15 +186,16 @@ void ReadPagesChecked(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, const st
     // Replies name no page: once one answer is displaced, every answer after it may be one
     // behind, and nothing shows it until the line falls quiet. So when the link doubts a
     // reply, every page since the last confirmed one is read again on a drained line.
-    // The pass that confirms must itself stay in step: an answer out of place during it, or
-    // heard after it, and it is made again.
+    // The pass that confirms must itself stay in step: each page is confirmed between two
+    // answers known to be the MK's, and an answer out of place during the pass, or heard after
+    // it, and it is made again.
     auto confirm = [&](size_t end) {
         for (int round = 0;; ++round) {
             if (round == kReadsToAgree) throw MkError(kTextUnmatched.str());
             link.HeardAfterwards();
             const uint32_t displaced = link.Displacements();
             for (size_t j = trusted; j < end; ++j) {
-                Recheck(link, ui, address, pages[j], taken[j]);
+                ConfirmPage(link, ui, id, pages[j], taken[j]);
                 store(j, taken[j].data());
             }
             if (link.Displacements() == displaced && !link.HeardAfterwards()) break;

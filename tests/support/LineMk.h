@@ -14,7 +14,9 @@
 namespace mk::test {
 
 struct LineFault {
-    enum Kind { None, Twice, Late, Split, Trailing, NotKept, Dead } kind = None;  // Dead: silent from then on
+    // Dead: silent from then on; Lost: this request never reaches the MK (no answer, not acted
+    // on); Damaged: the answer's checksum is spoilt on the way.
+    enum Kind { None, Twice, Late, Split, Trailing, NotKept, Dead, Lost, Damaged } kind = None;
     int command = 5;  // request type it strikes
     int nth = 0;      // the nth request of that type (from 1); 0: every one
     int ms = 0;       // Twice: gap; Late: delay; Split: gap
@@ -30,6 +32,8 @@ inline const char* KindName(LineFault::Kind k) {
     case LineFault::Trailing: return "bytes after every frame";
     case LineFault::NotKept: return "block not kept";
     case LineFault::Dead: return "silent from then on";
+    case LineFault::Lost: return "request lost";
+    case LineFault::Damaged: return "answer damaged";
     default: return "none";
     }
 }
@@ -103,7 +107,7 @@ private:
         ++counts[command];
         const LineFault* fault = Strikes(command);
         if (fault && fault->kind == LineFault::Dead) dead_ = true;
-        if (dead_) return;
+        if (dead_ || (fault && fault->kind == LineFault::Lost)) return;
         std::vector<uint8_t> data;
         switch (command) {
         case 1: data = {0, uint8_t(code), uint8_t(code >> 8)}; break;
@@ -133,12 +137,14 @@ private:
         unsigned sum = 0;
         for (uint8_t b : frame) sum += b;
         frame.push_back(uint8_t((256 - sum % 256) % 256));
+        if (fault && fault->kind == LineFault::Damaged) ++frame.back();
 
         const int64_t at = clock_.now + replyDelayMs;
         for (const LineFault& t : faults)
             if (t.kind == LineFault::Trailing && (t.nth == 0 || t.nth <= counts[t.command]))
                 frame.insert(frame.end(), size_t(t.bytes), uint8_t(0x55));
-        if (!fault || fault->kind == LineFault::NotKept || fault->kind == LineFault::Trailing) {
+        if (!fault || fault->kind == LineFault::NotKept || fault->kind == LineFault::Trailing ||
+            fault->kind == LineFault::Damaged) {
             Queue(at, frame);
         } else if (fault->kind == LineFault::Twice) {
             Queue(at, frame);

@@ -43,7 +43,8 @@ struct LineRig {
 
 // A factory memory whose page data make the rest of a frame split after 10 bytes, followed by
 // the head of the same answer, a frame that passes every check: byte 5 of each page's data
-// equals the length of a page reply (past the directory's pages).
+// equals the length of a page reply (past the directory's pages). No two pages are alike, so a
+// page taken for its neighbour shows.
 std::vector<uint8_t> DeviceImage() {
     FactoryOptions o;
     o.firmwareVariant = 1;
@@ -51,6 +52,7 @@ std::vector<uint8_t> DeviceImage() {
     for (size_t page = 4; page < memory.size() / 32; ++page) {
         memory[page * 32 + 5] = 38;
         memory[page * 32 + 6] |= 1;  // the rotated frame's header is not all zero
+        memory[page * 32 + 30] = uint8_t(page);
     }
     return ImageOfMemory(memory);
 }
@@ -135,6 +137,39 @@ TEST(MatchedAnswers, AnAnswerSeenByItsHeadBeforeARequestIsADisplacement) {
         ReadPage(rig.link, 0xFC, 5, page);
         EXPECT_EQ(rig.link.Displacements(), before + 1);
         EXPECT_TRUE(std::equal(page, page + kPageSize, rig.mk.memory.begin() + 5 * 32));
+    }
+}
+
+// A line that falls two answers behind during a pass that confirms pages and comes back in
+// step unseen. Two repeated answers are taken for the next requests' (nothing waits before
+// them), so a page's two reads agree on its neighbour's data; then the answers still on their
+// way are dropped by the quiet wait after a damaged answer, or take the places of two requests
+// the MK never got. Or the two repeats come late, behind the answer that followed, and the
+// answer known to be the MK's after the page is the one whose retry drops the queue. The read
+// must still give the MK's memory.
+TEST(MatchedAnswers, APassThatConfirmsPagesCatchesALineOutOfStepAndBackAgain) {
+    const std::vector<uint8_t> device = DeviceImage();
+    // Request 100 fails: pages 1..100 are confirmed by requests 102..301, two reads each while
+    // the line stays in step.
+    const LineFault starts = {LineFault::Damaged, 5, 100, 0, 0};
+    const LineFault twice150 = {LineFault::Twice, 5, 150, 3, 0}, twice152 = {LineFault::Twice, 5, 152, 3, 0};
+    const std::vector<std::pair<const char*, std::vector<LineFault>>> cases = {
+        {"then a damaged answer", {starts, twice150, twice152, {LineFault::Damaged, 5, 155, 0, 0}}},
+        {"then two lost requests",
+         {starts, twice150, twice152, {LineFault::Lost, 5, 155, 0, 0}, {LineFault::Lost, 5, 157, 0, 0}}},
+        {"then a damaged answer much later", {starts, twice150, twice152, {LineFault::Damaged, 5, 200, 0, 0}}},
+        // A page's two answers repeated 13 and 9 ms late, after the next answer: both are taken
+        // by the next page's reads; the answer to that page's first read comes damaged.
+        {"late repeats, then a damaged answer",
+         {starts, {LineFault::Twice, 5, 150, 13, 0}, {LineFault::Twice, 5, 151, 9, 0}, {LineFault::Damaged, 5, 152, 0, 0}}},
+    };
+    for (const auto& [name, faults] : cases) {
+        SCOPED_TRACE(name);
+        LineRig rig(device);
+        rig.mk.faults = faults;
+        const SequenceOutcome out = ReadSettings(rig.link, rig.model, rig.ui, nullptr);
+        ASSERT_EQ(out.result, SequenceResult::Done) << out.message;
+        EXPECT_EQ(FirstDifference(rig.model.Image, device), -1);
     }
 }
 
