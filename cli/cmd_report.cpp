@@ -6,6 +6,7 @@
 #include "jobsheet/JobSheet.h"
 #include "model/MK.h"
 #include "model/SettingsFile.h"
+#include "review/Take.h"
 
 #include <QFileInfo>
 
@@ -36,6 +37,12 @@ int RunReport(const std::vector<std::string>& args) {
     mk::TMK before, after;
     mk::LoadSettingsFile(before, files[0]);
     mk::LoadSettingsFile(after, files[1]);
+    // A write never crosses models: BEFORE of another model is some other MK's memory, and the
+    // sheet would name its values through AFTER's catalogs.
+    if (!mk::SameModel(mk::ModelKeyOf(before), mk::ModelKeyOf(after)))
+        return Fail(files[0] + ": " + mk::ModelName(before) + "; " + files[1] + ": " + mk::ModelName(after) +
+                    Msg(" — настройки двух моделей МК, а запись не меняет модель; ничего не записано",
+                        " — settings of two MK models, and no write changes the model; nothing written"));
     mk::jobsheet::JobSheet s;
     s.label = QString::fromStdString(label);
     s.time = static_cast<int64_t>(std::time(nullptr));
@@ -57,7 +64,9 @@ MKCTL_COMMAND("report", "write the job sheet of a write as a PDF",
               "(the MK's memory before the write, e.g. its backup, named as the backup) to\n"
               "AFTER (what was written) by editor page with captions and before -> after in the\n"
               "chosen language, the result of the check after writing, and pictures of the\n"
-              "screens whose layout changed. Exit codes: 0 written, 2 bad arguments or files.",
+              "screens whose layout changed. BEFORE and AFTER must be of one model (DeviceCode\n"
+              "and FirmwareVariant), as every write is; otherwise nothing is written.\n"
+              "Exit codes: 0 written, 2 bad arguments or files, or files of two models.",
               RunReport);
 
 } // namespace

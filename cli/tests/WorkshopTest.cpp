@@ -129,6 +129,33 @@ TEST_F(Workshop, AVisitIsKeptUnderTheVehiclesLabelAndItsChangeShown) {
     EXPECT_TRUE(Has(bad.err, "no entry 9")) << bad.err;
 }
 
+// A write never goes from one model (or firmware variant) to another, so a job sheet of two is
+// no write's: refused, both models named, nothing written. (Its list would name the MK's old
+// values through the other model's catalog: another protocol than the MK had.)
+TEST_F(Workshop, TheJobSheetOfTwoModelsIsRefused) {
+    const std::string before = Car(0);  // KT-21_R: DeviceCode 1, FirmwareVariant 1
+    const struct {
+        uint16_t code;
+        uint32_t variant;
+        const char* model;
+    } cases[] = {
+        {0x0101, 1, "KT-23_R (DeviceCode 0x0101, FirmwareVariant 1)"},
+        {1, 2, "KT-21_E (DeviceCode 0x0001, FirmwareVariant 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        mk::TMK m;
+        m.DeviceCode = c.code;
+        m.Image = mk::BuildFactoryImage({8192, c.variant, c.code});
+        mk::SaveSettingsFile(m, P("after.trvs"));
+        const Outcome r = Mkctl({"report", before, P("after.trvs"), "-o", P("sheet.pdf")});
+        EXPECT_EQ(r.code, 2);
+        for (const char* said : {"KT-21_R (DeviceCode 0x0001, FirmwareVariant 1)", c.model, "nothing written"})
+            EXPECT_TRUE(Has(r.err, said)) << r.err;
+        EXPECT_FALSE(fs::exists(P("sheet.pdf")));
+    }
+}
+
 // A write that breaks off after its backup: the job sheet says so instead of a check's result.
 TEST_F(Workshop, TheJobSheetOfAWriteThatBrokeOffSaysItDidNotFinish) {
     if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";

@@ -81,8 +81,10 @@ std::string ModelName(ModelKey k) {
 
 std::string ModelName(const TMK& m) { return ModelName(ModelKeyOf(m)); }
 
+bool SameModel(ModelKey a, ModelKey b) { return a.deviceCode == b.deviceCode && a.firmwareVariant == b.firmwareVariant; }
+
 std::string OtherModel(ModelKey into, ModelKey from) {
-    if (into.deviceCode == from.deviceCode && into.firmwareVariant == from.firmwareVariant) return {};
+    if (SameModel(into, from)) return {};
     return Tr("настройки другой модели МК не берутся: ", "settings of another MK model are not taken: ") + ModelName(from) +
            Tr(" в ", " into ") + ModelName(into);
 }

@@ -43,6 +43,10 @@ ModelKey ModelKeyOf(const TMK& m);
 std::string ModelName(ModelKey k);
 std::string ModelName(const TMK& m);
 
+// Whether settings of `a` and `b` mean the same by the same bytes: one DeviceCode and one
+// FirmwareVariant (the write to an MK requires both).
+bool SameModel(ModelKey a, ModelKey b);
+
 // Why nothing of `from` may be taken into `into`: it is another MK model, or the same model with
 // another firmware variant (which the write refuses too). The catalogs give the same bytes other
 // meanings there, the protocol index above all, so a value taken would not be the value `from`
