@@ -38,9 +38,7 @@ int RunDiff(const std::vector<std::string>& args) {
     mkctl::LoadWholeFile(b, files[1]);
     if (captions) return mkctl::PrintChanges(a, b);
 
-    std::string out;
-    if (a.DeviceCode != b.DeviceCode)
-        out += "DeviceCode: " + std::to_string(a.DeviceCode) + " -> " + std::to_string(b.DeviceCode) + "\n";
+    std::string out = mkctl::ModelLines(a, b);
     if (a.Image.size() != b.Image.size())
         out += mkctl::Msg("размер образа: ", "image size: ") + std::to_string(a.Image.size()) + " -> " +
                std::to_string(b.Image.size()) + "\n";
@@ -105,7 +103,8 @@ int RunDiff(const std::vector<std::string>& args) {
 MKCTL_COMMAND("diff", "show the settings that differ between two settings files",
               "A.trvs B.trvs [--captions]\n"
               "Prints every named field whose value differs as 'Name: a -> b' (an array element\n"
-              "as 'Name[i]: a -> b'), a DeviceCode or image size that differs, then two counts\n"
+              "as 'Name[i]: a -> b'), a DeviceCode, FirmwareVariant or image size that differs\n"
+              "(another DeviceCode or FirmwareVariant is another model), then two counts\n"
               "when they are not zero:\n"
               "  carried bytes differing: bytes of the block records that no named field\n"
               "    covers, compared record by record;\n"

@@ -247,6 +247,25 @@ TEST_P(MkctlFiles, DiffReportsDeviceCodeAndErrors) {
     EXPECT_EQ(Mkctl({"dump", P("missing.trvs")}).code, 2);
 }
 
+// Another firmware variant is another model too (other capabilities, another protocol list):
+// the diff says so in both forms, as it says another DeviceCode.
+TEST_P(MkctlFiles, DiffSaysAnotherFirmwareVariant) {
+    std::string a = MakeFile("a.trvs");
+    mk::TMK m = MakeModel(GetParam());
+    mk::Directory d = mk::ReadDirectoryOf(m.Image);
+    const uint32_t was = d.FirmwareVariant;
+    d.FirmwareVariant = was + 2;
+    mk::WriteDirectoryOf(m.Image, d);
+    mk::SaveSettingsFile(m, P("b.trvs"));
+    const std::string said = "FirmwareVariant: " + std::to_string(was) + " -> " + std::to_string(was + 2) + "\n";
+    const Result plain = Mkctl({"diff", a, P("b.trvs")});
+    EXPECT_EQ(plain.code, 1);
+    EXPECT_EQ(plain.out, said + "other image bytes differing: 1\n");
+    const Result captions = Mkctl({"diff", "--captions", a, P("b.trvs")});
+    EXPECT_EQ(captions.code, 1);
+    EXPECT_EQ(captions.out, said);
+}
+
 TEST_P(MkctlFiles, WorksOnTheFactoryFileOfMkctlNew) {
     std::string a = P("new.trvs");
     Result n = Mkctl({"new", "--memory", GetParam() == mk::kImageSize8K ? "8" : "32", "-o", a});
