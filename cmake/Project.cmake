@@ -75,6 +75,8 @@ function(mk_isolated_test target)
 endfunction()
 
 # mk_qt_test(name SOURCES... LIBS...) adds a QtTest executable run offscreen by CTest.
+set(MK_QTEST_TOTALS "Totals: [0-9]+ passed, 0 failed, ")
+set(MK_QTEST_FAILED "FAIL!  : ")
 function(mk_qt_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -89,8 +91,15 @@ function(mk_qt_test name)
   set(env "MK_HISTORY_FOLDER=${PROJECT_BINARY_DIR}/test-history/${name}")
   if(NOT CMAKE_CROSSCOMPILING)
     set(env "QT_QPA_PLATFORM=offscreen;${env}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS gui TIMEOUT 600)
+    return()
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS gui TIMEOUT 600)
+  # Without a console window QtTest on Windows logs to the debugger, not to standard output:
+  # it is told to write there (the emulator hands on QT_ variables only under a WINE prefix).
+  # As with GoogleTest, the program passes only on its closing totals with no failure.
+  list(APPEND env QT_FORCE_STDERR_LOGGING=1 WINEQT_FORCE_STDERR_LOGGING=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS gui TIMEOUT 600
+                       PASS_REGULAR_EXPRESSION "${MK_QTEST_TOTALS}" FAIL_REGULAR_EXPRESSION "${MK_QTEST_FAILED}")
 endfunction()
 
 # mk_layer_includes(target folder [AS name]) lets `target` and what links it include
