@@ -4,6 +4,7 @@
 #include "util/Error.h"
 #include "util/FileIo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,7 +34,7 @@ TMIniFile::TMIniFile(const QString& path) {
     if (!QFile::exists(path)) {
         std::string reason;
         if (!WriteFileAtomically(path.toStdString(), " \r\n", reason))
-            throw MkError(("Cannot create file " + path + ". ").toStdString() + reason);
+            throw MkError(("Cannot create file " + QDir::toNativeSeparators(path) + ". ").toStdString() + reason);
     }
     store_ = std::make_unique<platform::QtIniStore>(path);
 }

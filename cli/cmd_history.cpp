@@ -9,6 +9,7 @@
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 #include "review/Changes.h"
+#include "util/FileIo.h"
 
 #include <cstdio>
 #include <iostream>
@@ -121,7 +122,7 @@ int RunHistory(const std::vector<std::string>& args) {
         for (const mk::HistoryEntry& e : list) std::cout << EntryLine(e) << "\n";
         if (label.empty())
             for (const mk::BackupEntry& b : LooseBackups(h, backupFolder))
-                std::cout << b.path << "\t" << KindText(mk::HistoryKind::Backup) << "\n";
+                std::cout << mk::ShownPath(b.path) << "\t" << KindText(mk::HistoryKind::Backup) << "\n";
         return list.empty() && !label.empty() ? Fail(Msg("нет такой метки: ", "no such label: ") + label) : kOk;
     }
     const mk::HistoryEntry* ea = Pick(h, list, diff[0]);

@@ -13,6 +13,7 @@
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 #include "review/Changes.h"
+#include "util/FileIo.h"
 
 #include <algorithm>
 #include <iostream>
@@ -119,7 +120,7 @@ int RunWrite(const std::vector<std::string>& args) {
     // The way back as a command to copy: this port and the backup just made.
     options.howBack = [&device](const std::string& backup) {
         return Msg("Чтобы вернуть МК как было: ", "To put the MK back as it was: ") + "mkctl write --port " +
-               ShellWord(device.port) + " " + ShellWord(backup);
+               ShellWord(device.port) + " " + ShellWord(mk::ShownPath(backup));
     };
     options.backupFolder = device.backupFolder.empty() ? DefaultBackupFolder() : device.backupFolder;
     mk::SequenceOutcome outcome;
@@ -136,7 +137,7 @@ int RunWrite(const std::vector<std::string>& args) {
         },
         outcome);
     if (!outcome.backupPath.empty()) {
-        std::cout << Msg("резервная копия: ", "backup: ") << outcome.backupPath << "\n";
+        std::cout << Msg("резервная копия: ", "backup: ") << mk::ShownPath(outcome.backupPath) << "\n";
         PruneOldBackups(options.backupFolder, outcome.backupPath);
     }
     for (const std::string& name : outcome.notWritten)

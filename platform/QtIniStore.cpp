@@ -4,6 +4,7 @@
 #include "util/FileIo.h"
 #include "util/Lang.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -50,7 +51,7 @@ bool SameName(const QByteArray& a, const QByteArray& b) { return a.compare(b, Qt
 const QByteArray kBom("\xEF\xBB\xBF");
 
 std::string CannotRead(const QString& path) {
-    return Tr("Не удаётся прочитать файл ", "Cannot read file ") + path.toStdString() + ". ";
+    return Tr("Не удаётся прочитать файл ", "Cannot read file ") + QDir::toNativeSeparators(path).toStdString() + ". ";
 }
 
 } // namespace
@@ -103,7 +104,7 @@ void QtIniStore::Save() {
     for (const Line& l : lines_) text += l.text + l.end;
     std::string reason;
     if (!WriteFileAtomically(path_.toStdString(), text.toStdString(), reason))
-        throw MkError(Tr("Не удаётся записать файл ", "Cannot write file ") + path_.toStdString() + ". " + reason);
+        throw MkError(Tr("Не удаётся записать файл ", "Cannot write file ") + QDir::toNativeSeparators(path_).toStdString() + ". " + reason);
 }
 
 int QtIniStore::Find(const QByteArray& section, const QByteArray& key, int* sectionEnd) const {

@@ -100,10 +100,10 @@ std::string SaveBackupFile(const std::string& folder, uint16_t deviceCode, const
     if (folder.empty()) throw MkError("no backup folder");
     std::error_code ec;
     std::filesystem::create_directories(PathFromUtf8(folder), ec);
-    if (ec) throw MkError(folder + ": " + ec.message());
+    if (ec) throw MkError(ShownPath(folder) + ": " + ec.message());
     // The full path: a failed write names it as the way back.
     const std::filesystem::path dir = std::filesystem::absolute(PathFromUtf8(folder), ec).lexically_normal();
-    if (ec) throw MkError(folder + ": " + ec.message());
+    if (ec) throw MkError(ShownPath(folder) + ": " + ec.message());
     const std::vector<uint8_t> bytes = EncodeSettingsFile(deviceCode, image);
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const std::string stem = Utf8OfPath(PathFromUtf8(BackupFileName(deviceCode, when)).stem());
@@ -113,9 +113,9 @@ std::string SaveBackupFile(const std::string& folder, uint16_t deviceCode, const
         std::string reason;
         bool taken = false;
         if (CreateFileAtomically(path, data, reason, taken)) return path;
-        if (!taken) throw MkError("cannot write " + path + ": " + reason);
+        if (!taken) throw MkError("cannot write " + ShownPath(path) + ": " + reason);
     }
-    throw MkError("cannot write a backup in " + Utf8OfPath(dir) + ": every name of this second is taken");
+    throw MkError("cannot write a backup in " + ShownPath(Utf8OfPath(dir)) + ": every name of this second is taken");
 }
 
 } // namespace mk

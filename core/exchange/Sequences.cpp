@@ -553,7 +553,7 @@ std::string HalfWrittenText(int block, size_t at, size_t total, bool begun, cons
         out += "\n" + Tr("Блок ", "Block ") + n +
                Tr(" может хранить новые настройки, прежние или их смесь.",
                   " may hold the new settings, the old ones or a mix of both.");
-    out += "\n" + kTextBackupIs.str() + backup + "\n" + (options.howBack ? options.howBack(backup) : kTextHowBack.str());
+    out += "\n" + kTextBackupIs.str() + ShownPath(backup) + "\n" + (options.howBack ? options.howBack(backup) : kTextHowBack.str());
     return out;
 }
 

@@ -187,6 +187,8 @@ std::string Utf8OfPath(const fs::path& path) {
     return std::string(s.begin(), s.end());
 }
 
+std::string ShownPath(std::string_view utf8) { return Utf8OfPath(PathFromUtf8(utf8).make_preferred()); }
+
 ReadStatus ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes, std::string& reason) {
     const ReadStatus pre = CheckRegular(path, reason);
     if (pre != ReadStatus::Ok) return pre;

@@ -23,6 +23,10 @@ namespace mk {
 // system's code page, which on Windows is not UTF-8: names go in and out through these two.
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string Utf8OfPath(const std::filesystem::path& path);
+// A path as the user reads it: with the system's own separators (Qt hands paths over with '/'
+// on every system, std::filesystem joins with a backslash on Windows). For texts only; what is stored
+// or passed on keeps its own spelling.
+std::string ShownPath(std::string_view utf8);
 
 #ifdef _WIN32
 // The system's message for a Win32 error code (GetLastError), in UTF-8, without the line end.

@@ -321,3 +321,24 @@ TEST_F(FileIoTest, CreateGivesOneNameToExactlyOneOfSeveralPrograms) {
     EXPECT_EQ(Leftovers(dir).size(), 5u);
 }
 #endif
+
+// Shown paths use the system's separators; on POSIX a backslash is part of a name and stays.
+TEST(ShownPathTest, UsesTheSystemsSeparators) {
+    struct Case {
+        const char* given;
+        const char* windows;
+        const char* posix;
+    };
+    for (const Case& c : {Case{"C:/Users/u/Documents/mkconfig/backups\\0001_20260101-120000.trvs",
+                               "C:\\Users\\u\\Documents\\mkconfig\\backups\\0001_20260101-120000.trvs",
+                               "C:/Users/u/Documents/mkconfig/backups\\0001_20260101-120000.trvs"},
+                          Case{"/home/u/Папка МК/mkconfig.ini", "\\home\\u\\Папка МК\\mkconfig.ini",
+                               "/home/u/Папка МК/mkconfig.ini"},
+                          Case{"a\\b", "a\\b", "a\\b"}, Case{"", "", ""}}) {
+#ifdef _WIN32
+        EXPECT_EQ(ShownPath(c.given), c.windows) << c.given;
+#else
+        EXPECT_EQ(ShownPath(c.given), c.posix) << c.given;
+#endif
+    }
+}
