@@ -290,22 +290,28 @@ void HotMenuPage::Refresh() {
     labels_[3]->setVisible(park);
 }
 
+// The list menu's actions note their edit themselves: the menu is a window of its own, so its
+// clicks are not the editor's, and the focus coming back to the editor after it closes (which
+// notes edits too) may come later, as on Windows.
 void HotMenuPage::InsertItem(int list, int row, int number) {
     if (row < 0 || row >= kEntries) return;
     for (int r = kEntries - 1; r > row; --r) SetEntry(list, r, Entry(list, r - 1));
     SetEntry(list, row, number);
     dlg_.RefreshPreviews();
+    dlg_.NoteEdit();
 }
 
 void HotMenuPage::DeleteItem(int list, int row) {
     if (row < 0 || row >= kEntries) return;
     SetEntry(list, row, 0);
     dlg_.RefreshPreviews();
+    dlg_.NoteEdit();
 }
 
 void HotMenuPage::ClearList(int list) {
     for (int r = 0; r < kEntries; ++r) SetEntry(list, r, 0);
     dlg_.RefreshPreviews();
+    dlg_.NoteEdit();
 }
 
 void HotMenuPage::MoveRow(int list, int from, int to) {

@@ -207,7 +207,12 @@ private slots:
             auto* menu = dlg.findChild<QMenu*>("pmHotMenu");
             QVERIFY(menu && menu->isVisible());
             QVERIFY(!Action(menu, "aRestorePrevious"));
+            const int steps = dlg.UndoSteps();
             menu->findChild<QAction*>("miDeleteItem")->trigger();
+            // Noted at once, while the menu is still open: the focus comes back to the editor
+            // only after it closes, on Windows later still.
+            QCOMPARE(dlg.UndoSteps(), steps + 1);
+            QVERIFY(hot->item(1, 1)->font().bold());
             menu->hide();
             QApplication::processEvents();
             QVERIFY(dlg.Model().Get("HotMenus", 1) != entry);
