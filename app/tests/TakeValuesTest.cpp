@@ -292,6 +292,8 @@ private slots:
             auto* bTake = v.findChild<QPushButton*>("bTake");
             QVERIFY(list && bTake);
             summary = v.findChild<QLabel*>("lSummary")->text();
+            if (const QString shots = qEnvironmentVariable("MK_SCREENSHOTS"); !shots.isEmpty())
+                v.grab().save(QDir(shots).filePath(QString("compare-other-model-%1.png").arg(english ? "en" : "ru")));
             for (int i = 0; i < 8 && QApplication::focusWidget() != list; ++i) Key(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), list);
             Key(list, Qt::Key_Home);
