@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QTest>
@@ -171,6 +174,15 @@ inline void Type(QWidget* w, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &release);
     }
+}
+
+// A click on a check box's own box. One laid out wider than its text takes no click in the
+// empty part beside the text, and where the text ends depends on the system's fonts.
+inline void ClickBox(QCheckBox* b) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    const QRect box = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, box.center());
 }
 
 // Leaves a control (its focus-out event), as moving to the next control would.

@@ -66,7 +66,7 @@ private slots:
             EnglishVersion = true;
             ShowPageSettled(dlg, "tsMeth");
             QTest::mouseClick(Item(dlg, "rgGabarInvPol", 1), Qt::LeftButton);
-            QTest::mouseClick(W<QCheckBox>(dlg, "cbGasOil"), Qt::LeftButton);
+            ClickBox(W<QCheckBox>(dlg, "cbGasOil"));
             QCOMPARE(dlg.Model().Get("OptionBits"), (1 << 10) | (1 << 8));
             QVERIFY(Bold(W<QGroupBox>(dlg, "rgGabarInvPol")));
             QVERIFY(!Bold(Item(dlg, "rgGabarInvPol", 0)));  // the title, not the items
