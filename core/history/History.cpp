@@ -388,7 +388,7 @@ bool History::Load(std::string& reason) {
     const ReadStatus st = ReadRegularFile(index, limit, bytes, reason);
     if (st == ReadStatus::Missing) return true;
     if (st != ReadStatus::Ok) {
-        reason = index + ": " + reason;
+        reason = ShownPath(index) + ": " + reason;
         return false;
     }
     std::map<std::string, size_t> at;
@@ -481,12 +481,12 @@ bool History::LoadImage(const HistoryEntry& e, uint16_t& deviceCode, std::vector
     std::string bytes;
     const std::string path = ImagePath(e);
     if (ReadRegularFile(path, kImageSize32K + 3, bytes, reason) != ReadStatus::Ok) {
-        reason = path + ": " + reason;
+        reason = ShownPath(path) + ": " + reason;
         return false;
     }
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (!DecodeSettingsFile(data, deviceCode, image, reason)) {
-        reason = path + ": " + reason;
+        reason = ShownPath(path) + ": " + reason;
         return false;
     }
     return true;
@@ -520,7 +520,7 @@ void History::Append(const std::string& line) {
 #else
     const int fd = ::open(index.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
 #endif
-    if (fd < 0) throw MkError("cannot write " + name + ": " + SystemReason(errno));
+    if (fd < 0) throw MkError("cannot write " + ShownPath(name) + ": " + SystemReason(errno));
     std::string data = line;
 #ifndef _WIN32
     // After a crash mid-line the next line starts on a line of its own.
@@ -533,7 +533,7 @@ void History::Append(const std::string& line) {
     const int err = errno;
     const bool ok = n == static_cast<ssize_t>(data.size()) && ::fsync(fd) == 0;
     ::close(fd);
-    if (!ok) throw MkError("cannot write " + name + ": " + SystemReason(n < 0 ? err : EIO));
+    if (!ok) throw MkError("cannot write " + ShownPath(name) + ": " + SystemReason(n < 0 ? err : EIO));
 #else
     // After a crash mid-line the next line starts on a line of its own (every write goes to
     // the end: the file is opened for appending).
@@ -544,7 +544,7 @@ void History::Append(const std::string& line) {
     const int n = ::_write(fd, data.data(), static_cast<unsigned>(data.size()));
     const bool ok = n == static_cast<int>(data.size()) && _commit(fd) == 0;
     ::_close(fd);
-    if (!ok) throw MkError("cannot write " + name + ": " + SystemReason(errno));
+    if (!ok) throw MkError("cannot write " + ShownPath(name) + ": " + SystemReason(errno));
 #endif
 }
 
@@ -558,14 +558,14 @@ HistoryEntry History::Archive(HistoryEntry e, const std::vector<uint8_t>& image)
     std::error_code ec;
     const fs::path images = PathFromUtf8(folder_) / kImagesFolder;
     fs::create_directories(images, ec);
-    if (ec) throw MkError(Utf8OfPath(images) + ": " + ec.message());
+    if (ec) throw MkError(ShownPath(Utf8OfPath(images)) + ": " + ec.message());
     char code[8];
     std::snprintf(code, sizeof code, "%04X", e.deviceCode);
     const std::string stem = UtcStamp(e.time) + "_" + code + "_" + HistoryKindName(e.kind);
     const std::vector<uint8_t> bytes = EncodeSettingsFile(e.deviceCode, image);
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     for (int i = 1;; ++i) {
-        if (i > 10000) throw MkError(Utf8OfPath(images) + ": every name of this second is taken");
+        if (i > 10000) throw MkError(ShownPath(Utf8OfPath(images)) + ": every name of this second is taken");
         const std::string id = stem + (i == 1 ? "" : "-" + std::to_string(i));
         const std::string file = std::string(kImagesFolder) + "/" + id + ".trvs";
         const std::string path = Utf8OfPath(images / PathFromUtf8(id + ".trvs"));
@@ -576,7 +576,7 @@ HistoryEntry History::Archive(HistoryEntry e, const std::vector<uint8_t>& image)
             e.file = file;
             break;
         }
-        if (!taken) throw MkError("cannot write " + path + ": " + reason);
+        if (!taken) throw MkError("cannot write " + ShownPath(path) + ": " + reason);
     }
     try {
         Append(HistoryLine(e));

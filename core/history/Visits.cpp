@@ -24,11 +24,11 @@ ArchivedWrite ArchiveWrite(History& h, const std::string& label, const std::stri
     if (outcome.backupPath.empty()) return out;
     std::string bytes, reason;
     if (ReadRegularFile(outcome.backupPath, kImageSize32K + 3, bytes, reason) != ReadStatus::Ok)
-        throw MkError(outcome.backupPath + ": " + reason);
+        throw MkError(ShownPath(outcome.backupPath) + ": " + reason);
     uint16_t code = 0;
     std::vector<uint8_t> before;
     if (!DecodeSettingsFile({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, code, before, reason))
-        throw MkError(outcome.backupPath + ": " + reason);
+        throw MkError(ShownPath(outcome.backupPath) + ": " + reason);
     HistoryEntry b;
     b.kind = HistoryKind::Backup;
     b.label = label;
