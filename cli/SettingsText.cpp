@@ -283,7 +283,9 @@ std::vector<std::string> ApplySettingsText(mk::TMK& m, std::string_view text) {
             }
             const mk::ResolvedControl rc = texts.Resolve(*table);
             if (!rc.shown) {
-                refuse(name + ": " + Msg("не показывается для этой модели", "not shown for this model"));
+                refuse(name + ": " + (rc.hiddenBy == mk::HiddenBy::Settings
+                                          ? Msg("не показывается при этих настройках", "not shown with these settings")
+                                          : Msg("не показывается для этой модели", "not shown for this model")));
                 continue;
             }
             const mk::ControlRow r = AsShown(rc.row);

@@ -95,13 +95,13 @@ const Case kCases[] = {
      "Границы\n  Скорость, км/час (VelocityLimit): 80 км/час -> 120 км/час\nИсправлено редактором\n"
      "  Бак / Количество точек тарировки (TarirLeng): 200 (хранится 200, вне 0..68) -> 0\n"
      "  Прочие настройки / ProtocolMirror: 3 -> 0\n"},
-    // Source and display rules: no gas, no tank compensation without its tank type, the x7
-    // boxes on an x1 model.
+    // Source and display rules: no gas, no tank compensation without its tank type (a setting),
+    // the x7 boxes on an x1 model.
     {"0x0E01", "0", "Protocol=0", "OptionBits=33024 ShowDisp_7=14",
-     "Resources\n  Compens. V batt. (not shown for this model) (OptionBits bit 15): on -> off\n"
+     "Resources\n  Compens. V batt. (not shown with these settings) (OptionBits bit 15): on -> off\n"
      "  Gas/Petrol mode on (not shown for this model) (OptionBits bit 8): off -> on\n"
      "Display › Divers\n  Show x7: #1 (not shown for this model) (ShowDisp_7 bit 0): on -> off\n",
-     "Источники\n  Компенсац. Uбс (не показывается для этой модели) (OptionBits bit 15): вкл -> откл\n"
+     "Источники\n  Компенсац. Uбс (не показывается при этих настройках) (OptionBits bit 15): вкл -> откл\n"
      "  Включить режим Газ/Бензин (не показывается для этой модели) (OptionBits bit 8): откл -> вкл\n"
      "Дисплей › Разное\n  Показывать x7: #1 (не показывается для этой модели) (ShowDisp_7 bit 0): вкл -> откл\n"},
     // No second tank, a start lock in place of the ignition lock choice; the x7 boxes are the
@@ -121,6 +121,31 @@ const Case kCases[] = {
      "  Pulses by rev. (ForsCoefCarb): 0.0 (stored 0, outside 0.5..12.0) -> 1.0\n",
      "Поправки\n  Тахометр (не показывается для этой модели) (ForsCoef): 1 -> 2\n"
      "  Имп. на оборот (ForsCoefCarb): 0.0 (хранится 0, вне 0.5..12.0) -> 1.0\n"},
+    // Rows only the current settings hide are named so, rows the model hides as before; where
+    // both hide a row, the model's reason. The tachometer and polarity need an injector source,
+    // the lock level the virtual lock; the carburettor protocol has no tachometer at all.
+    {"0x0E01", "0", "Protocol=0 ForsPosFlag=0 LockTypeLevel=1", "ForsCoef=2 ForsPosFlag=1 LockTypeLevel=2",
+     "Correction\n  Polarity (not shown with these settings) (ForsPosFlag): + -> -\n"
+     "  Tachometer (not shown with these settings) (ForsCoef): 1 -> 2\n"
+     "Resources\n  Ignition lock level (not shown with these settings) (LockTypeLevel): 1 -> 2\n",
+     "Поправки\n  Полярность форсунки (не показывается при этих настройках) (ForsPosFlag): + -> -\n"
+     "  Тахометр (не показывается при этих настройках) (ForsCoef): 1 -> 2\n"
+     "Источники\n  Уровень виртуального замка (не показывается при этих настройках) (LockTypeLevel): 1 -> 2\n"},
+    {"0x0E01", "0", "Protocol=11", "ForsCoef=2",
+     "Correction\n  Tachometer (not shown for this model) (ForsCoef): 1 -> 2\n",
+     "Поправки\n  Тахометр (не показывается для этой модели) (ForsCoef): 1 -> 2\n"},
+    // The universal protocol shows the engine temperature limit and alarm only with the
+    // temperature signed "eng"; a model without that choice never shows them.
+    {"0x0E01", "0", "Protocol=13 AirWaterShow=0", "LiqTemperLimit=90 AlarmParams[10]=9",
+     "Limits\n  Teng., C (not shown with these settings) (LiqTemperLimit): 115 °C -> 90 °C\n"
+     "Sounds\n  Engine overheat: first (not shown with these settings) (AlarmParams[10]): O -> N\n"
+     "  Engine overheat: next (not shown with these settings) (AlarmParams[10]): O -> N\n",
+     "Границы\n  Тдв., С (не показывается при этих настройках) (LiqTemperLimit): 115 °C -> 90 °C\n"
+     "Озвуч.сообщения\n  Перегрев двиг.: первое (не показывается при этих настройках) (AlarmParams[10]): О -> Н\n"
+     "  Перегрев двиг.: последующие (не показывается при этих настройках) (AlarmParams[10]): О -> Н\n"},
+    {"0x0D01", "0", "Protocol=6 AirWaterShow=0", "LiqTemperLimit=90",
+     "Limits\n  Teng., C (not shown for this model) (LiqTemperLimit): 115 °C -> 90 °C\n",
+     "Границы\n  Тдв., С (не показывается для этой модели) (LiqTemperLimit): 115 °C -> 90 °C\n"},
     // No voice, no parking sensor type.
     {"0x0301", "0", "Protocol=0", "SoundVolume=3 ParkType=1",
      "Sounds\n  Sound volume (not shown for this model) (SoundVolume): 0 -> 3\n"

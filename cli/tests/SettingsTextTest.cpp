@@ -167,6 +167,33 @@ TEST_F(SettingsText, RefusedLinesAreNamedAndNothingIsWritten) {
     EXPECT_NE(ru.err.find("строка 2"), std::string::npos) << ru.err;
 }
 
+// A control the editor does not show is refused with the reason: the model has no place for it,
+// or only the file's other settings hide it (the battery compensation needs tank type 1).
+TEST_F(SettingsText, AHiddenControlIsRefusedWithWhyItIsHidden) {
+    const std::string in = Factory("a.trvs", 0x0E01, 0);
+    const struct {
+        const char* line;
+        const char* en;
+        const char* ru;
+    } cases[] = {
+        {"cbCorrTankByAcc = on", "line 1: cbCorrTankByAcc: not shown with these settings",
+         "строка 1: cbCorrTankByAcc: не показывается при этих настройках"},
+        {"rgForsCoef = 2", "line 1: rgForsCoef: not shown with these settings",
+         "строка 1: rgForsCoef: не показывается при этих настройках"},
+        {"cbGasOil = on", "line 1: cbGasOil: not shown for this model", "строка 1: cbGasOil: не показывается для этой модели"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Write("t.txt", std::string(c.line) + "\n");
+        for (const bool english : {true, false}) {
+            const auto r = RunMkctl({"--lang", english ? "en" : "ru", "apply", in, P("t.txt"), "-o", P("out.trvs")});
+            EXPECT_EQ(r.code, 2);
+            EXPECT_NE(r.err.find(english ? c.en : c.ru), std::string::npos) << r.err;
+            EXPECT_FALSE(fs::exists(P("out.trvs")));
+        }
+    }
+}
+
 } // namespace
 
 namespace {

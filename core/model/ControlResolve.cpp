@@ -135,6 +135,31 @@ const std::map<std::string_view, ShownRule>& ShownRules() {
     return rules;
 }
 
+// Rows hidden by a rule that also reads current settings: whether settings the model's editor
+// offers could show the row. Where they could not, the model hides it.
+bool CoolantOffered(const ControlContext& c) {
+    const int n = c.ProtocolNumber();
+    return Flag(c, &TProtBase::CoolantTemp) || n == 222 || ((n == 254 || n == 255) && ShownRules().at("rgAirWaterShow")(c));
+}
+const std::map<std::string_view, ShownRule>& SettingsRules() {
+    static const std::map<std::string_view, ShownRule> rules = {
+        {"cbCorrTankByAcc", [](const ControlContext&) { return true; }},
+        {"rgLockTypeLevel", [](const ControlContext& c) { return ShownRules().at("rgLockType")(c); }},
+        {"rgForsCoef", [](const ControlContext& c) { return RevExpenseShown(c) && c.ProtocolNumber() != 254; }},
+        {"rgForsPosFlag", RevExpenseShown},
+        {"seLiqTemperLimit", CoolantOffered},
+        {"rgapLiqTempHigh_F", CoolantOffered},
+        {"rgapLiqTempHigh_N", CoolantOffered},
+    };
+    return rules;
+}
+
+HiddenBy Reason(std::string_view name, bool shown, const ControlContext& c) {
+    if (shown) return HiddenBy::Nothing;
+    const auto s = SettingsRules().find(name);
+    return s != SettingsRules().end() && s->second(c) ? HiddenBy::Settings : HiddenBy::Model;
+}
+
 const std::map<std::string_view, Rule>& Rules() {
     static const std::map<std::string_view, Rule> rules = {
         {"seUaccLowLimit", [](ResolvedControl& o, const ControlContext& c) { Battery24V(o, c, 9.0, 13.9, 18.0, 27.8); }},
@@ -222,7 +247,9 @@ bool ControlContext::ListHas(int number) const {
     return std::find(protocolNumbers.begin(), protocolNumbers.end(), number) != protocolNumbers.end();
 }
 
-ResolvedControl ResolveControl(const ControlRow& r, const ControlContext& c) {
+namespace {
+
+ResolvedControl ResolveRow(const ControlRow& r, const ControlContext& c) {
     ResolvedControl out{r, true};
     if (const AlarmGroup* g = FindAlarmGroup(r.name)) {
         const ResolvedAlarm a = ResolveAlarm(*g, c);
@@ -279,6 +306,14 @@ ResolvedControl ResolveControl(const ControlRow& r, const ControlContext& c) {
     if (KmServiceControl(r.name)) out.shown = !Has(c.caps, Cap::NoKmServiceCounters);
     auto it = Rules().find(r.name);
     if (it != Rules().end()) it->second(out, c);
+    return out;
+}
+
+} // namespace
+
+ResolvedControl ResolveControl(const ControlRow& r, const ControlContext& c) {
+    ResolvedControl out = ResolveRow(r, c);
+    out.hiddenBy = Reason(r.name, out.shown, c);
     return out;
 }
 
@@ -376,6 +411,7 @@ ResolvedAlarm ResolveAlarm(const AlarmGroup& g, const ControlContext& c) {
         if (hybrid) out.caption = {"Помпа ДВС", "Engine pump"};
     } else if (g.page == AlarmPage::Trim) out.shown = Has(c.caps, Cap::Trim);
     else if (g.page == AlarmPage::Cutter) out.shown = Has(c.caps, Cap::Cutter);
+    out.hiddenBy = Reason(first, out.shown, c);
     return out;
 }
 

@@ -29,9 +29,15 @@ struct ControlContext : ModelLists {
     int64_t Value(std::string_view field) const { return value ? value(field) : 0; }
 };
 
+// Why a control is not shown: the model (its capabilities, protocol list, selected protocol and
+// layouts) has no place for it, or only the current settings hide it, so that other settings
+// the model's editor offers would bring it back. Where both hold, the model's reason is given.
+enum class HiddenBy { Nothing, Model, Settings };
+
 struct ResolvedControl {
     ControlRow row;      // the row as the model shows it
     bool shown = true;   // the control is shown (and writes) for the model
+    HiddenBy hiddenBy = HiddenBy::Nothing;  // Nothing exactly when shown
     std::vector<int> unavailable;  // items shown but not to be chosen now (from 0)
 };
 
@@ -61,6 +67,7 @@ const AlarmGroup* FindAlarmGroup(std::string_view control);  // by either contro
 struct ResolvedAlarm {
     BiText caption;
     bool shown = true;
+    HiddenBy hiddenBy = HiddenBy::Nothing;
 };
 ResolvedAlarm ResolveAlarm(const AlarmGroup& g, const ControlContext& c);
 

@@ -105,7 +105,11 @@ std::string RowValue(const ControlRow& r, const FieldDef& f, const SettingPart& 
     return FormatStored(r, stored, english);
 }
 
-std::string NotShown(bool english) {
+// A setting the editor does not show, and why: another setting the user can change may bring
+// it back, which "for this model" would deny.
+std::string NotShown(bool english, HiddenBy why = HiddenBy::Model) {
+    if (why == HiddenBy::Settings)
+        return english ? " (not shown with these settings)" : " (не показывается при этих настройках)";
     return english ? " (not shown for this model)" : " (не показывается для этой модели)";
 }
 
@@ -279,7 +283,7 @@ std::vector<SettingPart> ModelTexts::Parts(const FieldDef& f) const {
         Place(part, row, en);
         part.caption = std::string(ListCaption(chosen.row, en));
         if (part.caption.empty()) part.caption = std::string(f.name);
-        if (!chosen.shown) part.caption += NotShown(en);
+        if (!chosen.shown) part.caption += NotShown(en, chosen.hiddenBy);
         ++it;
     }
     if (f.name == "BlocksMask") {
