@@ -933,8 +933,14 @@ bool TMK_SetParamsDlg::Dimmed(const QString& control) const {
     return it != dimmed_.end() && it->second;
 }
 
+bool TMK_SetParamsDlg::HoldsFocus(const QWidget* w) const {
+    const QWidget* f = QApplication::focusWidget();
+    return w && f && (f == w || w->isAncestorOf(f));
+}
+
 void TMK_SetParamsDlg::ApplyFilter() {
     differing_.clear();
+    holding_ = false;
     for (const PageTable& t : ControlTables()) {
         int n = 0;
         for (const ControlRow& r : t.rows) {
@@ -945,6 +951,12 @@ void TMK_SetParamsDlg::ApplyFilter() {
             const QString name = QString::fromUtf8(r.name.data(), static_cast<qsizetype>(r.name.size()));
             const bool dim = !differs;
             if (Dimmed(name) == dim) continue;
+            // A control put back to the reference under the focus (a check box is stored at
+            // once) stays until the focus leaves it: hiding it now would take the focus away.
+            if (dim && hides_ && HoldsFocus(findChild<QWidget*>(name))) {
+                holding_ = true;
+                continue;
+            }
             dimmed_[name] = dim;
             for (QWidget* w : {findChild<QWidget*>(name), findChild<QWidget*>("l" + name)})
                 if (w) Shade(w, dim, hides_);
@@ -979,7 +991,8 @@ void TMK_SetParamsDlg::ApplyPageTabs() {
     for (const auto& [name, info] : pages_) {
         const int i = info.tabs->indexOf(info.page);
         if (!pageRuleShown_.count(name)) pageRuleShown_[name] = info.tabs->isTabVisible(i);
-        info.tabs->setTabVisible(i, pageRuleShown_[name] && !(hidePages && DifferingOnPage(name) == 0));
+        const bool held = holding_ && HoldsFocus(info.page);
+        info.tabs->setTabVisible(i, pageRuleShown_[name] && !(hidePages && DifferingOnPage(name) == 0 && !held));
     }
 }
 
@@ -1117,7 +1130,10 @@ void TMK_SetParamsDlg::OpeningSequence() {
     // Their writes happen when they are left.
     focusHook_ = connect(qApp, &QApplication::focusChanged, this, [this] {
         MarkCustomControls();
+        const bool held = holding_;
         NoteEdit();
+        // The control kept in view for the focus hides once left (NoteEdit filters only after an edit).
+        if (held && holding_ && filter_ != Filter::All) ApplyFilter();
     });
 }
 

@@ -210,6 +210,8 @@ private:
     DeviceReader deviceReader_;
     std::map<std::string, bool> pageRuleShown_;  // what the pages' rules asked, whatever the filter hides
     void ApplyFilter();
+    bool HoldsFocus(const QWidget* w) const;  // the focus is on w or inside it
+    bool holding_ = false;  // a control matching the reference is kept in view for the focus
     void ApplyPageTabs();
     void ChooseFilter(int item);
     void TakeFrom(const ControlRow& r, const TMK& from);

@@ -140,6 +140,51 @@ private slots:
         });
     }
 
+    // A check box the user puts back to the reference value stays where the focus is until the
+    // focus leaves it; then it hides as the filter says, and Tab has taken the focus on.
+    void aCheckBoxPutBackStaysUnderTheFocusUntilLeft() {
+        const auto fresh = ModelWithEditorBlocks(1, 0);
+        auto mk = ModelWithEditorBlocks(1, 0);
+        Store(*mk, {{"ParkUse0", fresh->Get("ParkUse0") ? 0 : 1},
+                    {"ParkProbesQntReal0", fresh->Get("ParkProbesQntReal0") == 2 ? 3 : 2}});
+        RunEditorAsShown(*mk, [&](TMK_SetParamsDlg& dlg) {
+            auto* box = W<QComboBox>(dlg, "cbFilter");
+            auto* hide = W<QCheckBox>(dlg, "cbFilterHide");
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_Down);
+            QTest::keyClick(box, Qt::Key_Down);  // differs from factory
+            QTest::keyClick(box, Qt::Key_Tab);
+            QCOMPARE(Focus(), hide);
+            QTest::keyClick(hide, Qt::Key_Space);
+            QVERIFY(hide->isChecked());
+            ShowPageSettled(dlg, "tsPark");
+            auto* use = W<QCheckBox>(dlg, "cbParkUse0");
+            auto* probes = W<QWidget>(dlg, "seParkProbesQntReal0");
+            QCOMPARE(Opacity(use), 1.0);
+            QCOMPARE(Opacity(probes), 1.0);
+            const int before = dlg.DifferingOnPage("tsPark");
+            TabInto(use);
+            QCOMPARE(Focus(), use);
+            QTest::keyClick(use, Qt::Key_Space);  // back to the factory value
+            QApplication::processEvents();       // the edit is noted once the key is up
+            QCOMPARE(mk->Get("ParkUse0"), fresh->Get("ParkUse0"));
+            QCOMPARE(dlg.DifferingOnPage("tsPark"), before - 1);
+            QCOMPARE(Focus(), use);
+            QCOMPARE(Opacity(use), 1.0);
+            QVERIFY(use->focusPolicy() & Qt::TabFocus);
+            QVERIFY(TabShown(dlg, "tsPark"));
+            QTest::keyClick(use, Qt::Key_Tab);
+            QApplication::processEvents();
+            QCOMPARE(Opacity(use), 0.0);
+            QCOMPARE(use->focusPolicy(), Qt::NoFocus);
+            QVERIFY(dlg.Dimmed("cbParkUse0"));
+            QWidget* next = Focus();
+            QVERIFY(next && next != use);
+            QVERIFY2(next == probes || probes->isAncestorOf(next), qPrintable(next->objectName()));
+            QCOMPARE(Opacity(probes), 1.0);
+        });
+    }
+
     // "Differs from the MK's memory" compares with what the reader brings; a reader that brings
     // nothing leaves the filter as it was.
     // What the editor puts right on opening (the hot menus closed up, ...) is no difference: an
