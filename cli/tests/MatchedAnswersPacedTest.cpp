@@ -142,6 +142,68 @@ TEST_F(ConfirmingPassPaced, CatchesALineOutOfStepAndBackAgain) {
     }
 }
 
+// Outside any pass that confirms pages: a repeated answer taken for the next request's puts the
+// line one answer behind, and a request the MK never got a few requests later brings it back in
+// step; nothing out of place shows on the line. A read must succeed with what the MK holds. A
+// write with a repeated acknowledgement and a write request the MK never got leaves the MK as
+// the file says or fails.
+class RepeatedAnswerPaced : public WriteFaults {
+protected:
+    // No two pages alike, so a page taken for its neighbour shows.
+    std::string VariedImage() {
+        std::vector<uint8_t> memory = mk::MemoryOfImage(device);
+        for (size_t page = 4; page < memory.size() / 32; ++page) memory[page * 32 + 30] = uint8_t(page);
+        const std::string varied = P("varied.trvs");
+        Save(varied, 1, mk::ImageOfMemory(memory));
+        return varied;
+    }
+};
+
+TEST_F(RepeatedAnswerPaced, AReadTakesNoRepeatedAnswerForAPage) {
+    const std::string varied = VariedImage();
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {"a request lost two later", {"twice:3:5@50", "silent:5@52"}},
+        {"a request lost three later", {"twice:3:5@50", "silent:5@53"}},
+        {"a request lost ten later", {"twice:3:5@50", "silent:5@60"}},
+    };
+    for (const auto& [name, faults] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> args = {"--pace", "--image", varied, "--save", P("saved.trvs"), "--quiet"};
+        for (const std::string& f : faults) args.insert(args.end(), {"--fault", f});
+        Sim sim(dir, args);
+        const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("out.trvs"), "--wait", "5", "--log", P("log.txt")});
+        sim.Stop();
+        ASSERT_EQ(r.code, kOk) << r.err;
+        const auto got = Load(P("out.trvs")).image, mks = Load(P("saved.trvs")).image;
+        ASSERT_EQ(got.size(), mks.size());
+        size_t first = 0;
+        while (first < got.size() && got[first] == mks[first]) ++first;
+        EXPECT_EQ(first, got.size()) << Slurp(P("log.txt")).substr(0, 100000);
+        fs::remove(P("out.trvs"));
+    }
+}
+
+TEST_F(RepeatedAnswerPaced, AWriteLeavesTheMkAsTheFileSaysOrFails) {
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {"a chunk's acknowledgement twice, a chunk lost two later", {"twice:3:4@20", "silent:4@22"}},
+        {"a block's end acknowledged twice, the next block's start lost", {"twice:3:7@5", "silent:12@6"}},
+        {"in the read-back, a page answer twice, a request lost two later", {"twice:3:5@300", "silent:5@302"}},
+    };
+    for (const auto& [name, faults] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> args = {"--pace", "--image", deviceFile, "--save", P("saved.trvs"), "--quiet"};
+        for (const std::string& f : faults) args.insert(args.end(), {"--fault", f});
+        Sim sim(dir, args);
+        const Outcome r = Mkctl({"write", "--port", sim.Path(), file, "--backups", P("backups"), "--wait", "5", "--log", P("log.txt")});
+        sim.Stop();
+        if (r.code == kOk) {
+            EXPECT_EQ(Load(P("saved.trvs")).image, wanted) << r.out;
+        } else {
+            EXPECT_EQ(r.code, kLinkFailure) << r.err;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, MatchedAnswersPaced,
     ::testing::Values(PacedCase{"ReadTwice", "twice:3", "read", false}, PacedCase{"ReadLate", "late:400", "read", false},

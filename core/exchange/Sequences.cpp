@@ -175,6 +175,43 @@ void ConfirmPage(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, int page, Pag
     throw MkError(kTextUnmatched.str());
 }
 
+// A line falls behind unseen only by taking a repeated answer for the next request's, and a
+// repeat is byte for byte an answer already taken: the one just before, or, came it late, one
+// of the two or three before that. Pages alike (blank memory) cost one short exchange each.
+constexpr size_t kRepeatWindow = 4;
+
+// The last few page answers taken, whole frames.
+class RecentAnswers {
+public:
+    // True when the answer just taken is like one of them; it joins them either way.
+    bool Repeats(const TZQ_RS& link) {
+        const auto* frame = link.ReplyBuffer.data();
+        std::vector<uint8_t> taken(frame, frame + frame[0]);
+        const bool seen = std::find(recent_.begin(), recent_.end(), taken) != recent_.end();
+        if (recent_.size() == kRepeatWindow) recent_.erase(recent_.begin());
+        recent_.push_back(std::move(taken));
+        return seen;
+    }
+
+private:
+    std::vector<std::vector<uint8_t>> recent_;
+};
+
+// A page answer like one taken just before may be that answer repeated and taken for this
+// request's, the line one behind from now on with nothing waiting to show it. The page is
+// taken when the answer known to be the MK's comes in step right after it; else the line is
+// drained and the page read again.
+void TakeRepeated(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, int page, Page& data, RecentAnswers& recent) {
+    for (int i = 0;; ++i) {
+        if (AnswersInStep(link, id)) return;
+        if (i + 1 == kReadsToAgree) throw MkError(kTextUnmatched.str());
+        link.HeardAfterwards();
+        CheckBrokenOff(ui);
+        ReadPage(link, id.busAddress, static_cast<uint16_t>(page), data.data());
+        recent.Repeats(link);
+    }
+}
+
 } // namespace
 
 void ReadPagesChecked(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, const std::vector<int>& pages,
@@ -202,10 +239,12 @@ void ReadPagesChecked(TZQ_RS& link, SequenceUi& ui, const DeviceId& id, const st
         }
         trusted = end;
     };
+    RecentAnswers recent;
     for (size_t i = 0; i < pages.size(); ++i) {
         CheckBrokenOff(ui);
         const uint32_t doubts = link.Doubts();
         ReadPage(link, address, static_cast<uint16_t>(pages[i]), taken[i].data());
+        if (recent.Repeats(link) && link.Doubts() == doubts) TakeRepeated(link, ui, id, pages[i], taken[i], recent);
         store(i, taken[i].data());
         if (link.Doubts() != doubts) confirm(i + 1);
     }

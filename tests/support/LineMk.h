@@ -122,6 +122,7 @@ private:
             break;
         case 4: {
             const size_t at = size_t(Word(f, 5)) * 32;
+            if (at + (f.size() - 10) > block_.size()) break;  // outside the block begun: not kept
             std::copy(f.begin() + 9, f.end() - 1, block_.begin() + long(at));
             if (storeChunksAsTheyCome) std::copy(f.begin() + 9, f.end() - 1, memory.begin() + long(blockAddress_ + at));
             break;

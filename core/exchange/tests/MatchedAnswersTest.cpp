@@ -173,6 +173,51 @@ TEST(MatchedAnswers, APassThatConfirmsPagesCatchesALineOutOfStepAndBackAgain) {
     }
 }
 
+// The MK's memory with every page from the fourth on alike, as blank memory is.
+std::vector<uint8_t> BlankImage() {
+    std::vector<uint8_t> memory = MemoryOfImage(DeviceImage());
+    std::fill(memory.begin() + 4 * 32, memory.end(), uint8_t(0xFF));
+    return ImageOfMemory(memory);
+}
+
+// Outside any pass that confirms pages: one repeated answer taken for the next request's puts
+// the line one answer behind (each page takes its neighbour's data, nothing waits before any
+// request), and a request the MK never got a few requests later lets the queued answer take its
+// place, in step again. A repeat may also come late, behind the next answer. The read must give
+// the MK's memory; pages that are alike on a clean line are read once each.
+TEST(MatchedAnswers, ARepeatedAnswerTakenForTheNextRequestsIsNotTrustedOnItsOwn) {
+    const std::vector<uint8_t> varied = DeviceImage(), blank = BlankImage();
+    const LineFault twice50 = {LineFault::Twice, 5, 50, 3, 0};
+    auto lost = [](int nth) { return LineFault{LineFault::Lost, 5, nth, 0, 0}; };
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>& image;
+        std::vector<LineFault> faults;
+    };
+    const std::vector<Case> cases = {
+        {"a request lost two later", varied, {twice50, lost(52)}},
+        {"a request lost ten later", varied, {twice50, lost(60)}},
+        {"a repeat at the first page, a request lost three later", varied, {{LineFault::Twice, 5, 1, 3, 0}, lost(4)}},
+        {"a repeat two pages before the last", varied, {{LineFault::Twice, 5, kPages - 2, 3, 0}, lost(kPages)}},
+        {"a repeat behind the next answer", varied, {{LineFault::Twice, 5, 50, 9, 0}, lost(54)}},
+        {"a repeat behind the next two answers", varied, {{LineFault::Twice, 5, 50, 16, 0}, lost(56)}},
+        {"blank pages, a request lost two later", blank, {twice50, lost(52)}},
+        {"blank pages, clean line", blank, {}},
+        {"clean line", varied, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineRig rig(c.image);
+        rig.mk.faults = c.faults;
+        const SequenceOutcome out = ReadSettings(rig.link, rig.model, rig.ui, nullptr);
+        ASSERT_EQ(out.result, SequenceResult::Done) << out.message;
+        EXPECT_EQ(FirstDifference(rig.model.Image, c.image), -1);
+        if (c.faults.empty()) {
+            EXPECT_EQ(rig.mk.counts[5], kPages);  // no page read twice
+        }
+    }
+}
+
 // The MK after the write, the backup, and what the write said, for a fault in the fresh read,
 // in the pages read a second time, in the read-back, or in what the MK keeps.
 TEST(MatchedAnswers, AWriteLeavesTheMkAsIntendedOrNamesWhatDiffers) {
@@ -210,6 +255,13 @@ TEST(MatchedAnswers, AWriteLeavesTheMkAsIntendedOrNamesWhatDiffers) {
         for (int nth : positions)
             for (const LineFault& f : LineFaults(nth)) cases.push_back({phase, {f}});
     for (int nth : {1, 8, 14}) cases.push_back({"block", {{LineFault::NotKept, 7, nth, 0, 0}}});
+    // A repeated answer taken for the next request's, then a request the MK never got: in a
+    // block (a chunk's acknowledgement, a chunk lost), between blocks (an end's, the next start
+    // lost), in the read-back (a page's, a page request lost).
+    cases.push_back({"write", {{LineFault::Twice, 4, 20, 3, 0}, {LineFault::Lost, 4, 22, 0, 0}}});
+    cases.push_back({"write", {{LineFault::Twice, 7, 5, 3, 0}, {LineFault::Lost, 12, 6, 0, 0}}});
+    cases.push_back({"read-back", {{LineFault::Twice, 5, kPages + secondReads + 5, 3, 0},
+                                   {LineFault::Lost, 5, kPages + secondReads + 7, 0, 0}}});
 
     for (const auto& [phase, faults] : cases) {
         SCOPED_TRACE(std::string(phase) + ": " + Describe(faults[0]));
