@@ -233,7 +233,15 @@ run_ctest() {
   local t0; t0=$(date +%s)
   local filter=()
   [ "${MK_WINDOWS_TESTS:-all}" = smoke ] && filter=(-R '^(test_|platform_|app_ProgressForm|editor_EditorFrame|viewers_JournalsViewer)')
-  if ctest --test-dir "$build" --output-on-failure -LE gui -j "$jobs" --timeout 900 "${filter[@]}" >"$build/ctest-core.log" 2>&1; then
+  ctest --test-dir "$build" --output-on-failure -LE gui -j "$jobs" --timeout 900 "${filter[@]}" >"$build/ctest-core.log" 2>&1 &
+  local core=$!
+  # Another run of this script in the same build folder while these tests run (their Wine
+  # programs share the prefix's server): it must not touch them.
+  local second=0
+  "$root/scripts/build-windows.sh" build >"$build/second-run.log" 2>&1 || second=$?
+  check "a second run in $build while the tests run is refused, exit $second: $(tail -n 1 "$build/second-run.log")" \
+    $(( second != 1 || $(grep -c 'another run is using' "$build/second-run.log") != 1 ))
+  if wait "$core"; then
     check "core, mkctl and file tests under Wine ($(grep -c ' Passed' "$build/ctest-core.log") programs)" 0
   else
     grep -E 'Failed|\*\*\*' "$build/ctest-core.log" | head -n 20; check "core, mkctl and file tests under Wine" 1
