@@ -122,6 +122,19 @@ build_qt() {
 build_qt
 [ "$step" = qt ] && exit 0
 
+# --- one run at a time in a build folder ------------------------------------------------------
+# A run ends its prefix's Wine server when it ends, and that ends every Wine program of the
+# prefix at once, in the middle of whatever it does; a rebuild replaces the programs under
+# running tests. So a second run in the same folder is refused before it touches anything.
+# The lock lasts while this run or anything it started (its Wine server too) is alive.
+mkdir -p "$build"
+exec 9>"$build/.run.lock"
+if ! flock -n 9; then
+  echo "build-windows.sh: another run is using $build (it, or Wine programs it left, still hold $build/.run.lock);" \
+    "wait for it to end, or give this run a folder of its own with MK_WINDOWS_BUILD" >&2
+  exit 1
+fi
+
 # --- Wine ------------------------------------------------------------------------------------
 # A prefix of the build's own. Wine maps the machine's /dev/ttyS* to COM ports at each start
 # of its server; opening such a port can block (a serial console), so the server is kept
