@@ -173,6 +173,8 @@ private slots:
             QCOMPARE(Opacity(use), 1.0);
             QVERIFY(use->focusPolicy() & Qt::TabFocus);
             QVERIFY(TabShown(dlg, "tsPark"));
+            const QString shots = qEnvironmentVariable("MK_SCREENSHOTS");
+            if (!shots.isEmpty()) dlg.grab().save(shots + "/editor-filter-held.png");
             QTest::keyClick(use, Qt::Key_Tab);
             QApplication::processEvents();
             QCOMPARE(Opacity(use), 0.0);
@@ -182,6 +184,7 @@ private slots:
             QVERIFY(next && next != use);
             QVERIFY2(next == probes || probes->isAncestorOf(next), qPrintable(next->objectName()));
             QCOMPARE(Opacity(probes), 1.0);
+            if (!shots.isEmpty()) dlg.grab().save(shots + "/editor-filter-left.png");
         });
     }
 
