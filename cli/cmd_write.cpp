@@ -13,6 +13,7 @@
 #include "model/MK.h"
 #include "model/SettingsFile.h"
 #include "review/Changes.h"
+#include "util/Console.h"
 #include "util/FileIo.h"
 
 #include <algorithm>
@@ -20,17 +21,6 @@
 
 namespace mkctl {
 
-namespace {
-// The word as a shell reads it back: quoted unless it holds only plain characters.
-std::string ShellWord(const std::string& w) {
-    const bool plain = !w.empty() && w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                                         "0123456789/._-+:,@") == std::string::npos;
-    if (plain) return w;
-    std::string out = "'";
-    for (char c : w) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-} // namespace
 namespace {
 
 // The terminal's progress and messages, with the review of the changes printed to stderr;
@@ -120,7 +110,7 @@ int RunWrite(const std::vector<std::string>& args) {
     // The way back as a command to copy: this port and the backup just made.
     options.howBack = [&device](const std::string& backup) {
         return Msg("Чтобы вернуть МК как было: ", "To put the MK back as it was: ") + "mkctl write --port " +
-               ShellWord(device.port) + " " + ShellWord(mk::ShownPath(backup));
+               mk::ShellWord(device.port) + " " + mk::ShellWord(mk::ShownPath(backup));
     };
     options.backupFolder = device.backupFolder.empty() ? DefaultBackupFolder() : device.backupFolder;
     mk::SequenceOutcome outcome;

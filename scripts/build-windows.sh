@@ -360,6 +360,24 @@ TABLE
 checksum:4@5
 silent:7@3
 TABLE
+  # A write that breaks off prints the way back as a command to paste into cmd; run it as
+  # cmd runs it (a batch file), from a backup folder whose name needs quoting: the MK is as before.
+  local back=
+  if sim_start --image "$scratch/device.trvs" --save "$scratch/half.trvs" --fault hangup:5@30; then
+    mkctl_exe write --port $com "$(winpath "$scratch/file.trvs")" --backups "$(winpath "$scratch/my backups")" \
+      >"$scratch/out" 2>"$scratch/err" </dev/null || true
+    sim_stop
+    back=$(tr -d '\r' <"$scratch/err" | sed -n 's/^To put the MK back as it was: //p' | head -n 1)
+  fi
+  rc=1
+  if [ -n "$back" ] && sim_start --image "$scratch/half.trvs" --save "$scratch/saved.trvs"; then
+    printf '@cd /d "%s"\r\n%s\r\n' "$(winpath "$build/bin")" "$back" >"$scratch/back.bat"
+    rc=0; "$wine" cmd /c "$(winpath "$scratch/back.bat")" >"$scratch/out" 2>"$scratch/err" </dev/null || rc=$?
+    sim_stop
+  fi
+  d=0; "$mkctl_linux" diff "$scratch/device.trvs" "$scratch/saved.trvs" >/dev/null 2>&1 || d=$?
+  check "mkctl.exe write broken off: its way back, run in cmd, puts the MK back as it was (${back:-no way back printed})" \
+    $(( rc != 0 || d != 0 ))
   # Line time: the same paced read by the Linux mkctl on the pseudo-terminal and by
   # mkctl.exe through the COM port, from the exchange logs (first request to last reply).
   sim_start --image "$scratch/device.trvs" || { check "paced reads for the line time" 1; rm -rf "$scratch"; return; }

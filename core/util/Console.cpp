@@ -90,4 +90,29 @@ bool StdinIsTerminal() {
 #endif
 }
 
+std::string ShellWord(const std::string& word, Shell shell) {
+    static const char* const kPlain = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+:,@";
+    const std::string plain = shell == Shell::Windows ? std::string(kPlain) + "\\" : std::string(kPlain);
+    if (!word.empty() && word.find_first_not_of(plain) == std::string::npos) return word;
+    if (shell == Shell::Posix) {
+        std::string out = "'";
+        for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    }
+    // Backslashes count only before a quote: those are doubled, and the quote escaped.
+    std::string out = "\"";
+    std::size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, '\\');
+    return out + "\"";
+}
+
 } // namespace mk

@@ -2,6 +2,8 @@
 // The console a command-line program runs in: interrupts from the keyboard or the system, and
 // whether the error stream is a terminal. One place for the POSIX signals and the Windows
 // console-control events.
+#include <string>
+
 namespace mk {
 
 enum class Interrupt {
@@ -34,6 +36,18 @@ bool OnConsoleControl(unsigned long event);
 
 // Writes the text to the error stream at once, unbuffered; safe inside an InterruptHandler.
 void WriteToStderrNow(const char* text);
+
+// The word as the user's shell reads it back, for a command printed to be copied: quoted
+// unless it holds only plain characters. POSIX shells take single quotes; cmd and PowerShell
+// on Windows do not, and there the program's runtime splits the line (double quotes, a
+// backslash doubled only before a quote).
+enum class Shell { Posix, Windows };
+#ifdef _WIN32
+inline constexpr Shell kThisShell = Shell::Windows;
+#else
+inline constexpr Shell kThisShell = Shell::Posix;
+#endif
+std::string ShellWord(const std::string& word, Shell shell = kThisShell);
 
 // True when the error stream is a terminal (progress is then redrawn in place).
 bool StderrIsTerminal();

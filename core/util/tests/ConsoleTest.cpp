@@ -112,3 +112,75 @@ TEST(Console, CtrlCFromTheConsoleReachesTheHandler) {
 
 } // namespace
 #endif
+
+namespace {
+
+struct ShellCase {
+    const char* word;
+    const char* posix;
+    const char* windows;
+};
+const ShellCase kShellCases[] = {
+    {"COM5", "COM5", "COM5"},
+    {"/dev/ttyACM0", "/dev/ttyACM0", "/dev/ttyACM0"},
+    {"C:\\Users\\Ann\\Documents\\mkconfig\\backups\\0001.trvs", "'C:\\Users\\Ann\\Documents\\mkconfig\\backups\\0001.trvs'",
+     "C:\\Users\\Ann\\Documents\\mkconfig\\backups\\0001.trvs"},
+    {"C:\\Users\\Ann Lee\\my backups\\0001.trvs", "'C:\\Users\\Ann Lee\\my backups\\0001.trvs'",
+     "\"C:\\Users\\Ann Lee\\my backups\\0001.trvs\""},
+    {"C:\\a b\\", "'C:\\a b\\'", "\"C:\\a b\\\\\""},
+    {"it's here", "'it'\\''s here'", "\"it's here\""},
+    {"a\\\"b", "'a\\\"b'", "\"a\\\\\\\"b\""},
+    {"Иван/копии", "'Иван/копии'", "\"Иван/копии\""},
+    {"", "''", "\"\""},
+};
+
+} // namespace
+
+TEST(ShellWord, QuotesAWordAsEachShellReadsItBack) {
+    for (const ShellCase& c : kShellCases) {
+        EXPECT_EQ(mk::ShellWord(c.word, mk::Shell::Posix), c.posix) << c.word;
+        EXPECT_EQ(mk::ShellWord(c.word, mk::Shell::Windows), c.windows) << c.word;
+    }
+}
+
+#ifdef _WIN32
+#include <shellapi.h>
+#include <windows.h>
+
+// What the program started with that line gets: the system's own split of a command line.
+TEST(ShellWord, TheSystemSplitsTheQuotedWordBackIntoTheWord) {
+    for (const ShellCase& c : kShellCases) {
+        const std::string line = "mkctl write " + mk::ShellWord(c.word) + " next";
+        const int n = MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, nullptr, 0);
+        std::wstring wide(static_cast<size_t>(n), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, wide.data(), n);
+        int argc = 0;
+        LPWSTR* argv = CommandLineToArgvW(wide.c_str(), &argc);
+        ASSERT_NE(argv, nullptr);
+        ASSERT_EQ(argc, 4) << line;
+        const int m = WideCharToMultiByte(CP_UTF8, 0, argv[2], -1, nullptr, 0, nullptr, nullptr);
+        std::string back(static_cast<size_t>(m - 1), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, argv[2], -1, back.data(), m, nullptr, nullptr);
+        const std::wstring after = argv[3];
+        LocalFree(argv);
+        EXPECT_EQ(back, c.word) << line;
+        EXPECT_EQ(after, L"next") << line;
+    }
+}
+#else
+#include <cstdio>
+
+// What the shell hands the program for that word.
+TEST(ShellWord, TheShellReadsTheQuotedWordBackAsTheWord) {
+    for (const ShellCase& c : kShellCases) {
+        const std::string line = "printf '%s|' " + mk::ShellWord(c.word) + " next";
+        FILE* p = ::popen(line.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[256];
+        for (size_t k; (k = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, k);
+        EXPECT_EQ(::pclose(p), 0);
+        EXPECT_EQ(out, std::string(c.word) + "|next|") << line;
+    }
+}
+#endif
