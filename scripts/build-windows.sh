@@ -363,7 +363,7 @@ TABLE
   # A write that breaks off prints the way back as a command to paste into cmd; run it as
   # cmd runs it (a batch file), from a backup folder whose name needs quoting: the MK is as before.
   local back=
-  if sim_start --image "$scratch/device.trvs" --save "$scratch/half.trvs" --fault hangup:5@30; then
+  if sim_start --image "$scratch/device.trvs" --save "$scratch/half.trvs" --fault hangup:4@1; then
     mkctl_exe write --port $com "$(winpath "$scratch/file.trvs")" --backups "$(winpath "$scratch/my backups")" \
       >"$scratch/out" 2>"$scratch/err" </dev/null || true
     sim_stop
