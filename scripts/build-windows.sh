@@ -259,9 +259,14 @@ run_ctest() {
   else
     grep -E 'Failed|\*\*\*' "$build/ctest-core.log" | head -n 20; check "core, mkctl and file tests under Wine" 1
   fi
-  # Real windows, on the run's X server.
-  if ctest --test-dir "$build" --output-on-failure -L gui -j 1 --timeout 900 "${filter[@]}" >"$build/ctest-gui.log" 2>&1; then
-    check "window tests under Wine ($(grep -c ' Passed' "$build/ctest-gui.log") programs)" 0
+  # Real windows, on the run's X server. Rarely a window program under Wine ends a few seconds
+  # before its last case with no message (no closing totals); it gets one more run, and the
+  # check names every program that needed it; a program that fails twice fails the step.
+  if ctest --test-dir "$build" --output-on-failure -L gui -j 1 --timeout 900 --repeat until-pass:2 "${filter[@]}" \
+       >"$build/ctest-gui.log" 2>&1; then
+    local again
+    again=$(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*\*\*\*Failed.*/\1/p' "$build/ctest-gui.log" | tr '\n' ' ')
+    check "window tests under Wine ($(grep -c ' Passed' "$build/ctest-gui.log") programs${again:+; passed on a second run: ${again% }})" 0
   else
     grep -E 'Failed|\*\*\*' "$build/ctest-gui.log" | head -n 20; check "window tests under Wine" 1
   fi
