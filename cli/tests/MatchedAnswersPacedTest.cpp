@@ -108,46 +108,11 @@ TEST_P(MatchedAnswersPaced, TheResultIsTheMksOrTheRunFails) {
     }
 }
 
-// A pass that confirms pages, the line two answers behind during it (two repeats taken for the
-// next requests' answers), then back in step unseen: the queued answers dropped by the quiet
-// wait after a damaged answer, or taken in the places of two requests the MK never got. On the
-// paced line the look before a request sees the head of a queued answer or not, as the
-// program's timing falls; a read that succeeds must hold what the MK holds.
-class ConfirmingPassPaced : public WriteFaults {};
+using FaultCases = std::vector<std::pair<const char*, std::vector<std::string>>>;
 
-TEST_F(ConfirmingPassPaced, CatchesALineOutOfStepAndBackAgain) {
-    // No two pages alike, so a page taken for its neighbour shows.
-    std::vector<uint8_t> memory = mk::MemoryOfImage(device);
-    for (size_t page = 4; page < memory.size() / 32; ++page) memory[page * 32 + 30] = uint8_t(page);
-    const std::string varied = P("varied.trvs");
-    Save(varied, 1, mk::ImageOfMemory(memory));
-    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
-        {"then a damaged answer", {"checksum:5@100", "twice:3:5@150", "twice:3:5@152", "checksum:5@155"}},
-        {"then two lost requests", {"checksum:5@100", "twice:3:5@150", "twice:3:5@152", "silent:5@155", "silent:5@157"}},
-    };
-    for (const auto& [name, faults] : cases) {
-        SCOPED_TRACE(name);
-        std::vector<std::string> args = {"--pace", "--image", varied, "--save", P("saved.trvs"), "--quiet"};
-        for (const std::string& f : faults) args.insert(args.end(), {"--fault", f});
-        Sim sim(dir, args);
-        const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("out.trvs"), "--wait", "5", "--log", P("log.txt")});
-        sim.Stop();
-        ASSERT_EQ(r.code, kOk) << r.err;
-        const auto got = Load(P("out.trvs")).image, mks = Load(P("saved.trvs")).image;
-        ASSERT_EQ(got.size(), mks.size());
-        size_t first = 0;
-        while (first < got.size() && got[first] == mks[first]) ++first;
-        EXPECT_EQ(first, got.size()) << Slurp(P("log.txt")).substr(0, 100000);
-        fs::remove(P("out.trvs"));
-    }
-}
-
-// Outside any pass that confirms pages: a repeated answer taken for the next request's puts the
-// line one answer behind, and a request the MK never got a few requests later brings it back in
-// step; nothing out of place shows on the line. A read must succeed with what the MK holds. A
-// write with a repeated acknowledgement and a write request the MK never got leaves the MK as
-// the file says or fails.
-class RepeatedAnswerPaced : public WriteFaults {
+// Reads on a paced line with faults that put it out of step and back unseen; a read that
+// succeeds must hold what the MK holds.
+class OutOfStepPaced : public WriteFaults {
 protected:
     // No two pages alike, so a page taken for its neighbour shows.
     std::string VariedImage() {
@@ -157,34 +122,56 @@ protected:
         Save(varied, 1, mk::ImageOfMemory(memory));
         return varied;
     }
+    void ExpectReadsAsTheMk(const FaultCases& cases) {
+        const std::string varied = VariedImage();
+        for (const auto& [name, faults] : cases) {
+            SCOPED_TRACE(name);
+            std::vector<std::string> args = {"--pace", "--image", varied, "--save", P("saved.trvs"), "--quiet"};
+            for (const std::string& f : faults) args.insert(args.end(), {"--fault", f});
+            Sim sim(dir, args);
+            const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("out.trvs"), "--wait", "5", "--log", P("log.txt")});
+            sim.Stop();
+            ASSERT_EQ(r.code, kOk) << r.err;
+            const auto got = Load(P("out.trvs")).image, mks = Load(P("saved.trvs")).image;
+            ASSERT_EQ(got.size(), mks.size());
+            size_t first = 0;
+            while (first < got.size() && got[first] == mks[first]) ++first;
+            EXPECT_EQ(first, got.size()) << Slurp(P("log.txt")).substr(0, 100000);
+            fs::remove(P("out.trvs"));
+        }
+    }
 };
 
+// A pass that confirms pages, the line two answers behind during it (two repeats taken for the
+// next requests' answers), then back in step unseen: the queued answers dropped by the quiet
+// wait after a damaged answer, or taken in the places of two requests the MK never got. On the
+// paced line the look before a request sees the head of a queued answer or not, as the
+// program's timing falls.
+class ConfirmingPassPaced : public OutOfStepPaced {};
+
+TEST_F(ConfirmingPassPaced, CatchesALineOutOfStepAndBackAgain) {
+    ExpectReadsAsTheMk({
+        {"then a damaged answer", {"checksum:5@100", "twice:3:5@150", "twice:3:5@152", "checksum:5@155"}},
+        {"then two lost requests", {"checksum:5@100", "twice:3:5@150", "twice:3:5@152", "silent:5@155", "silent:5@157"}},
+    });
+}
+
+// Outside any pass that confirms pages: a repeated answer taken for the next request's puts the
+// line one answer behind, and a request the MK never got a few requests later brings it back in
+// step; nothing out of place shows on the line. A write with a repeated acknowledgement and a
+// write request the MK never got leaves the MK as the file says or fails.
+class RepeatedAnswerPaced : public OutOfStepPaced {};
+
 TEST_F(RepeatedAnswerPaced, AReadTakesNoRepeatedAnswerForAPage) {
-    const std::string varied = VariedImage();
-    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+    ExpectReadsAsTheMk({
         {"a request lost two later", {"twice:3:5@50", "silent:5@52"}},
         {"a request lost three later", {"twice:3:5@50", "silent:5@53"}},
         {"a request lost ten later", {"twice:3:5@50", "silent:5@60"}},
-    };
-    for (const auto& [name, faults] : cases) {
-        SCOPED_TRACE(name);
-        std::vector<std::string> args = {"--pace", "--image", varied, "--save", P("saved.trvs"), "--quiet"};
-        for (const std::string& f : faults) args.insert(args.end(), {"--fault", f});
-        Sim sim(dir, args);
-        const Outcome r = Mkctl({"read", "--port", sim.Path(), "-o", P("out.trvs"), "--wait", "5", "--log", P("log.txt")});
-        sim.Stop();
-        ASSERT_EQ(r.code, kOk) << r.err;
-        const auto got = Load(P("out.trvs")).image, mks = Load(P("saved.trvs")).image;
-        ASSERT_EQ(got.size(), mks.size());
-        size_t first = 0;
-        while (first < got.size() && got[first] == mks[first]) ++first;
-        EXPECT_EQ(first, got.size()) << Slurp(P("log.txt")).substr(0, 100000);
-        fs::remove(P("out.trvs"));
-    }
+    });
 }
 
 TEST_F(RepeatedAnswerPaced, AWriteLeavesTheMkAsTheFileSaysOrFails) {
-    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+    const FaultCases cases = {
         {"a chunk's acknowledgement twice, a chunk lost two later", {"twice:3:4@20", "silent:4@22"}},
         {"a block's end acknowledged twice, the next block's start lost", {"twice:3:7@5", "silent:12@6"}},
         {"in the read-back, a page answer twice, a request lost two later", {"twice:3:5@300", "silent:5@302"}},
